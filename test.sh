@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/tools/bootstrap.sh" "$root/build" -DIRONFALL_WERROR=ON
+cd "$root/build"
+ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "wince/VirtualDevice.h"
+#include "wince/WinCE.h"
+
+namespace {
+
+TEST(Clock, ManualClockDrivesTickCountAndSleep) {
+    wince::ScopedManualClock clock(1000);
+    EXPECT_EQ(GetTickCount(), 1000u);
+
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        Sleep(100);
+        woke = true;
+    });
+    while (clock->sleepers() == 0) std::this_thread::yield();
+    clock->advance(99);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(woke);
+    clock->advance(1);
+    sleeper.join();
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(GetTickCount(), 1100u);
+}
+
+TEST(Clock, TickCountWrapsAsUnsigned) {
+    wince::ScopedManualClock clock(0xFFFFFFF0u);
+    clock->advance(0x20);
+    EXPECT_EQ(GetTickCount(), 0x10u);
+}
+
+TEST(CriticalSection, IsRecursive) {
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    LeaveCriticalSection(&section);
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        CriticalSectionLock lock(section);
+        taken = true;
+    });
+    other.join();
+    EXPECT_TRUE(taken);
+    DeleteCriticalSection(&section);
+}
+
+}  // namespace
