@@ -4,9 +4,13 @@
 
 #include <unistd.h>
 
-DWORD GetTickCount() { return wince::VirtualDevice::instance().clock().now(); }
+DWORD GetTickCount() {
+    return wince::VirtualDevice::instance().clock().now();
+}
 
-void Sleep(DWORD milliseconds) { wince::VirtualDevice::instance().clock().sleep(milliseconds); }
+void Sleep(DWORD milliseconds) {
+    wince::VirtualDevice::instance().clock().sleep(milliseconds);
+}
 
 DWORD GetCurrentThreadId() {
     if (uint32_t id = wince::VirtualDevice::threadIdOverride()) return id;
@@ -21,8 +25,14 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     pthread_mutexattr_destroy(&attr);
 }
 
-void DeleteCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_destroy(&section->mutex); }
+void DeleteCriticalSection(LPCRITICAL_SECTION section) {
+    pthread_mutex_destroy(&section->mutex);
+}
 
-void EnterCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_lock(&section->mutex); }
+void EnterCriticalSection(LPCRITICAL_SECTION section) {
+    pthread_mutex_lock(&section->mutex);
+}
 
-void LeaveCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_unlock(&section->mutex); }
+void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    pthread_mutex_unlock(&section->mutex);
+}

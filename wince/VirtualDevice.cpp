@@ -57,8 +57,12 @@ VirtualDevice& VirtualDevice::instance() {
     return device;
 }
 
-void VirtualDevice::setThreadIdOverride(uint32_t id) { t_threadIdOverride = id; }
+void VirtualDevice::setThreadIdOverride(uint32_t id) {
+    t_threadIdOverride = id;
+}
 
-uint32_t VirtualDevice::threadIdOverride() { return t_threadIdOverride; }
+uint32_t VirtualDevice::threadIdOverride() {
+    return t_threadIdOverride;
+}
 
 }  // namespace wince

@@ -1,0 +1,22 @@
+// A class record of the class table: name, id, superclass and the offsets of
+// the reference fields the collector follows. Records are never registered,
+// collected or dispatched on, so the header-shaped first two fields stay zero.
+#pragma once
+
+#include <cstdint>
+
+class Class {
+public:
+    static constexpr uint16_t kClassId = 1;
+
+    // True when record or one of its superclasses has target's class id.
+    static bool isSubclassOf(Class* record, Class* target);
+
+    const void* m_virtualTable;
+    uint32_t m_header;
+    const char* m_name;
+    int32_t m_classId;
+    int32_t m_superClassId;
+    const uint32_t* m_referenceOffsets;
+    int32_t m_referenceCount;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Interfaces carry no data and do not derive from Object; the implementing
+// object's interface-table field is this class's virtual table pointer.
+class java_lang_Runnable {
+public:
+    static constexpr uint16_t kClassId = 47;
+    virtual void run() = 0;
+};

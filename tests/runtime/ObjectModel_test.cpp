@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/Class.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/String.h"
+#include "runtime/lang/java_lang_Runnable.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+// Stand-ins with the ids and superclasses of the displayable chain and the
+// game class, so that type tests walk a real hierarchy.
+class TestDisplayable : public Object {
+    MANAGED_CLASS(Object, 89)
+};
+class TestCanvas : public TestDisplayable {
+    MANAGED_CLASS(TestDisplayable, 85)
+};
+class TestDefines {
+public:
+    virtual int32_t constant() = 0;
+};
+class TestGame : public TestCanvas, public java_lang_Runnable, public TestDefines {
+    MANAGED_CLASS(TestCanvas, 131)
+    void run() override { ++m_runs; }
+    int32_t constant() override { return 7; }
+    void* getInterface(int32_t id) override {
+        if (id == ObjectRuntime::kRunnableId) return static_cast<java_lang_Runnable*>(this);
+        if (id == ObjectRuntime::kIDefinesId) return static_cast<TestDefines*>(this);
+        return nullptr;
+    }
+    int32_t m_runs;
+};
+// The chain 38 -> 49 -> 35 -> 53 -> 0.
+class TestThrowable : public Object {
+    MANAGED_CLASS(Object, 53)
+};
+class TestException : public TestThrowable {
+    MANAGED_CLASS(TestThrowable, 35)
+};
+class TestRuntimeException : public TestException {
+    MANAGED_CLASS(TestException, 49)
+};
+class TestIllegalState : public TestRuntimeException {
+    MANAGED_CLASS(TestRuntimeException, 38)
+};
+
+std::string toUtf8(String* s) {
+    std::string out;
+    for (int i = 0; i < s->length(); ++i) out += static_cast<char>(s->chars()[i]);
+    return out;
+}
+
+class ObjectModel : public RuntimeFixture {};
+
+TEST_F(ObjectModel, ClassTableMatchesTheGoldenList) {
+    std::ifstream golden(std::string(IRONFALL_TEST_DATA) + "/class_table.txt");
+    ASSERT_TRUE(golden) << "missing golden class table";
+    int rows = 0;
+    for (std::string line; std::getline(golden, line); ++rows) {
+        std::istringstream fields(line);
+        int id = -1;
+        std::string name;
+        int superId = -1;
+        fields >> id >> name >> superId;
+        Class* record = ObjectRuntime::classById(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_STREQ(record->m_name, name.c_str());
+        EXPECT_EQ(record->m_classId, id);
+        EXPECT_EQ(record->m_superClassId, superId) << name;
+    }
+    EXPECT_EQ(rows, ObjectRuntime::kClassCount);
+    EXPECT_EQ(ObjectRuntime::classById(143), nullptr);
+}
+
+TEST_F(ObjectModel, TypeTestsFollowInterfacesAndSuperclasses) {
+    TestGame* game = ObjectRuntime::make<TestGame>();
+    TestIllegalState* state = ObjectRuntime::make<TestIllegalState>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(state, nullptr);
+    struct Case {
+        Object* object;
+        int classId;
+        bool expected;
+    } cases[] = {
+        {nullptr, 35, false}, {state, 38, true},  {state, 49, true},  {state, 35, true},
+        {state, 53, true},    {state, 0, true},   {state, 37, false}, {state, 47, false},
+        {game, 47, true},     {game, 135, true},  {game, 85, true},   {game, 89, true},
+        {game, 0, true},      {game, 105, false}, {game, 59, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ObjectRuntime::instanceOf(c.object, c.classId), c.expected)
+            << (c.object ? c.object->m_classId : -1) << " instanceof " << c.classId;
+    }
+}
+
+TEST_F(ObjectModel, InterfaceCallsReachTheObject) {
+    TestGame* game = ObjectRuntime::make<TestGame>();
+    auto* runnable = static_cast<java_lang_Runnable*>(game->getInterface(47));
+    runnable->run();
+    runnable->run();
+    EXPECT_EQ(game->m_runs, 2);
+    EXPECT_EQ(static_cast<TestDefines*>(game->getInterface(135))->constant(), 7);
+    EXPECT_EQ(game->getInterface(99), nullptr);
+    // The interface-table field lies after the header, inside the object.
+    EXPECT_GT(reinterpret_cast<char*>(runnable), reinterpret_cast<char*>(game));
+    EXPECT_LT(reinterpret_cast<char*>(runnable), reinterpret_cast<char*>(game) + sizeof(TestGame));
+}
+
+TEST_F(ObjectModel, ConstructionStampsTheHeader) {
+    TestGame* game = ObjectRuntime::make<TestGame>();
+    EXPECT_EQ(game->m_classId, 131);
+    EXPECT_EQ(game->m_collectable, 1);
+    EXPECT_EQ(game->m_marked, 1);
+    EXPECT_EQ(game->m_runs, 0);
+    EXPECT_EQ(Object::getClass(game), ObjectRuntime::classById(131));
+    EXPECT_EQ(Object::getClass(nullptr), nullptr);
+}
+
+TEST_F(ObjectModel, CommonVirtuals) {
+    TestGame* game = ObjectRuntime::make<TestGame>();
+    Object* other = ObjectRuntime::make<Object>();
+    EXPECT_TRUE(game->equals(game));
+    EXPECT_FALSE(game->equals(other));
+    EXPECT_FALSE(game->equals(nullptr));
+    EXPECT_NE(game->hashCode(), other->hashCode());
+
+    char expected[64];
+    snprintf(expected, sizeof expected, "Object_id=131 @0x%llx",
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(game)));
+    EXPECT_EQ(toUtf8(game->toString()), expected);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(game->clone(), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("> clone\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("stacktrace:\n"), std::string::npos) << log;
+}
+
+TEST_F(ObjectModel, FirstReferenceFieldRegistrationWins) {
+    static constexpr uint32_t kFirst[] = {16, 24};
+    static constexpr uint32_t kSecond[] = {32};
+    ObjectRuntime::registerReferenceFields(120, {kFirst, 2});
+    ObjectRuntime::registerReferenceFields(120, {kSecond, 1});
+    Class* record = ObjectRuntime::classById(120);
+    EXPECT_EQ(record->m_referenceOffsets, kFirst);
+    EXPECT_EQ(record->m_referenceCount, 2);
+}
+
+}  // namespace
