@@ -11,6 +11,7 @@
 #include "runtime/Object.h"
 
 class Class;
+class String;
 
 namespace ObjectRuntime {
 
@@ -33,6 +34,10 @@ Class* classById(int32_t classId);
 Class* classTable();
 
 bool instanceOf(Object* object, int32_t classId);
+
+// String literal n of the pool; null (after a report) when the pool is
+// missing or n lies outside it.
+String* stringLiteral(int32_t n);
 
 // A zeroed block of n bytes from the movable heap, or the C heap when that
 // heap has none. When owner is given, *owner receives the block and, for a

@@ -4,6 +4,7 @@
 
 #include "runtime/Application.h"
 #include "runtime/Log.h"
+#include "runtime/Object.h"
 
 void Application::printStackTrace() {
     char buffer[512];
@@ -18,6 +19,17 @@ namespace ObjectRuntime {
 
 void printStackTrace() {
     if (Application* app = Application::instance()) app->printStackTrace();
+}
+
+void reportNull() {
+    logMessage("NullPointer");
+    printStackTrace();
+}
+
+bool isNullReported(const Object* object) {
+    if (object != nullptr && object->m_classId != Object::kFreedClassId) return false;
+    reportNull();
+    return true;
 }
 
 }  // namespace ObjectRuntime

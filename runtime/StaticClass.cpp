@@ -3,6 +3,11 @@
 #include <cstring>
 
 #include "runtime/Application.h"
+#include "runtime/Array.h"
+#include "runtime/Log.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/PendingException.h"
+#include "runtime/String.h"
 
 StaticClass* StaticClass::instance() {
     Application* app = Application::instance();
@@ -34,3 +39,22 @@ void StaticClass::freeReferenceOffsets() {
         record.m_referenceCount = 0;
     }
 }
+
+namespace ObjectRuntime {
+
+String* stringLiteral(int32_t n) {
+    StaticClass* statics = StaticClass::instance();
+    ObjectArray* pool = statics ? statics->m_stringLiterals : nullptr;
+    if (pool == nullptr) {
+        reportNull();
+        return nullptr;
+    }
+    if (n < 0 || n >= pool->m_length) {
+        logMessage("string literal %d outside the pool of %d", n, pool->m_length);
+        printStackTrace();
+        return nullptr;
+    }
+    return static_cast<String*>(pool->data()[n]);
+}
+
+}  // namespace ObjectRuntime
