@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempDeviceRoot.h"
 #include "wince/DeviceFiles.h"
 
 namespace fs = std::filesystem;
@@ -17,16 +18,6 @@ namespace {
 
 class DeviceFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/devicefiles-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        DeviceFiles::setDeviceRoot(m_root);
-    }
-    void TearDown() override {
-        DeviceFiles::setDeviceRoot("");
-        fs::remove_all(m_root);
-    }
     void write(const std::string& relative, const std::string& text) {
         fs::create_directories(fs::path(m_root + "/" + relative).parent_path());
         std::ofstream(m_root + "/" + relative) << text;
@@ -40,7 +31,8 @@ protected:
         return text;
     }
 
-    std::string m_root;
+    TempDeviceRoot m_device;
+    const std::string m_root = m_device.path();
 };
 
 TEST_F(DeviceFilesTest, FindsFilesWithoutCase) {
