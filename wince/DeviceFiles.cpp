@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace wince {
@@ -17,6 +18,25 @@ namespace {
 
 std::mutex g_rootMutex;
 std::string g_rootOverride;
+
+// Resolved host paths by root and device path as given. Finding a name without
+// case reads whole folders, and every resource open would pay for it; an
+// entry is trusted only while its host path still exists.
+constexpr size_t kCacheLimit = 1024;
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, std::string> g_cache;
+
+std::string cached(const std::string& key) {
+    std::lock_guard lock(g_cacheMutex);
+    auto it = g_cache.find(key);
+    return it == g_cache.end() ? std::string() : it->second;
+}
+
+void remember(const std::string& key, const std::string& path) {
+    std::lock_guard lock(g_cacheMutex);
+    if (g_cache.size() >= kCacheLimit) g_cache.clear();
+    g_cache[key] = path;
+}
 
 std::mutex g_tempMutex;
 std::string g_tempFolder;
@@ -145,6 +165,11 @@ std::string DeviceFiles::hostPath(const char* devicePath) {
     } else {
         path = deviceRoot();
     }
+    std::string key = path;
+    for (size_t i = first; i < parts.size(); ++i) key += '\\' + parts[i];
+    std::string hit = cached(key);
+    if (!hit.empty() && exists(hit)) return hit;
+
     bool found = true;
     for (size_t i = first; i < parts.size(); ++i) {
         // Below a missing folder nothing can match; keep the names as given.
@@ -154,6 +179,7 @@ std::string DeviceFiles::hostPath(const char* devicePath) {
             path += "/" + parts[i];
         }
     }
+    if (found) remember(key, path);
     return path;
 }
 
