@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <random>
 
 #include "platform/storage/AtomicFile.h"
@@ -46,8 +48,7 @@ TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
     ASSERT_TRUE(setRecord(0));
     uint32_t generation = 0;
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayMicros(0, 5000);
-    int sawNewer = 0;
+    int killedMidWrite = 0;
     for (int kill = 0; kill < 200; ++kill) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -55,22 +56,33 @@ TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(ready[0]);
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(2);
-            // Writes newer generations until it is killed.
+            // Writes newer generations until it is killed; says when it
+            // starts and when the first write is done.
             for (uint32_t g = generation + 1;; ++g) {
+                if (g == generation + 1 && write(ready[1], "s", 1) != 1) _exit(2);
                 if (!setRecord(g)) _exit(3);
+                if (g == generation + 1 && write(ready[1], "w", 1) != 1) _exit(2);
             }
         }
         close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        char signal[2] = {};
+        ASSERT_EQ(read(ready[0], &signal[0], 1), 1);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(read(ready[0], &signal[1], 1), 1);
+        const auto oneWrite = std::chrono::steady_clock::now() - started;
         close(ready[0]);
-        usleep(static_cast<useconds_t>(delayMicros(random)));
+        // Somewhere within the next two writes.
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(oneWrite).count();
+        std::uniform_int_distribution<long> delay(0, 2 * micros + 1);
+        usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        if (std::filesystem::exists(m_device.path() + "/Store/save_1.rec.tmp") ||
+            std::filesystem::exists(m_device.path() + "/Store/save.idx.tmp")) {
+            ++killedMidWrite;
+        }
 
         const auto index = AtomicFile::read(kIndexPath);
         ASSERT_TRUE(index.has_value());
@@ -84,13 +96,14 @@ TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
         ASSERT_EQ(record->size(), kRecordSize) << "after kill " << kill;
         uint32_t found;
         memcpy(&found, record->data(), sizeof found);
-        ASSERT_GE(found, generation) << "after kill " << kill;
+        ASSERT_GT(found, generation) << "after kill " << kill;
         ASSERT_EQ(*record, recordOf(found)) << "a mixed record after kill " << kill;
-        if (found > generation) ++sawNewer;
         generation = found;
+        // A leftover temporary file must not disturb the next writer.
     }
-    // The kills landed while records were being replaced, not before.
-    EXPECT_GT(sawNewer, 100);
+    RecordProperty("killedMidWrite", killedMidWrite);
+    // The kills did land inside writes, not only between them.
+    EXPECT_GT(killedMidWrite, 0);
 }
 
 }  // namespace
