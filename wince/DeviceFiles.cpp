@@ -1,5 +1,7 @@
 #include "wince/DeviceFiles.h"
 
+#include "wince/WinCE.h"
+
 #include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -193,3 +195,21 @@ FILE* DeviceFiles::fopen(const char* devicePath, const char* mode) {
 }
 
 }  // namespace wince
+
+BOOL DeleteFileW(LPCWSTR path) {
+    std::string narrow;
+    for (const WCHAR* p = path; p != nullptr && *p != 0; ++p) {
+        // Device paths reach the file system as 8-bit characters.
+        if (*p > 0xFF) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        narrow.push_back(static_cast<char>(*p));
+    }
+    const std::string host = wince::DeviceFiles::hostPath(narrow.c_str());
+    if (path == nullptr || host.empty() || unlink(host.c_str()) != 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -115,3 +115,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
                     BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
                     LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
                     LPPROCESS_INFORMATION processInformation);
+
+// Deletes a file given by its device path; FALSE (last error set) when it
+// cannot.
+BOOL DeleteFileW(LPCWSTR path);

@@ -10,6 +10,7 @@
 
 #include "tests/support/TempDeviceRoot.h"
 #include "wince/DeviceFiles.h"
+#include "wince/WinCE.h"
 
 namespace fs = std::filesystem;
 using wince::DeviceFiles;
@@ -74,6 +75,16 @@ TEST_F(DeviceFilesTest, RefusesPathsThatLeaveTheDevice) {
     }
     // Dots inside a name are ordinary.
     EXPECT_EQ(DeviceFiles::hostPath("\\a..b"), m_root + "/a..b");
+}
+
+TEST_F(DeviceFilesTest, DeletesFilesByWidePath) {
+    write("Temp Files/sound1.mid", "x");
+    EXPECT_TRUE(DeleteFileW(u"\\temp files\\SOUND1.MID"));
+    EXPECT_FALSE(fs::exists(m_root + "/Temp Files/sound1.mid"));
+    EXPECT_FALSE(DeleteFileW(u"\\temp files\\sound1.mid"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(DeleteFileW(u"\\\u20ac"));
+    EXPECT_FALSE(DeleteFileW(nullptr));
 }
 
 TEST_F(DeviceFilesTest, Latin1NamesBecomeUtf8) {
