@@ -1,0 +1,116 @@
+// One fixed region of memory run as a best-fit heap with an address-ordered
+// free list. The object heap never moves its blocks; the movable heap can
+// compact itself, moving blocks and rewriting the one pointer that owns each.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "wince/WinCE.h"
+
+// Block layout, in machine words:
+//   word 0: size in bytes, header included; positive = free, negative = used.
+//   free block: word 1 = previous free block, word 2 = next free block.
+//   used block, movable heap: word 1 = owner (address of the pointer that holds
+//   the block's data address), null until recorded.
+// The header is one word in the object heap and two in the movable heap; data
+// follows it and is word-aligned.
+class MemoryManager {
+public:
+    // Called with the collection flags when an allocation finds no block.
+    using CollectHook = void (*)(int flags);
+
+    // Takes the region from the C heap. Throws std::bad_alloc when the C heap
+    // cannot give it (the runtime cannot start without its heaps). The size is
+    // rounded down to a whole number of words and kept below 2 GB, so that the
+    // heap's figures fit the 32-bit fields of the failure log.
+    MemoryManager(size_t size, bool movable);
+    ~MemoryManager();
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    // Data pointer of a block of at least n bytes, or null. Not zeroed. On the
+    // movable heap the owner is null until setOwner records it.
+    void* alloc(size_t n);
+    // 1 when pointer lies inside this heap's region (its block is freed),
+    // 0 otherwise (nothing changes), so callers can try the next heap.
+    int free(void* pointer);
+    // Records where the one pointer to this block's data lives, so compaction
+    // can rewrite it. Ignored on the object heap and for pointers outside the
+    // region (C-heap fallback blocks have no header).
+    void setOwner(void* pointer, void** ownerAddress);
+
+    // The collector installs its gc here; null means no collection.
+    static void setCollectHook(CollectHook hook);
+    // Movable blocks may only move while every other thread is stopped; the
+    // collector raises this for the whole world (all heaps) while it holds the
+    // other threads. Without it a movable allocation that needs compaction fails.
+    static void setWorldStopped(bool stopped);
+    static bool isWorldStopped();
+
+    bool contains(const void* pointer) const;
+    const void* regionStart() const { return m_region; }
+    const void* regionEnd() const { return m_region + m_heapSize; }
+    intptr_t heapSize() const { return m_heapSize; }
+    intptr_t heapUsed() const;
+    intptr_t highWaterMark() const;
+    int32_t blockCount() const;
+    int32_t freeBlockCount() const;
+    bool isMovable() const { return m_movable; }
+    intptr_t headerSize() const { return m_headerSize; }
+
+    // Walks the whole heap: blocks tile the region, no two free blocks touch,
+    // the free list is address-ordered and consistently linked, the counts and
+    // used bytes add up, and every recorded owner holds its block's data
+    // address. On failure says what is wrong in *why (when not null).
+    bool checkInvariants(std::string* why) const;
+
+private:
+    struct Block {
+        intptr_t m_size;
+        Block* m_prev;
+        Block* m_next;
+    };
+
+    Block* findBestFit(intptr_t needed) const;
+    void takeBlock(Block* block, intptr_t needed);
+    void mergeFree(Block* block);
+    Block* compactIntoHoles(intptr_t needed);
+    Block* compactBySliding(intptr_t needed);
+
+    intptr_t neededFor(size_t n) const;
+    Block* compactFor(intptr_t needed);
+    void releaseBlock(Block* block);
+    void unlinkFree(Block* block);
+    // The free block joins its successor in the free list, which touches it.
+    void absorbNext(Block* lower);
+    Block* smallestFreeAtLeast(intptr_t length, const Block* skipA, const Block* skipB) const;
+    bool stretchCanMove(unsigned char* stretch, intptr_t length) const;
+    void moveStretch(unsigned char* stretch, intptr_t length, Block* target);
+    void logFailure(intptr_t needed) const;
+
+    unsigned char* m_region;
+    Block* m_firstFree;
+    Block* m_lastFree;
+    intptr_t m_heapSize;
+    int32_t m_blockCount;
+    int32_t m_freeCount;
+    intptr_t m_heapUsed;
+    intptr_t m_highWater;
+    bool m_movable;
+    intptr_t m_headerSize;
+    mutable CRITICAL_SECTION m_heapLock;
+
+    static std::atomic<CollectHook> s_collectHook;
+    static std::atomic<bool> s_worldStopped;
+};
+
+namespace ObjectRuntime {
+
+// Makes a failing operator new print "ERROR: Operator new failed: out of
+// store." on standard output and throw std::bad_alloc ("bad allocation").
+void installOutOfMemoryHandler();
+
+}  // namespace ObjectRuntime
