@@ -19,6 +19,14 @@ public:
     static void initClassTable(StaticClass* block);
     void freeReferenceOffsets();
 
+    // Class-library statics.
+    Object* java_lang_System_out;
+    Object* java_lang_System_err;
+    Object* java_lang_System_properties;
+    Object* java_lang_Runtime_instance;
+    Object* java_lang_Boolean_TRUE;
+    Object* java_lang_Boolean_FALSE;
+
     // Addresses of the reference-typed static fields.
     Object** m_staticRoots[258];
     int32_t m_staticRootCount;
