@@ -1,0 +1,339 @@
+// Three threads allocate, link and drop objects and strings while
+// collections run, and a checker inspects the stopped world after each one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
+#include "runtime/Array.h"
+#include "runtime/Class.h"
+#include "runtime/MemoryManager.h"
+#include "runtime/ObjectManager.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
+#include "runtime/lang/java_lang_Thread.h"
+#include "tests/support/ManagedThreads.h"
+#include "tests/support/RuntimeFixture.h"
+
+namespace {
+
+class StressNode : public Object {
+    MANAGED_CLASS(Object, 123)
+    static ReferenceFieldTable referenceFields() {
+        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(StressNode, m_next),
+                                           MANAGED_FIELD_OFFSET(StressNode, m_text)};
+        return {offsets, 2};
+    }
+
+    Object* m_next;
+    int32_t m_tag;
+    String* m_text;  // spells the tag
+};
+
+// Its table leaves out one of its two references.
+class UnlistedFieldNode : public Object {
+    MANAGED_CLASS(Object, 124)
+    static ReferenceFieldTable referenceFields() {
+        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
+        return {offsets, 1};
+    }
+
+    Object* m_listed;
+    Object* m_unlisted;
+};
+
+// Object sizes of the classes the checker reads words of.
+size_t instanceSize(uint16_t classId) {
+    switch (classId) {
+        case String::kClassId:
+            return sizeof(String);
+        case ObjectArray::kClassId:
+            return sizeof(ObjectArray);
+        case java_lang_Thread::kClassId:
+            return sizeof(java_lang_Thread);
+        case TestRunnable::kClassId:
+            return sizeof(TestRunnable);
+        case StressNode::kClassId:
+            return sizeof(StressNode);
+        case UnlistedFieldNode::kClassId:
+            return sizeof(UnlistedFieldNode);
+        default:
+            return 0;
+    }
+}
+
+std::string hex(const void* p) {
+    char text[32];
+    snprintf(text, sizeof text, "%p", p);
+    return text;
+}
+
+// With the world stopped: every registered object is live, every aligned word
+// of one that equals a registered object's address is a listed reference
+// field, and no reference leads into the object heap outside the registry.
+// Returns what is wrong.
+std::vector<std::string> checkStoppedWorld(Application* app) {
+    std::vector<std::string> problems;
+    auto report = [&](const std::string& text) {
+        if (problems.size() < 20) problems.push_back(text);
+    };
+    ObjectManager* manager = app->m_objectManager;
+    MemoryManager* heap = app->m_objectHeap;
+    // One byte per heap word: set where a registered object starts. Every
+    // registered object lies in the object heap.
+    const auto heapStart = reinterpret_cast<uintptr_t>(heap->regionStart());
+    std::vector<uint8_t> starts(static_cast<size_t>(heap->heapSize()) / sizeof(uintptr_t));
+    uint8_t* startAt = starts.data();
+    for (int32_t i = 0; i < manager->m_count; ++i) {
+        const auto at = reinterpret_cast<uintptr_t>(manager->m_objects[i]);
+        if (heap->contains(manager->m_objects[i]))
+            startAt[(at - heapStart) / sizeof(uintptr_t)] = 1;
+    }
+    auto isRegistered = [&](uintptr_t value) {
+        return heap->contains(reinterpret_cast<const void*>(value)) &&
+               value % sizeof(uintptr_t) == 0 && startAt[(value - heapStart) / sizeof(uintptr_t)];
+    };
+    auto checkReference = [&](const Object* from, const char* where, const Object* to) {
+        if (to != nullptr && heap->contains(to) && !isRegistered(reinterpret_cast<uintptr_t>(to)))
+            report(std::string(where) + " of " + hex(from) + " leads to freed " + hex(to));
+    };
+    for (int32_t i = 0; i < manager->m_count; ++i) {
+        const Object* object = manager->m_objects[i];
+        const uint16_t id = object->m_classId;
+        if (id >= ObjectRuntime::kClassCount) {
+            report("registered object " + hex(object) + " has class id " + std::to_string(id));
+            continue;
+        }
+        const Class* record = &app->m_statics->m_classes[id];
+        const uint32_t* offsets = record->m_referenceOffsets;
+        const uint32_t* offsetsEnd = offsets ? offsets + record->m_referenceCount : nullptr;
+        const size_t size = instanceSize(id);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(object);
+        for (size_t at = 0; at + sizeof(uintptr_t) <= size; at += sizeof(uintptr_t)) {
+            uintptr_t word;
+            memcpy(&word, bytes + at, sizeof word);
+            if (!isRegistered(word) || std::find(offsets, offsetsEnd, at) != offsetsEnd) continue;
+            report(std::string(record->m_name) + " " + hex(object) + " holds " +
+                   hex(reinterpret_cast<void*>(word)) + " at unlisted offset " +
+                   std::to_string(at));
+        }
+        for (const uint32_t* offset = offsets; offset != offsetsEnd; ++offset) {
+            const Object* to;
+            memcpy(&to, bytes + *offset, sizeof to);
+            checkReference(object, "a field", to);
+        }
+        if (id == ObjectArray::kClassId) {
+            const auto* array = static_cast<const ObjectArray*>(object);
+            for (int32_t e = 0; e < array->m_length && array->m_elements; ++e)
+                checkReference(object, "an element", array->data()[e]);
+        }
+    }
+    std::string why;
+    if (!heap->checkInvariants(&why)) report("object heap: " + why);
+    if (!app->m_movableHeap->checkInvariants(&why)) report("movable heap: " + why);
+    return problems;
+}
+
+std::string spell(int32_t tag) {
+    // Inline strings (up to 14 characters), and movable-heap ones, some large
+    // enough to run that heap dry and make it compact.
+    const size_t padding = tag % 5 == 0 ? 1000 : static_cast<size_t>(tag % 37);
+    return "n" + std::to_string(tag) + std::string(padding, '.');
+}
+
+bool spells(const String* text, int32_t tag) {
+    const std::string expected = spell(tag);
+    if (text == nullptr || text->m_classId != String::kClassId ||
+        text->length() != static_cast<int32_t>(expected.size()))
+        return false;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (text->chars()[i] != static_cast<unsigned char>(expected[i])) return false;
+    }
+    return true;
+}
+
+ObjectArray* makeSlots(int32_t length) {
+    ObjectArray* array = ObjectRuntime::make<ObjectArray>();
+    if (array == nullptr) return nullptr;
+    array->m_length = length;
+    ObjectRuntime::allocateRaw(sizeof(Object*) * static_cast<size_t>(length), &array->m_elements);
+    return array;
+}
+
+struct StressState {
+    std::atomic<bool> stop{false};
+    std::atomic<long> operations{0};
+    std::atomic<int> brokenNodes{0};
+};
+
+// One mutator: its only roots are the locals of this frame. Elements are read
+// through the array each time, since compaction may move them at any sleep or
+// allocation.
+void mutate(StressState& state, unsigned seed) {
+    constexpr int32_t kSlots = 96;
+    std::mt19937 random(seed);
+    ObjectArray* slots = makeSlots(kSlots);
+    ASSERT_NE(slots, nullptr);
+    long operations = 0;
+    while (!state.stop) {
+        const int32_t i = static_cast<int32_t>(random() % kSlots);
+        const int32_t j = static_cast<int32_t>(random() % kSlots);
+        switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3: {
+                StressNode* node = ObjectRuntime::make<StressNode>();
+                if (node == nullptr) break;
+                node->m_tag = static_cast<int32_t>(random() % 100000);
+                node->m_text = String::fromCString(spell(node->m_tag).c_str());
+                node->m_next = slots->data()[j];
+                slots->data()[i] = node;
+                break;
+            }
+            case 4:
+                // Garbage at once, so that allocations run the heaps dry.
+                for (int k = 0; k < 16; ++k) {
+                    if (StressNode* node = ObjectRuntime::make<StressNode>()) {
+                        node->m_tag = k;
+                        node->m_text = String::fromCString(spell(100 + k).c_str());
+                    }
+                }
+                break;
+            case 5:
+                slots->data()[i] = nullptr;
+                break;
+            case 6:
+                // Links back into the graph, making cycles.
+                if (auto* node = static_cast<StressNode*>(slots->data()[i]))
+                    node->m_next = slots->data()[j];
+                break;
+            case 7: {
+                // A fresh slot array that keeps half of the old one's nodes.
+                ObjectArray* fresh = makeSlots(kSlots);
+                if (fresh == nullptr) break;
+                for (int32_t k = 0; k < kSlots; k += 2) fresh->data()[k] = slots->data()[k];
+                slots = fresh;
+                break;
+            }
+            default: {
+                int steps = 0;
+                for (auto* at = static_cast<StressNode*>(slots->data()[i]); at && steps < 40;
+                     at = static_cast<StressNode*>(at->m_next), ++steps) {
+                    if (at->m_classId != StressNode::kClassId || !spells(at->m_text, at->m_tag)) {
+                        ++state.brokenNodes;
+                        break;
+                    }
+                }
+                break;
+            }
+        }
+        if (++operations % 32 == 0) java_lang_Thread::sleep(0);
+        if (operations % 4096 == 0) ObjectManager::instance()->gc(ObjectManager::kPeriodic);
+    }
+    state.operations += operations;
+}
+
+// Waits in sleeps, where the thread is parked: a mutator may be collecting.
+bool joinWhileParked(java_lang_Thread* thread) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread->isAlive()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        java_lang_Thread::sleep(1);
+    }
+    return true;
+}
+
+std::atomic<int> g_allocationFailures{0};
+std::mutex g_problemsLock;
+std::vector<std::string> g_problems;
+
+// Checks the world with it stopped, and keeps what is wrong.
+void checkNow() {
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    impl->suspendOtherThreads();
+    std::vector<std::string> problems = checkStoppedWorld(Application::instance());
+    impl->resumeOtherThreads();
+    std::lock_guard lock(g_problemsLock);
+    g_problems.insert(g_problems.end(), problems.begin(), problems.end());
+}
+
+bool anyProblem() {
+    std::lock_guard lock(g_problemsLock);
+    return !g_problems.empty();
+}
+
+class ObjectManagerStressTest : public RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        g_allocationFailures = 0;
+        g_problems.clear();
+        // The collector's own hook, counted and checked after.
+        MemoryManager::setCollectHook([](int flags) {
+            ++g_allocationFailures;
+            ObjectManager::instance()->gc(flags);
+            checkNow();
+        });
+    }
+};
+
+TEST_F(ObjectManagerStressTest, CheckerFindsAnUnlistedReferenceField) {
+    auto* node = ObjectRuntime::make<UnlistedFieldNode>();
+    node->m_listed = String::fromCString("listed");
+    node->m_unlisted = String::fromCString("unlisted");
+    app()->m_midlet = node;
+    const std::vector<std::string> problems = checkStoppedWorld(app());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("at unlisted offset " +
+                               std::to_string(offsetof(UnlistedFieldNode, m_unlisted))),
+              std::string::npos)
+        << problems[0];
+    app()->m_midlet = nullptr;
+}
+
+TEST_F(ObjectManagerStressTest, ThreeMutatorsAndCollectionsKeepTheHeapSound) {
+    using Clock = std::chrono::steady_clock;
+    StressState state;
+    std::function<void()> bodies[3];
+    java_lang_Thread* threads[3];
+    for (int t = 0; t < 3; ++t) {
+        bodies[t] = [&state, t] { mutate(state, 1234u + static_cast<unsigned>(t)); };
+        threads[t] = startManagedThread(bodies[t]);
+        ASSERT_NE(threads[t], nullptr);
+    }
+    int checks = 0;
+    // Parking threads log each park; keep that out of the test's output.
+    testing::internal::CaptureStdout();
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < end && !anyProblem()) {
+        java_lang_Thread::sleep(25);
+        // Mostly the mutators' allocations collect, when the heaps run dry.
+        if (++checks % 8 == 0) app()->m_objectManager->gc(ObjectManager::kCollectNow);
+        checkNow();
+    }
+    state.stop = true;
+    for (java_lang_Thread* thread : threads) EXPECT_TRUE(joinWhileParked(thread));
+    testing::internal::GetCapturedStdout();
+
+    for (const std::string& problem : g_problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(state.brokenNodes, 0);
+    EXPECT_GT(checks, 10);
+    EXPECT_GT(state.operations, 10000);
+    EXPECT_GT(g_allocationFailures, 0);
+    RecordProperty("checks", checks);
+    RecordProperty("allocationFailures", g_allocationFailures);
+    RecordProperty("operations", static_cast<int>(state.operations));
+}
+
+}  // namespace
