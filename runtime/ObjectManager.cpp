@@ -218,9 +218,12 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
     m_callerStack = __builtin_frame_address(0);
     {
         StoppedWorld stopped(impl);
-        // Threads park only at safe points (sleeps, monitor and lock waits),
-        // never inside registerObject or a heap's alloc or free, so no stopped
-        // thread holds this lock or a heap lock that the sweep needs.
+        // Every other registered thread is parked now, and a thread parks only
+        // at a safe point: a sleep, a monitor or native wait, or the wait for
+        // the collector lock (which an allocation reaches only after its heap
+        // has released its lock). None lies inside registerObject or a heap's
+        // alloc or free, so no stopped thread holds the registry lock or a
+        // heap lock that the sweep and the compaction take.
         CriticalSectionLock registry(m_registryLock);
         Object* newest = m_count > 0 ? m_objects[m_count - 1] : nullptr;
         MemoryManager* heap = m_application->m_objectHeap;
