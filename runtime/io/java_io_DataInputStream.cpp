@@ -34,7 +34,8 @@ int32_t java_io_DataInputStream::read(ByteArray* b, int32_t off, int32_t len) {
 }
 
 int32_t java_io_DataInputStream::read(ByteArray* b) {
-    if (ObjectRuntime::isNullReported(m_in) || ObjectRuntime::isNullReported(b)) return -1;
+    if (ObjectRuntime::isNullReported(m_in)) return -1;
+    if (ObjectRuntime::isNullReported(b)) return 0;
     const int32_t n = m_in->read(b, 0, b->m_length);
     if (ObjectRuntime::checkPendingException(0)) return 0;
     return n;
