@@ -182,5 +182,5 @@ String* java_io_DataInputStream::readUTF() {
             return nullptr;
         }
     }
-    return String::fromCharArray(chars, 0, count);
+    return ObjectRuntime::make<String>(chars, 0, count);
 }
