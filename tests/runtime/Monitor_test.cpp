@@ -36,7 +36,7 @@ protected:
     int32_t usersOf(Object* object) {
         CriticalSectionLock lock(impl()->m_monitorTableLock);
         MonitorEntry* entry = entryOf(object);
-        return entry ? entry->m_users : 0;
+        return entry ? entry->m_users.load() : 0;
     }
     Object* newObject() { return ObjectRuntime::make<SharedCounter>(); }
 };
