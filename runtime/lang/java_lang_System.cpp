@@ -10,6 +10,8 @@
 #include "runtime/PendingException.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
+#include "runtime/io/java_io_ConsoleOutputStream.h"
+#include "runtime/io/java_io_PrintStream.h"
 #include "runtime/util/java_util_Hashtable.h"
 #include "wince/WinCE.h"
 
@@ -81,10 +83,14 @@ void java_lang_System::gc() {
 
 void java_lang_System::staticInit() {
     StaticClass* statics = StaticClass::instance();
+    auto* console = ObjectRuntime::make<java_io_ConsoleOutputStream>();
+    auto* print = ObjectRuntime::make<java_io_PrintStream>(console);
+    statics->java_lang_System_out = print;
+    statics->java_lang_System_err = print;
     auto* properties = ObjectRuntime::make<java_util_Hashtable>();
     statics->java_lang_System_properties = properties;
-    if (properties != nullptr) {
-        properties->put(ObjectRuntime::stringLiteral(kPropertyKeyLiteral),
-                        ObjectRuntime::stringLiteral(kPropertyValueLiteral));
-    }
+    String* key = ObjectRuntime::stringLiteral(kPropertyKeyLiteral);
+    String* value = ObjectRuntime::stringLiteral(kPropertyValueLiteral);
+    // Without the pool (already reported) there is no property to put.
+    if (properties != nullptr && key != nullptr && value != nullptr) properties->put(key, value);
 }

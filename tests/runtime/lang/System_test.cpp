@@ -10,6 +10,8 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/StaticClass.h"
+#include "runtime/String.h"
+#include "runtime/io/java_io_PrintStream.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/lang/java_lang_Runtime.h"
 #include "runtime/lang/java_lang_System.h"
@@ -181,6 +183,18 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     EXPECT_EQ(properties->size(), 1);
     EXPECT_EQ(properties->get(ObjectRuntime::stringLiteral(202)),
               ObjectRuntime::stringLiteral(203));
+
+    auto* out = static_cast<java_io_PrintStream*>(statics->java_lang_System_out);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->m_classId, 24);
+    EXPECT_EQ(statics->java_lang_System_err, out);
+    ASSERT_NE(out->m_out, nullptr);
+    EXPECT_EQ(out->m_out->m_classId, 17);
+    // What the game prints on System.out goes nowhere.
+    testing::internal::CaptureStdout();
+    out->println(String::fromCString("to the console"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(takePending(), nullptr);
 }
 
 TEST_F(System, RuntimeSingleton) {
