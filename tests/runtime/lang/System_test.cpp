@@ -12,6 +12,7 @@
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/io/java_io_PrintStream.h"
+#include "runtime/lang/java_lang_Boolean.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/lang/java_lang_Runtime.h"
 #include "runtime/lang/java_lang_System.h"
@@ -195,6 +196,19 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     out->println(String::fromCString("to the console"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(takePending(), nullptr);
+}
+
+TEST_F(System, StartUpRunsTheClassLibraryInitialisers) {
+    StaticClass* statics = StaticClass::instance();
+    ASSERT_NE(statics->java_lang_System_out, nullptr);
+    EXPECT_EQ(statics->java_lang_System_err, statics->java_lang_System_out);
+    ASSERT_NE(statics->java_lang_System_properties, nullptr);
+    ASSERT_NE(statics->java_lang_Boolean_TRUE, nullptr);
+    EXPECT_EQ(static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_TRUE)->value, 1);
+    ASSERT_NE(statics->java_lang_Boolean_FALSE, nullptr);
+    EXPECT_EQ(static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_FALSE)->value, 0);
+    ASSERT_NE(statics->java_lang_Runtime_instance, nullptr);
+    EXPECT_EQ(statics->java_lang_Runtime_instance->m_classId, 48);
 }
 
 TEST_F(System, RuntimeSingleton) {
