@@ -83,6 +83,9 @@ class TypedArray : public Array {
     using ElementType = Element;
 
     explicit TypedArray(int32_t n) { construct(n); }
+    // Length 0 and no elements (the block is zeroed), for arrays whose
+    // elements are set up by hand, such as one laid over foreign memory.
+    TypedArray() {}
 
     int32_t elementSize() override { return static_cast<int32_t>(sizeof(Element)); }
     Element* data() { return static_cast<Element*>(m_elements); }

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ApplicationImpl.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/Monitor.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
+#include "runtime/StringBuffer.h"
 #include "tests/support/CompactionTrap.h"
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
@@ -283,6 +286,24 @@ TEST_F(ArrayTest, FinalizeReturnsTheElements) {
     longs->finalize();
     EXPECT_EQ(longs->m_elements, nullptr);
     EXPECT_EQ(movableHeap()->heapUsed(), used);
+}
+
+TEST_F(ArrayTest, FinalizersReleaseTheMonitorEntry) {
+    // Arrays, strings and buffers free their storage in finalize; the monitor
+    // entry must go too, or a later object at the same address inherits it.
+    Object* objects[] = {
+        ObjectRuntime::newIntArray(4),  ObjectRuntime::newObjectArray(nullptr, 0),
+        ObjectRuntime::newCharArray(2), String::fromCString("a string longer than fourteen"),
+        String::fromCString("short"),   ObjectRuntime::make<StringBuffer>(),
+    };
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    for (Object* object : objects) {
+        ASSERT_TRUE(ObjectRuntime::monitorEnter(object));
+        ObjectRuntime::monitorExit(object);
+        ASSERT_GE(impl->findMonitor(object, 0), 0) << object->m_classId;
+        object->finalize();
+        EXPECT_LT(impl->findMonitor(object, 0), 0) << object->m_classId;
+    }
 }
 
 TEST_F(ArrayTest, ElementsMovedByCompactionAreReachedThroughTheArray) {
