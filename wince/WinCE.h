@@ -205,7 +205,6 @@ constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD BI_RGB = 0;
 constexpr UINT DT_TOP = 0;
 constexpr UINT DT_LEFT = 0;
-
 // Threads: POSIX threads underneath. A thread's handle value is its id, as on
 // the device's kernel, so a thread id can be used wherever a handle is taken.
 // Priorities (0 highest .. 7 lowest) are recorded, not applied.
