@@ -14,9 +14,46 @@ StaticClass* StaticClass::instance() {
     return app ? app->m_statics : nullptr;
 }
 
+// The class initialisers run in this fixed order; each class's initialiser is
+// added at its numbered place when the class comes.
 void StaticClass::initialize(StaticClass* block) {
-    memset(static_cast<void*>(block), 0, sizeof(StaticClass));
-    initClassTable(block);
+    memset(static_cast<void*>(block), 0, sizeof(StaticClass));  // 1
+    initClassTable(block);                                      // 2
+    // 3  StaticClass::loadStringLiterals
+    fillStaticRoots(block);  // 4
+    // 5  java_lang_System::staticInit
+    // 6  QXLibPlayer: frame unit 40, default animation -1, sound-side values
+    // 7  cGame
+    // 8  IDefines
+    // 9  java_lang_Boolean::staticInit
+    // 10 IHelp
+    // 11 ASprite
+    // 12 QXLibPlayer: two further statics set to 0
+    // 13 IAbout
+    // 14 ITouch
+    // 15 IMarquee
+    // 16 java_lang_Runtime::staticInit
+}
+
+void StaticClass::fillStaticRoots(StaticClass* block) {
+    int32_t count = 0;
+    auto root = [&](Object*& field) { block->m_staticRoots[count++] = &field; };
+    root(block->javax_microedition_midlet_MIDlet_instance);
+    root(block->m_reservedAfterMIDlet);
+    for (Object*& reserved : block->m_reservedAfterGame) root(reserved);
+    root(block->java_lang_System_out);
+    root(block->java_lang_System_err);
+    root(block->java_lang_System_properties);
+    root(block->m_reservedAfterSystem);
+    root(block->java_lang_Runtime_instance);
+    root(block->m_reservedAfterRuntime);
+    root(block->java_lang_Boolean_TRUE);
+    root(block->java_lang_Boolean_FALSE);
+    root(block->javax_microedition_io_ResourceInputStream_archiveFile);
+    root(block->javax_microedition_io_ResourceInputStream_entryNames);
+    root(block->javax_microedition_io_ResourceInputStream_entryOffsets);
+    root(block->javax_microedition_io_ResourceInputStream_entrySizes);
+    block->m_staticRootCount = count;
 }
 
 void StaticClass::initClassTable(StaticClass* block) {

@@ -62,6 +62,63 @@ private:
     CRITICAL_SECTION& m_section;
 };
 
+// Windows and the last-error code.
+struct HWND__;
+using HWND = HWND__*;
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// Shell folders.
+constexpr int MAX_PATH = 260;
+constexpr int CSIDL_PROGRAM_FILES = 0x0026;
+
+// Writes the device path of a special folder into path (at least MAX_PATH
+// characters); FALSE for a folder the device does not have.
+BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
+
+// Message boxes. The stand-in shows nothing: it answers from a setting
+// (wince::Shell), No for a yes/no question unless told otherwise.
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// Processes. Only the applications the stand-in knows can be started (see
+// wince::Process); nothing ever goes through a shell.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+struct STARTUPINFOW {
+    DWORD cb;
+};
+using LPSTARTUPINFOW = STARTUPINFOW*;
+
+struct PROCESS_INFORMATION {
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
+
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
+                    LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                    LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                    LPPROCESS_INFORMATION processInformation);
+
+// Deletes a file given by its device path; FALSE (last error set) when it
+// cannot.
+BOOL DeleteFileW(LPCWSTR path);
 // GDI: the handful of types the text output and the bitmaps use.
 using INT = int;
 using LPINT = int*;

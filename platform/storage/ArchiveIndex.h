@@ -1,0 +1,40 @@
+// The index at the start of the resource archive: a signed 16-bit count, then
+// per entry a modified-UTF-8 name, a 32-bit offset and a 32-bit size, all
+// big-endian. A damaged index keeps the entries read before the damage, and an
+// entry that does not lie inside the file is kept but never matches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BigEndianReader;
+
+class ArchiveIndex {
+public:
+    struct Entry {
+        std::u16string name;
+        int32_t offset;
+        int32_t size;
+        bool usable;  // read whole, and [offset, offset + size) inside the file
+    };
+
+    // Reads the index from the reader's position; fileLength is the archive's
+    // length in bytes.
+    static ArchiveIndex read(BigEndianReader& reader, int64_t fileLength);
+
+    // Whether a requested name finds a stored one: ASCII letters without case,
+    // other characters exactly, one leading '/' of the request ignored.
+    static bool matches(const char16_t* stored, size_t storedLength, const char16_t* requested,
+                        size_t requestedLength);
+    // Index of the first usable entry the name matches, or -1.
+    int find(const char16_t* name, size_t length) const;
+
+    // The count the file gives; 0 when it is negative or missing.
+    int32_t m_count = 0;
+    // The entries read, at most m_count of them.
+    std::vector<Entry> m_entries;
+    // What was wrong, empty for a whole index.
+    std::string m_problem;
+};
