@@ -75,15 +75,15 @@ void Image::allocatePixels(int32_t w, int32_t h, int32_t typeAndFlags, int32_t e
         case PixelFormat::kRgb565Keyed:
         case PixelFormat::kArgb4444:
             stride = allowed ? stride16(w) : 0;
-            if (allowed) pixels = PixelArrays::make<ShortArray>(h * (stride / 2));
+            if (allowed) pixels = ObjectRuntime::newShortArray(h * (stride / 2));
             break;
         case PixelFormat::kIndexed8:
             stride = w;
-            if (allowed) pixels = PixelArrays::make<ByteArray>(extraBytes + w * h + 1);
+            if (allowed) pixels = ObjectRuntime::newByteArray(extraBytes + w * h + 1);
             break;
         default:
             stride = allowed ? (w + 1) / 2 : 0;
-            if (allowed) pixels = PixelArrays::make<ByteArray>(extraBytes + h * stride + 1);
+            if (allowed) pixels = ObjectRuntime::newByteArray(extraBytes + h * stride + 1);
             break;
     }
 }

@@ -179,7 +179,7 @@ TEST_F(ImageTest, CreateRGBImageRefusals) {
 TEST_F(ImageTest, GetRGBRoundTripsEveryRgb565Value) {
     Image* image = Image::createImage(256, 256);
     for (int v = 0; v < 65536; ++v) setPixel(image, v & 255, v >> 8, static_cast<uint16_t>(v));
-    IntArray* out = PixelArrays::make<IntArray>(65536);
+    IntArray* out = ObjectRuntime::newIntArray(65536);
     image->getRGB(out, 0, 256, 0, 0, 256, 256);
     for (int v = 0; v < 65536; ++v) {
         const auto argb = static_cast<uint32_t>(out->data()[v]);

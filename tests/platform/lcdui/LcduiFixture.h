@@ -11,6 +11,7 @@
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
+#include "runtime/ObjectRuntime.h"
 #include "tests/support/RuntimeFixture.h"
 
 using Image = javax_microedition_lcdui_Image;
@@ -19,12 +20,12 @@ using Graphics = javax_microedition_lcdui_Graphics;
 class LcduiFixture : public RuntimeFixture {
 protected:
     static IntArray* ints(const std::vector<uint32_t>& values) {
-        IntArray* a = PixelArrays::make<IntArray>(static_cast<int32_t>(values.size()));
+        IntArray* a = ObjectRuntime::newIntArray(static_cast<int32_t>(values.size()));
         for (size_t i = 0; i < values.size(); ++i) a->data()[i] = static_cast<int32_t>(values[i]);
         return a;
     }
     static ByteArray* bytes(const std::vector<uint8_t>& values) {
-        ByteArray* a = PixelArrays::make<ByteArray>(static_cast<int32_t>(values.size()));
+        ByteArray* a = ObjectRuntime::newByteArray(static_cast<int32_t>(values.size()));
         for (size_t i = 0; i < values.size(); ++i) a->data()[i] = static_cast<int8_t>(values[i]);
         return a;
     }
