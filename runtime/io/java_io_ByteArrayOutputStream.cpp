@@ -75,5 +75,5 @@ ByteArray* java_io_ByteArrayOutputStream::toByteArray() {
 }
 
 String* java_io_ByteArrayOutputStream::toString() {
-    return String::fromLatin1Bytes(m_buf, 0, m_count);
+    return ObjectRuntime::make<String>(m_buf, 0, m_count);
 }

@@ -10,11 +10,6 @@
 
 namespace {
 
-template <class Exception>
-void raise() {
-    ObjectRuntime::throwException(ObjectRuntime::make<Exception>());
-}
-
 bool isContinuation(uint8_t b) {
     return (b & 0xC0) == 0x80;
 }
@@ -88,7 +83,7 @@ bool java_io_DataInputStream::readBoolean() {
     const int32_t v = read();
     if (ObjectRuntime::checkPendingException(0)) return false;
     if (v < 0) {
-        raise<java_io_EOFException>();
+        ObjectRuntime::throwNew<java_io_EOFException>();
         return false;
     }
     return v != 0;
@@ -98,7 +93,7 @@ int32_t java_io_DataInputStream::readByte() {
     const int32_t v = read();
     if (ObjectRuntime::checkPendingException(0)) return 0;
     if (v < 0) {
-        raise<java_io_EOFException>();
+        ObjectRuntime::throwNew<java_io_EOFException>();
         return 0;
     }
     return static_cast<int8_t>(v);
@@ -110,7 +105,7 @@ int32_t java_io_DataInputStream::readUnsignedShort() {
     const int32_t b = read();
     if (ObjectRuntime::checkPendingException(1)) return 0;
     if ((a | b) < 0) {
-        raise<java_io_EOFException>();
+        ObjectRuntime::throwNew<java_io_EOFException>();
         return 0;
     }
     return static_cast<int32_t>((static_cast<uint32_t>(a) << 8) + static_cast<uint32_t>(b));
@@ -132,7 +127,7 @@ int32_t java_io_DataInputStream::readInt() {
         value += static_cast<uint32_t>(b) << (24 - 8 * site);
     }
     if (seen < 0) {
-        raise<java_io_EOFException>();
+        ObjectRuntime::throwNew<java_io_EOFException>();
         return 0;
     }
     return static_cast<int32_t>(value);
@@ -146,7 +141,7 @@ void java_io_DataInputStream::readFully(ByteArray* b, int32_t off, int32_t len) 
         // A stream that returns 0 at its end (the file streams do) would
         // otherwise keep this loop turning for ever.
         if (n <= 0) {
-            raise<java_io_EOFException>();
+            ObjectRuntime::throwNew<java_io_EOFException>();
             return;
         }
         done += n;
@@ -183,9 +178,9 @@ String* java_io_DataInputStream::readUTF() {
                                                  (in[i + 2] & 0x3F));
             i += 3;
         } else {
-            raise<java_io_UTFDataFormatException>();
+            ObjectRuntime::throwNew<java_io_UTFDataFormatException>();
             return nullptr;
         }
     }
-    return String::fromCharArray(chars, 0, count);
+    return ObjectRuntime::make<String>(chars, 0, count);
 }

@@ -35,7 +35,7 @@ class ScriptedInputStream : public java_io_InputStream {
         ++m_calls;
         const int32_t n = m_script[m_next < m_length - 1 ? m_next++ : m_next];
         if (n == kThrow || m_calls > kMaxCalls) {
-            ObjectRuntime::throwException(ObjectRuntime::make<java_io_IOException>());
+            ObjectRuntime::throwNew<java_io_IOException>();
             return 0;
         }
         for (int32_t i = 0; i < n; ++i) b->data()[off + i] = static_cast<int8_t>(m_filled++);
@@ -64,7 +64,7 @@ class FailingOutputStream : public java_io_OutputStream {
     void flush() override {}
     void write(int32_t) override {
         if (++m_writes == m_failAt) {
-            ObjectRuntime::throwException(ObjectRuntime::make<java_io_IOException>());
+            ObjectRuntime::throwNew<java_io_IOException>();
         }
     }
     void write(ByteArray*, int32_t off, int32_t len) override {

@@ -9,6 +9,7 @@
 #include "runtime/io/java_io_EOFException.h"
 #include "runtime/io/java_io_IOException.h"
 #include "runtime/io/java_io_PrintStream.h"
+#include "runtime/lang/java_lang_Exception.h"
 #include "tests/runtime/io/StreamTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -29,17 +30,17 @@ class RaisingOutputStream : public java_io_OutputStream {
         ObjectRuntime::throwException(m_raise());
     }
 
-    Object* (*m_raise)();
+    java_lang_Throwable* (*m_raise)();
     int32_t m_calls;
 };
 
-Object* makeIOException() {
+java_lang_Throwable* makeIOException() {
     return ObjectRuntime::make<java_io_IOException>();
 }
-Object* makeEOFException() {
+java_lang_Throwable* makeEOFException() {
     return ObjectRuntime::make<java_io_EOFException>();
 }
-Object* makeOtherException() {
+java_lang_Throwable* makeOtherException() {
     return ObjectRuntime::make<java_lang_Exception>();
 }
 
@@ -67,7 +68,7 @@ TEST_F(PrintStreams, PrintWritesTheLowByteOfEachCharacter) {
 // exception stays pending and println stops before its newline.
 TEST_F(PrintStreams, DropsIOExceptionsOnly) {
     struct Case {
-        Object* (*raise)();
+        java_lang_Throwable* (*raise)();
         bool dropped;
     } cases[] = {{makeIOException, true}, {makeEOFException, true}, {makeOtherException, false}};
     for (const Case& c : cases) {

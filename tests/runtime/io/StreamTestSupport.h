@@ -10,6 +10,7 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
+#include "runtime/lang/java_lang_Throwable.h"
 
 inline ByteArray* byteArrayOf(const std::vector<uint8_t>& bytes) {
     ByteArray* a = ObjectRuntime::newByteArray(static_cast<int32_t>(bytes.size()));
