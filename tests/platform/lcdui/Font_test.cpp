@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lcdui/javax_microedition_lcdui_Font.h"
+#include "runtime/ObjectManager.h"
 #include "runtime/String.h"
 #include "tests/platform/lcdui/LcduiFixture.h"
 #include "wince/Gdi.h"
@@ -62,6 +63,24 @@ TEST_F(FontTest, DefaultFontHasTheSystemMetrics) {
     EXPECT_EQ(Font::textWidth(font, s, 2, 1), 0);
     EXPECT_EQ(Font::textWidth(font, s, 9, 12), 0);
     EXPECT_EQ(Font::textWidth(font, nullptr, 0, 1), 0);
+}
+
+TEST_F(FontTest, OneFontObjectPerKey) {
+    Font* a = Font::getFont(64, 1, 8);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Font::getFont(64, 1, 8), a);
+    EXPECT_EQ(a->face, 64);
+    EXPECT_EQ(a->style, 1);
+    EXPECT_EQ(a->getSize(), 8);
+    Font* b = Font::getFont(0, 0, 8);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(b->getHeight(), a->getHeight());
+    EXPECT_EQ(b->getBaselinePosition(), a->getBaselinePosition());
+    // The cache outlives collections: it is a static root.
+    ObjectManager::instance()->gc(ObjectManager::kCollectNow);
+    EXPECT_EQ(Font::getFont(64, 1, 8), a);
+    EXPECT_EQ(Font::getFont(0, 0, 8), b);
+    EXPECT_NE(Font::getFont(0, 0, 0), Font::getDefaultFont());
 }
 
 TEST_F(FontTest, Anchors) {
