@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "platform/lcdui/PixelFormat.h"
+#include "platform/lcdui/PngDecoder.h"
+#include "tests/platform/lcdui/PngFixtures.h"
+
+namespace {
+
+struct Decoded {
+    PngInfo info{};
+    int32_t stride = 0;
+    int32_t pixelType = 0;
+    bool ok = false;
+    std::vector<uint16_t> pixels;
+};
+
+// What an image made from the data does: size from the scan, then decode.
+Decoded decode(const PngFixtures::Bytes& png) {
+    Decoded d;
+    PngScanChunks(png.data(), png.size(), d.info);
+    if (d.info.width <= 0 || d.info.height <= 0 || d.info.width > 4096 || d.info.height > 4096)
+        return d;
+    d.pixelType = d.info.colorType == 6 ? PixelFormat::kArgb4444 : PixelFormat::kRgb565;
+    d.stride = (2 * d.info.width + 3) & ~3;
+    d.pixels.assign(static_cast<size_t>(d.stride / 2) * static_cast<size_t>(d.info.height), 0);
+    d.ok = PngDecode(d.info, d.pixelType, png.data(), png.size(), d.pixels.data(), d.pixels.size(),
+                     d.stride);
+    return d;
+}
+
+TEST(PngScan, ReadsTheChunks) {
+    PngInfo info;
+    const PngFixtures::Bytes png = PngFixtures::load("palette_trns.png");
+    PngScanChunks(png.data(), png.size(), info);
+    EXPECT_EQ(info.width, 6);
+    EXPECT_EQ(info.height, 3);
+    EXPECT_EQ(info.bitDepth, 8);
+    EXPECT_EQ(info.colorType, 3);
+    EXPECT_EQ(info.paletteCount, 5);
+    EXPECT_EQ(info.hasTransparency, 1);
+}
+
+// Every fixture against the pixels OpenJDK's ImageIO decoded from it.
+TEST(PngDecode, MatchesImageIO) {
+    struct Fixture {
+        const char* name;
+        bool transparency;
+    } fixtures[] = {{"rgb_key", false},
+                    {"rgba", false},
+                    {"palette_trns", true},
+                    {"palette_1bit", false},
+                    {"adam7", false}};
+    for (const Fixture& f : fixtures) {
+        const PngFixtures::Vector v = PngFixtures::loadVector(f.name);
+        const Decoded d = decode(PngFixtures::load(std::string(f.name) + ".png"));
+        ASSERT_TRUE(d.ok) << f.name;
+        ASSERT_EQ(d.info.width, v.width);
+        ASSERT_EQ(d.info.height, v.height);
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) {
+                const uint32_t argb = v.argb[static_cast<size_t>(y * v.width + x)];
+                uint16_t want;
+                if (f.transparency) {
+                    want = (argb >> 24) == 0 ? PixelFormat::kColorKey : PixelFormat::toRgb565(argb);
+                } else if (d.pixelType == PixelFormat::kArgb4444) {
+                    want = PixelFormat::toArgb4444(argb);
+                } else {
+                    want = PixelFormat::toRgb565(argb);
+                }
+                ASSERT_EQ(d.pixels[static_cast<size_t>(y * (d.stride / 2) + x)], want)
+                    << f.name << " " << x << "," << y;
+            }
+        // The padding pixel of odd-width rows stays untouched.
+        if (v.width % 2) {
+            EXPECT_EQ(d.pixels[static_cast<size_t>(v.width)], 0) << f.name;
+        }
+    }
+    // The documented RGBA pixel.
+    const Decoded rgba = decode(PngFixtures::load("rgba.png"));
+    EXPECT_EQ(rgba.pixels[0], 0x7135);
+}
+
+TEST(PngDecode, RejectsFormsOutsideTheAcceptedOnes) {
+    for (const char* name : {"grey8.png", "rgb16.png"}) {
+        const Decoded d = decode(PngFixtures::load(name));
+        EXPECT_FALSE(d.ok) << name;
+        EXPECT_EQ(d.pixels, std::vector<uint16_t>(d.pixels.size(), 0)) << name;
+    }
+}
+
+// Broken data never decodes past its buffers; what fails leaves the pixels
+// blank. The sanitizer build watches every case.
+TEST(PngDecode, CorruptCorpus) {
+    for (const char* name : {"rgb_key.png", "palette_trns.png", "adam7.png"}) {
+        const PngFixtures::Bytes png = PngFixtures::load(name);
+        for (const auto& [what, data] : PngFixtures::corruptCorpus(png)) {
+            const Decoded d = decode(data);
+            if (!d.ok) {
+                EXPECT_EQ(d.pixels, std::vector<uint16_t>(d.pixels.size(), 0))
+                    << name << ": " << what;
+            }
+            if (what == "second IHDR" || what.rfind("larger", 0) == 0 || what == "empty" ||
+                what == "no IHDR") {
+                EXPECT_FALSE(d.ok) << name << ": " << what;
+            }
+        }
+    }
+    // Decoding straight into a buffer too small for the scanned size is refused.
+    const PngFixtures::Bytes png = PngFixtures::load("rgb_key.png");
+    PngInfo info;
+    PngScanChunks(png.data(), png.size(), info);
+    std::vector<uint16_t> tiny(3);
+    EXPECT_FALSE(PngDecode(info, 0, png.data(), png.size(), tiny.data(), tiny.size(), 16));
+}
+
+}  // namespace
