@@ -22,8 +22,10 @@ StaticClass* StaticClass::instance() {
 void StaticClass::initialize(StaticClass* block) {
     memset(static_cast<void*>(block), 0, sizeof(StaticClass));  // 1
     initClassTable(block);                                      // 2
+    // The roots before the pool (steps 4 and 3 swapped): reading the pool
+    // fills the archive-index statics, which a collection must already see.
+    fillStaticRoots(block);  // 4
     // 3  StaticClass::loadStringLiterals
-    fillStaticRoots(block);          // 4
     java_lang_System::staticInit();  // 5
     // 6  QXLibPlayer: frame unit 40, default animation -1, sound-side values
     // 7  cGame
