@@ -106,7 +106,7 @@ void ApplicationImpl::startRuntime() {
         entry.m_entryCount = 0;
         entry.m_event = nullptr;
         entry.m_owner.store(nullptr);
-        entry.m_users = 0;
+        entry.m_users.store(0);
     }
     m_lastCollectionTick = GetTickCount();
     m_outOfMemoryError = makeOutsideHeaps<java_lang_OutOfMemoryError>(nullptr);
@@ -320,7 +320,7 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         if (entry.m_object == object) return i;
         if (entry.m_object == nullptr) {
             if (freeIndex < 0) freeIndex = i;
-        } else if (entry.m_users == 0 && idleIndex < 0) {
+        } else if (entry.m_users.load() == 0 && idleIndex < 0) {
             idleIndex = i;
         }
     }
@@ -332,7 +332,7 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         entry.m_entryCount = 0;
         entry.m_event = nullptr;
         entry.m_owner.store(nullptr);
-        entry.m_users = 0;
+        entry.m_users.store(0);
         return freeIndex;
     }
     if (idleIndex >= 0) {
@@ -351,7 +351,7 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
 void ApplicationImpl::releaseMonitorEntry(int index) {
     CriticalSectionLock lock(m_monitorTableLock);
     MonitorEntry& entry = m_monitorTable[index];
-    if (entry.m_object == nullptr || entry.m_users != 0) return;
+    if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
     if (entry.m_event != nullptr) CloseHandle(entry.m_event);
     entry.m_event = nullptr;
     DeleteCriticalSection(&entry.m_lock);

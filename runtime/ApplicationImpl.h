@@ -42,8 +42,10 @@ struct MonitorEntry {
     // The holding thread (its identity token), null when free.
     std::atomic<const void*> m_owner{nullptr};
     // Threads between their enter and their exit, waiting ones included; an
-    // entry may be rebound to another object only when this is 0.
-    int32_t m_users = 0;
+    // entry may be rebound to another object only when this is 0. Raised
+    // under the monitor-table lock; lowered without it, which can only make
+    // an entry idle sooner than a rebinding looks.
+    std::atomic<int32_t> m_users{0};
 };
 
 class ApplicationImpl {

@@ -8,6 +8,9 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
+#include "runtime/lang/java_lang_Boolean.h"
+#include "runtime/lang/java_lang_Runtime.h"
+#include "runtime/lang/java_lang_System.h"
 
 StaticClass* StaticClass::instance() {
     Application* app = Application::instance();
@@ -19,20 +22,22 @@ StaticClass* StaticClass::instance() {
 void StaticClass::initialize(StaticClass* block) {
     memset(static_cast<void*>(block), 0, sizeof(StaticClass));  // 1
     initClassTable(block);                                      // 2
-    // 3  StaticClass::loadStringLiterals
+    // The roots before the pool (steps 4 and 3 swapped): reading the pool
+    // fills the archive-index statics, which a collection must already see.
     fillStaticRoots(block);  // 4
-    // 5  java_lang_System::staticInit
+    // 3  StaticClass::loadStringLiterals
+    java_lang_System::staticInit();  // 5
     // 6  QXLibPlayer: frame unit 40, default animation -1, sound-side values
     // 7  cGame
     // 8  IDefines
-    // 9  java_lang_Boolean::staticInit
+    java_lang_Boolean::staticInit();  // 9
     // 10 IHelp
     // 11 ASprite
     // 12 QXLibPlayer: two further statics set to 0
     // 13 IAbout
     // 14 ITouch
     // 15 IMarquee
-    // 16 java_lang_Runtime::staticInit
+    java_lang_Runtime::staticInit();  // 16
 }
 
 void StaticClass::fillStaticRoots(StaticClass* block) {
@@ -40,6 +45,8 @@ void StaticClass::fillStaticRoots(StaticClass* block) {
     auto root = [&](Object*& field) { block->m_staticRoots[count++] = &field; };
     root(block->javax_microedition_midlet_MIDlet_instance);
     root(block->m_reservedAfterMIDlet);
+    root(block->javax_microedition_lcdui_Font_defaultFont);
+    root(block->javax_microedition_lcdui_Font_fontCache);
     for (Object*& reserved : block->m_reservedAfterGame) root(reserved);
     root(block->java_lang_System_out);
     root(block->java_lang_System_err);

@@ -205,10 +205,11 @@ constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD BI_RGB = 0;
 constexpr UINT DT_TOP = 0;
 constexpr UINT DT_LEFT = 0;
-
 // Threads: POSIX threads underneath. A thread's handle value is its id, as on
 // the device's kernel, so a thread id can be used wherever a handle is taken.
 // Priorities (0 highest .. 7 lowest) are recorded, not applied.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 using LPDWORD = DWORD*;
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
 

@@ -1,13 +1,12 @@
 #include "runtime/lang/java_lang_Thread.h"
 
-#include <string>
-
 #include "runtime/ApplicationImpl.h"
 #include "runtime/ClassTable.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
+#include "runtime/StringBuffer.h"
 #include "runtime/lang/java_lang_IllegalArgumentException.h"
 
 namespace {
@@ -162,16 +161,12 @@ void java_lang_Thread::sleep(int64_t ms) {
 }
 
 String* java_lang_Thread::toString() {
-    // TODO(arrays): join through StringBuffer once it lands.
-    std::string text;
-    auto append = [&text](String* s) {
-        if (s == nullptr) return;
-        for (int32_t i = 0; i < s->length(); ++i) text += static_cast<char>(s->chars()[i]);
-    };
-    append(ObjectRuntime::stringLiteral(199));
-    text += std::to_string(hashCode());
-    append(ObjectRuntime::stringLiteral(200));
-    text += std::to_string(priority);
-    append(ObjectRuntime::stringLiteral(201));
-    return String::fromCString(text.c_str());
+    StringBuffer* text = ObjectRuntime::make<StringBuffer>();
+    if (text == nullptr) return nullptr;
+    text->append(ObjectRuntime::stringLiteral(199))
+        ->append(hashCode())
+        ->append(ObjectRuntime::stringLiteral(200))
+        ->append(priority)
+        ->append(ObjectRuntime::stringLiteral(201));
+    return text->toString();
 }

@@ -11,6 +11,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/ManagedThreads.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
     int32_t usersOf(Object* object) {
         CriticalSectionLock lock(impl()->m_monitorTableLock);
         MonitorEntry* entry = entryOf(object);
-        return entry ? entry->m_users : 0;
+        return entry ? entry->m_users.load() : 0;
     }
     Object* newObject() { return ObjectRuntime::make<SharedCounter>(); }
 };
@@ -86,34 +87,18 @@ TEST_F(MonitorTest, NestedEntriesByTheOwnerUnwindToFree) {
 }
 
 TEST_F(MonitorTest, NullAndUnheldMonitorsAreReportedAndSkipped) {
-    const std::string id = [] {
-        char text[16];
-        snprintf(text, sizeof text, "<%X> ", static_cast<unsigned>(GetCurrentThreadId()));
-        return std::string(text);
-    }();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(ObjectRuntime::monitorEnter(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              id + "NullPointer\n" + id + "stacktrace:\n\n");
-
-    testing::internal::CaptureStdout();
-    { Synchronized hold(nullptr); }
-    std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log.find("NullPointer"), log.rfind("NullPointer")) << "reported twice:\n" << log;
+    EXPECT_EQ(logOf([] { EXPECT_FALSE(ObjectRuntime::monitorEnter(nullptr)); }), kNullReport);
+    EXPECT_EQ(logOf([] { Synchronized hold(nullptr); }), kNullReport);
 
     // Leaving a monitor never entered reports it and binds no entry.
     Object* object = newObject();
-    testing::internal::CaptureStdout();
-    ObjectRuntime::monitorExit(object);
-    log = testing::internal::GetCapturedStdout();
+    std::string log = logOf([&] { ObjectRuntime::monitorExit(object); });
     EXPECT_NE(log.find("monitorExit: the monitor is not held by this thread"), std::string::npos);
     EXPECT_EQ(entryOf(object), nullptr);
 
     // Another thread's exit leaves the holder's monitor as it was.
     ASSERT_TRUE(ObjectRuntime::monitorEnter(object));
-    testing::internal::CaptureStdout();
-    std::thread([&] { ObjectRuntime::monitorExit(object); }).join();
-    log = testing::internal::GetCapturedStdout();
+    log = logOf([&] { std::thread([&] { ObjectRuntime::monitorExit(object); }).join(); });
     EXPECT_NE(log.find("monitorExit: the monitor is not held by this thread"), std::string::npos);
     EXPECT_EQ(entryOf(object)->m_entryCount, 1);
     ObjectRuntime::monitorExit(object);

@@ -28,6 +28,7 @@
 #include "runtime/util/java_util_EmptyStackException.h"
 #include "runtime/util/java_util_NoSuchElementException.h"
 #include "tests/support/ManagedThreads.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/StringLiteralsFixture.h"
 
 namespace {
@@ -49,12 +50,6 @@ protected:
         return exception;
     }
 };
-
-std::string logPrefix() {
-    char text[16];
-    snprintf(text, sizeof text, "<%X> ", static_cast<unsigned>(GetCurrentThreadId()));
-    return text;
-}
 
 TEST_F(PendingExceptionTest, CatchRowsMatchTheSiteRangeAndSubclasses) {
     // {35, 2, 5}: a java_lang_Exception (or below) noticed at sites 2, 3 or 4.
@@ -141,30 +136,21 @@ TEST_F(PendingExceptionTest, ThrowingRecordsTheCallTrace) {
 }
 
 TEST_F(PendingExceptionTest, NullReportLogsExactly) {
-    const std::string id = logPrefix();
-    testing::internal::CaptureStdout();
-    ObjectRuntime::reportNull();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              id + "NullPointer\n" + id + "stacktrace:\n\n");
+    EXPECT_EQ(logOf([] { ObjectRuntime::reportNull(); }), kNullReport);
 
     // A freed object reads as null; a live one is not reported.
     Object* object = ObjectRuntime::make<Object>();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(ObjectRuntime::isNullReported(object));
+    EXPECT_EQ(logOf([&] { EXPECT_FALSE(ObjectRuntime::isNullReported(object)); }), "");
     object->m_classId = Object::kFreedClassId;
-    EXPECT_TRUE(ObjectRuntime::isNullReported(object));
-    EXPECT_TRUE(ObjectRuntime::isNullReported(nullptr));
+    EXPECT_EQ(logOf([&] { EXPECT_TRUE(ObjectRuntime::isNullReported(object)); }), kNullReport);
+    EXPECT_EQ(logOf([] { EXPECT_TRUE(ObjectRuntime::isNullReported(nullptr)); }), kNullReport);
     object->m_classId = 0;
-    const std::string twice = id + "NullPointer\n" + id + "stacktrace:\n\n";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), twice + twice);
 
     // With entries the trace lists them newest first.
     StackTraceEntry outer("ObjectManager::gc()");
     StackTraceEntry inner("inner()");
-    testing::internal::CaptureStdout();
-    ObjectRuntime::reportNull();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              id + "NullPointer\n" + id + "stacktrace:\ninner()\nObjectManager::gc()\n\n");
+    EXPECT_EQ(logOf([] { ObjectRuntime::reportNull(); }),
+              "<1> NullPointer\n<1> stacktrace:\ninner()\nObjectManager::gc()\n\n");
 }
 
 TEST_F(PendingExceptionTest, LongTraceIsCutToItsBuffer) {
@@ -173,12 +159,11 @@ TEST_F(PendingExceptionTest, LongTraceIsCutToItsBuffer) {
         snprintf(names[i], sizeof names[i], "a_method_with_a_rather_long_name_%02d()", i);
         app()->pushStackTrace(names[i]);
     }
-    testing::internal::CaptureStdout();
-    ObjectRuntime::printStackTrace();
-    const std::string log = testing::internal::GetCapturedStdout();
-    const std::string id = logPrefix();
-    ASSERT_EQ(log.rfind(id + "stacktrace:\n" + names[59] + "\n" + names[58] + "\n", 0), 0u) << log;
-    EXPECT_LE(log.size(), id.size() + 511 + 1);
+    const std::string log = logOf([] { ObjectRuntime::printStackTrace(); });
+    const std::string start =
+        std::string("<1> stacktrace:\n") + names[59] + "\n" + names[58] + "\n";
+    EXPECT_EQ(log.rfind(start, 0), 0u) << log;
+    EXPECT_LE(log.size(), std::string("<1> ").size() + 511 + 1);
     String* text = app()->buildStackTraceString();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->length(), 511);

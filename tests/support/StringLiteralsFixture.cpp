@@ -6,11 +6,8 @@
 #include "runtime/String.h"
 
 void installStringLiterals(std::span<const StandInLiteral> literals, int32_t size) {
-    ObjectArray* pool = ObjectRuntime::make<ObjectArray>();
+    ObjectArray* pool = ObjectRuntime::newObjectArray(nullptr, size);
     ASSERT_NE(pool, nullptr);
-    ObjectRuntime::allocateRaw(sizeof(Object*) * static_cast<size_t>(size), &pool->m_elements);
-    ASSERT_NE(pool->m_elements, nullptr);
-    pool->m_length = size;
     for (const StandInLiteral& literal : literals) {
         ASSERT_GE(literal.number, 0);
         ASSERT_LT(literal.number, size);
