@@ -61,19 +61,12 @@ private:
     }
 };
 
-ObjectArray* makeObjectArray(int32_t length) {
-    ObjectArray* array = ObjectRuntime::make<ObjectArray>();
-    array->m_length = length;
-    ObjectRuntime::allocateRaw(sizeof(Object*) * static_cast<size_t>(length), &array->m_elements);
-    return array;
-}
-
 // live objects in all: 100 chains of nodes, every tenth naming itself with a
 // string, hung from one array that the MIDlet root holds. 100,000 of them
 // take 5 MB of the 6 MB object heap. False when the heap runs out.
 __attribute__((noinline)) bool buildLiveSet(Application* app, int64_t live) {
     constexpr int32_t kChains = 100;
-    ObjectArray* chains = makeObjectArray(kChains);
+    ObjectArray* chains = ObjectRuntime::newObjectArray(nullptr, kChains);
     app->m_midlet = chains;
     for (int64_t made = 1; made < live; ++made) {
         const auto chain = static_cast<int32_t>(made % kChains);

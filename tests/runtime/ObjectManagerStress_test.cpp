@@ -162,14 +162,6 @@ bool spells(const String* text, int32_t tag) {
     return true;
 }
 
-ObjectArray* makeSlots(int32_t length) {
-    ObjectArray* array = ObjectRuntime::make<ObjectArray>();
-    if (array == nullptr) return nullptr;
-    array->m_length = length;
-    ObjectRuntime::allocateRaw(sizeof(Object*) * static_cast<size_t>(length), &array->m_elements);
-    return array;
-}
-
 struct StressState {
     std::atomic<bool> stop{false};
     std::atomic<long> operations{0};
@@ -182,7 +174,7 @@ struct StressState {
 void mutate(StressState& state, unsigned seed) {
     constexpr int32_t kSlots = 96;
     std::mt19937 random(seed);
-    ObjectArray* slots = makeSlots(kSlots);
+    ObjectArray* slots = ObjectRuntime::newObjectArray(nullptr, kSlots);
     ASSERT_NE(slots, nullptr);
     long operations = 0;
     while (!state.stop) {
@@ -220,7 +212,7 @@ void mutate(StressState& state, unsigned seed) {
                 break;
             case 7: {
                 // A fresh slot array that keeps half of the old one's nodes.
-                ObjectArray* fresh = makeSlots(kSlots);
+                ObjectArray* fresh = ObjectRuntime::newObjectArray(nullptr, kSlots);
                 if (fresh == nullptr) break;
                 for (int32_t k = 0; k < kSlots; k += 2) fresh->data()[k] = slots->data()[k];
                 slots = fresh;

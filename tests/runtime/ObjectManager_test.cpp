@@ -52,13 +52,6 @@ Node* makeNode(int32_t tag, Object* next = nullptr) {
     return node;
 }
 
-ObjectArray* makeObjectArray(int32_t length) {
-    ObjectArray* array = ObjectRuntime::make<ObjectArray>();
-    array->m_length = length;
-    ObjectRuntime::allocateRaw(sizeof(Object*) * static_cast<size_t>(length), &array->m_elements);
-    return array;
-}
-
 std::string toStdString(const String* s) {
     std::string text;
     for (int i = 0; i < s->length(); ++i) text += static_cast<char>(s->chars()[i]);
@@ -185,7 +178,7 @@ __attribute__((noinline)) int fillEveryRoot(Application* app, int tag) {
         &mainSlot.m_pendingException,
     };
     for (Object** slot : slots) *slot = makeNode(0, makeNode(tag++));
-    ObjectArray* pool = makeObjectArray(1);
+    ObjectArray* pool = ObjectRuntime::newObjectArray(nullptr, 1);
     pool->data()[0] = makeNode(tag++);
     statics->m_stringLiterals = pool;
     // What an object the sweep never frees references stays too.
@@ -219,7 +212,7 @@ std::string numbered(int i) {
 }
 
 __attribute__((noinline)) uintptr_t rootStringArray(Application* app, int count) {
-    ObjectArray* array = makeObjectArray(count);
+    ObjectArray* array = ObjectRuntime::newObjectArray(nullptr, count);
     app->m_midlet = array;
     for (int i = 0; i < count; ++i) array->data()[i] = String::fromCString(numbered(i).c_str());
     return hide(array);
@@ -288,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(MarkStack, DeepChain,
 TEST_F(ObjectManagerTest, ShutdownFinalizesAndFreesEveryObject) {
     app()->m_midlet = makeNode(30, makeNode(30));
     makeNode(30)->m_collectable = 0;  // as thread objects and pool strings are
-    ObjectArray* pool = makeObjectArray(2);
+    ObjectArray* pool = ObjectRuntime::newObjectArray(nullptr, 2);
     pool->data()[0] = String::fromCString("a pool string longer than fourteen");
     pool->data()[0]->m_collectable = 0;
     app()->m_statics->m_stringLiterals = pool;
