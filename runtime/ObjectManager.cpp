@@ -28,6 +28,7 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 constexpr int32_t kDefaultMarkStackLimit = 1 << 22;
+constexpr size_t kWord = ObjectRuntime::kWordSize;
 constexpr uint16_t kObjectArrayId = ObjectArray::kClassId;
 
 // Set while the thread runs a collection, so that a request from inside it (a
@@ -101,24 +102,42 @@ const Class* classOf(const Application* app, const Object* object) {
     return &app->m_statics->m_classes[object->m_classId];
 }
 
-// Number of children the mark walks: elements of an ObjectArray, reference
-// fields otherwise.
-int32_t childCount(const Application* app, Object* object) {
-    if (object->m_classId == kObjectArrayId) {
-        auto* array = static_cast<ObjectArray*>(object);
-        return array->m_elements != nullptr ? array->m_length : 0;
-    }
-    const Class* record = classOf(app, object);
-    return record != nullptr && record->m_referenceOffsets != nullptr ? record->m_referenceCount
-                                                                      : 0;
+// An ObjectArray's fields, read as plain memory: the array may still be under
+// construction (the newest object), with a base class's virtual table.
+struct ArrayFields {
+    int32_t length;
+    Object* const* elements;
+};
+
+ArrayFields arrayFields(const Object* object) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(object);
+    ArrayFields fields;
+    memcpy(&fields.length, bytes + offsetof(Array, m_length), sizeof fields.length);
+    memcpy(&fields.elements, bytes + offsetof(Array, m_elements), sizeof fields.elements);
+    return fields;
 }
 
-Object* childAt(const Application* app, Object* object, int32_t index) {
-    if (object->m_classId == kObjectArrayId)
-        return static_cast<ObjectArray*>(object)->data()[index];
+// The walk over an object's children: the elements of an ObjectArray, the
+// listed reference fields otherwise. False when it has none.
+bool childrenOf(const Application* app, const Object* object, ObjectManager::MarkFrame& frame) {
+    if (object->m_classId == kObjectArrayId) {
+        const ArrayFields array = arrayFields(object);
+        if (array.elements == nullptr || array.length <= 0) return false;
+        frame = {reinterpret_cast<const unsigned char*>(array.elements), nullptr, 0, array.length};
+        return true;
+    }
     const Class* record = classOf(app, object);
-    return loadReference(reinterpret_cast<const unsigned char*>(object) +
-                         record->m_referenceOffsets[index]);
+    if (record == nullptr || record->m_referenceOffsets == nullptr || record->m_referenceCount <= 0)
+        return false;
+    frame = {reinterpret_cast<const unsigned char*>(object), record->m_referenceOffsets, 0,
+             record->m_referenceCount};
+    return true;
+}
+
+Object* childAt(const ObjectManager::MarkFrame& frame, int32_t index) {
+    const size_t offset = frame.m_offsets != nullptr ? frame.m_offsets[index]
+                                                     : static_cast<size_t>(index) * sizeof(Object*);
+    return loadReference(frame.m_base + offset);
 }
 
 void release(Application* app, Object* object) {
@@ -138,13 +157,21 @@ ObjectManager::ObjectManager(Application* application)
       m_markStackCapacity(0),
       m_markStackLimit(kDefaultMarkStackLimit),
       m_markDepth(0),
-      m_sortedCount(0),
       m_markOverflow(false),
       m_outsideMarks(nullptr),
       m_outsideCount(0),
       m_outsideCapacity(0),
       m_objectHeap{nullptr, nullptr},
+      m_objectStarts(nullptr),
+      m_largestObject(0),
       m_callerStack(nullptr) {
+    if (MemoryManager* heap = application->m_objectHeap) {
+        m_objectHeap = Extent{static_cast<const unsigned char*>(heap->regionStart()),
+                              static_cast<const unsigned char*>(heap->regionEnd())};
+        const size_t words = static_cast<size_t>(heap->heapSize()) / kWord;
+        m_objectStarts = static_cast<uint64_t*>(calloc((words + 63) / 64, sizeof(uint64_t)));
+        if (m_objectStarts == nullptr) throw std::bad_alloc();
+    }
     m_markStack = static_cast<MarkFrame*>(malloc(sizeof(MarkFrame) * kMarkStackDepth));
     if (m_markStack == nullptr) throw std::bad_alloc();
     m_markStackCapacity = kMarkStackDepth;
@@ -158,6 +185,7 @@ ObjectManager::~ObjectManager() {
     ::free(m_objects);
     ::free(m_markStack);
     ::free(m_outsideMarks);
+    ::free(m_objectStarts);
     DeleteCriticalSection(&m_registryLock);
     DeleteCriticalSection(&m_gcLock);
 }
@@ -184,12 +212,40 @@ void ObjectManager::registerObject(Object* object) {
         m_capacity = capacity;
     }
     m_objects[m_count++] = object;
+    if (inObjectHeap(object)) {
+        const size_t word = wordIndex(object);
+        m_objectStarts[word / 64] |= uint64_t{1} << (word % 64);
+        m_largestObject = std::max(m_largestObject, dataSize(object));
+    }
+}
+
+bool ObjectManager::inObjectHeap(const void* pointer) const {
+    const auto* at = static_cast<const unsigned char*>(pointer);
+    return at >= m_objectHeap.m_start && at < m_objectHeap.m_end;
+}
+
+size_t ObjectManager::wordIndex(const void* pointer) const {
+    return static_cast<size_t>(static_cast<const unsigned char*>(pointer) - m_objectHeap.m_start) /
+           kWord;
+}
+
+bool ObjectManager::startsObject(size_t word) const {
+    return (m_objectStarts[word / 64] >> (word % 64) & 1) != 0;
+}
+
+size_t ObjectManager::dataSize(const Object* object) const {
+    // The used block's size word lies just before the data.
+    const intptr_t header = m_application->m_objectHeap->headerSize();
+    intptr_t sizeWord;
+    memcpy(&sizeWord, reinterpret_cast<const unsigned char*>(object) - header, sizeof sizeWord);
+    return sizeWord < 0 ? static_cast<size_t>(-sizeWord - header) : 0;
 }
 
 bool ObjectManager::isRegistered(const void* object) {
     CriticalSectionLock lock(m_registryLock);
-    if (std::binary_search(m_objects, m_objects + m_sortedCount, object)) return true;
-    return std::find(m_objects + m_sortedCount, m_objects + m_count, object) != m_objects + m_count;
+    if (inObjectHeap(object))
+        return reinterpret_cast<uintptr_t>(object) % kWord == 0 && startsObject(wordIndex(object));
+    return std::find(m_objects, m_objects + m_count, object) != m_objects + m_count;
 }
 
 // Spills the callee-saved registers into this frame before anything else
@@ -226,11 +282,6 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         // heap lock that the sweep and the compaction take.
         CriticalSectionLock registry(m_registryLock);
         Object* newest = m_count > 0 ? m_objects[m_count - 1] : nullptr;
-        MemoryManager* heap = m_application->m_objectHeap;
-        m_objectHeap = heap ? Extent{static_cast<const unsigned char*>(heap->regionStart()),
-                                     static_cast<const unsigned char*>(heap->regionEnd())}
-                            : Extent{nullptr, nullptr};
-        sortRegistry();
         clearMarks();
         markRoots(flags, newest);
         sweep();
@@ -241,14 +292,6 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         MemoryManager::compactForPendingAllocation();
         setLastCollectionTick(impl);
     }
-}
-
-void ObjectManager::sortRegistry() {
-    if (m_sortedCount >= m_count) return;
-    Object** tail = m_objects + m_sortedCount;
-    std::sort(tail, m_objects + m_count);
-    std::inplace_merge(m_objects, tail, m_objects + m_count);
-    m_sortedCount = m_count;
 }
 
 void ObjectManager::clearMarks() {
@@ -315,7 +358,7 @@ void ObjectManager::mark(Object* root) {
     traverse(root);
 }
 
-bool ObjectManager::push(Object* object) {
+bool ObjectManager::push(const MarkFrame& frame) {
     if (m_markDepth + 1 >= m_markStackCapacity) {
         const int32_t capacity = std::min(m_markStackCapacity * 2, m_markStackLimit);
         if (capacity <= m_markDepth + 1) return false;
@@ -325,27 +368,29 @@ bool ObjectManager::push(Object* object) {
         m_markStack = grown;
         m_markStackCapacity = capacity;
     }
-    m_markStack[++m_markDepth] = MarkFrame{object, 0};
+    m_markStack[++m_markDepth] = frame;
     return true;
 }
 
 // Depth-first walk of the children of a marked object, without recursion.
 void ObjectManager::traverse(Object* object) {
     const Application* app = m_application;
-    if (childCount(app, object) == 0) return;
+    MarkFrame first;
+    if (!childrenOf(app, object, first)) return;
     m_markDepth = 0;
-    m_markStack[0] = MarkFrame{object, 0};
+    m_markStack[0] = first;
     while (m_markDepth >= 0) {
         MarkFrame& frame = m_markStack[m_markDepth];
-        if (frame.m_next >= childCount(app, frame.m_object)) {
+        if (frame.m_next >= frame.m_count) {
             --m_markDepth;
             continue;
         }
-        Object* child = childAt(app, frame.m_object, frame.m_next++);
+        Object* child = childAt(frame, frame.m_next++);
         if (child == nullptr || isMarked(child)) continue;
         setMarked(child);
         // A child that could not be walked now is walked by the rescan.
-        if (childCount(app, child) > 0 && !push(child)) m_markOverflow = true;
+        MarkFrame children;
+        if (childrenOf(app, child, children) && !push(children)) m_markOverflow = true;
     }
     m_markDepth = 0;
 }
@@ -361,29 +406,29 @@ void ObjectManager::rescanOverflow() {
 }
 
 Object* ObjectManager::findContaining(uintptr_t address) const {
-    // The last registered object at or below the address.
-    Object** end = m_objects + m_count;
-    Object** above = std::upper_bound(m_objects, end, address, [](uintptr_t value, Object* object) {
-        return value < reinterpret_cast<uintptr_t>(object);
-    });
-    if (above == m_objects) return nullptr;
-    Object* object = above[-1];
-    const uintptr_t start = reinterpret_cast<uintptr_t>(object);
-    if (address == start) return object;
-    const auto* at = reinterpret_cast<const unsigned char*>(object);
-    if (at < m_objectHeap.m_start || at >= m_objectHeap.m_end) return nullptr;
-    // Interior pointer: the used block's size word lies just before the data.
-    const intptr_t header = m_application->m_objectHeap->headerSize();
-    intptr_t sizeWord;
-    memcpy(&sizeWord, at - header, sizeof sizeWord);
-    const uintptr_t dataSize = sizeWord < 0 ? static_cast<uintptr_t>(-sizeWord - header) : 0;
-    return address - start < dataSize ? object : nullptr;
+    const size_t word = wordIndex(reinterpret_cast<const void*>(address));
+    // No object starts further below the address than the largest one spans.
+    const size_t reach = m_largestObject / kWord + 1;
+    const size_t lowest = word > reach ? word - reach : 0;
+    size_t group = word / 64;
+    const unsigned bit = word % 64;
+    uint64_t bits = m_objectStarts[group] & (bit == 63 ? ~uint64_t{0} : (uint64_t{2} << bit) - 1);
+    while (bits == 0) {
+        if (group == 0 || group * 64 <= lowest) return nullptr;
+        bits = m_objectStarts[--group];
+    }
+    const size_t start = group * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits));
+    if (start < lowest) return nullptr;
+    auto* object =
+        reinterpret_cast<Object*>(const_cast<unsigned char*>(m_objectHeap.m_start) + start * kWord);
+    return address - reinterpret_cast<uintptr_t>(object) < std::max<size_t>(dataSize(object), 1)
+               ? object
+               : nullptr;
 }
 
 // Reads other threads' stacks word by word, redzones between locals included.
 __attribute__((no_sanitize("address"))) void ObjectManager::scanStackRange(const void* from,
                                                                            const void* to) {
-    constexpr uintptr_t kWord = ObjectRuntime::kWordSize;
     uintptr_t low = reinterpret_cast<uintptr_t>(from);
     uintptr_t high = reinterpret_cast<uintptr_t>(to);
     if (low > high) std::swap(low, high);
@@ -426,11 +471,14 @@ void ObjectManager::sweep() {
         }
         object->finalize();
         object->m_classId = Object::kFreedClassId;
+        if (inObjectHeap(object)) {
+            const size_t word = wordIndex(object);
+            m_objectStarts[word / 64] &= ~(uint64_t{1} << (word % 64));
+        }
         release(app, object);
     }
-    // Kept in address order, so the prefix stays sorted; objects a finalizer
-    // registered follow it unsorted.
-    m_sortedCount = kept;
+    // Registration order is kept, so the last entry stays the newest object;
+    // objects a finalizer registered follow.
     for (int32_t i = swept; i < m_count; ++i) m_objects[kept++] = m_objects[i];
     m_count = kept;
 }

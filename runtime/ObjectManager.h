@@ -2,6 +2,7 @@
 // collector.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "wince/WinCE.h"
@@ -27,11 +28,14 @@ public:
     static constexpr int kKeepNewest = 8;
     static constexpr int kAllocationFailure = kCollectNow | kKeepNewest;
 
-    // One level of the iterative mark: the object being walked and the index
-    // of its next child.
+    // One level of the iterative mark: the children of one object (reference
+    // fields at m_offsets from m_base, or with m_offsets null the m_count
+    // elements at m_base) and the index of the next one.
     struct MarkFrame {
-        Object* m_object;
+        const unsigned char* m_base;
+        const uint32_t* m_offsets;
         int32_t m_next;
+        int32_t m_count;
     };
 
     // Makes both locks and installs the collector as the heaps' hook for an
@@ -80,17 +84,18 @@ private:
     void markRoots(int flags, Object* newest);
     void collect(int flags);
     void traverse(Object* object);
-    bool push(Object* object);
+    bool push(const MarkFrame& frame);
     void setMarked(Object* object);
     void rescanOverflow();
     void sweep();
-    void sortRegistry();
+    bool inObjectHeap(const void* pointer) const;
+    size_t wordIndex(const void* pointer) const;
+    bool startsObject(size_t word) const;
+    size_t dataSize(const Object* object) const;
+    // The registered object of the object heap at or around address.
     Object* findContaining(uintptr_t address) const;
     static void collectForAllocation(int flags);
 
-    // Prefix of m_objects kept sorted by address; entries beyond it were
-    // registered since the last collection.
-    int32_t m_sortedCount;
     // Set when a child was marked but could not be walked for want of stack.
     bool m_markOverflow;
     // Marked objects outside the object heap; their marks are cleared when the
@@ -99,6 +104,12 @@ private:
     int32_t m_outsideCount;
     int32_t m_outsideCapacity;
     Extent m_objectHeap;
+    // One bit per word of the object heap, set where a registered object
+    // starts, so that the stack scan finds the object around an address
+    // without searching the registry.
+    uint64_t* m_objectStarts;
+    // Data bytes of the largest registered object.
+    size_t m_largestObject;
     // Where the calling thread's stack is scanned from during its collection.
     const void* m_callerStack;
 };

@@ -133,9 +133,14 @@ std::vector<std::string> checkStoppedWorld(Application* app) {
             checkReference(object, "a field", to);
         }
         if (id == ObjectArray::kClassId) {
-            const auto* array = static_cast<const ObjectArray*>(object);
-            for (int32_t e = 0; e < array->m_length && array->m_elements; ++e)
-                checkReference(object, "an element", array->data()[e]);
+            // Read as memory: the array may be the one under construction on
+            // the thread whose allocation asked for the collection.
+            int32_t length;
+            const Object* const* elements;
+            memcpy(&length, bytes + offsetof(Array, m_length), sizeof length);
+            memcpy(&elements, bytes + offsetof(Array, m_elements), sizeof elements);
+            for (int32_t e = 0; e < length && elements != nullptr; ++e)
+                checkReference(object, "an element", elements[e]);
         }
     }
     std::string why;
