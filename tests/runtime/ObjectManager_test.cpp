@@ -350,19 +350,38 @@ TEST_F(ObjectManagerTest, CallersRegistersAreScanned) {
 }
 #endif
 
-__attribute__((noinline)) uintptr_t makeNodeKeepingInteriorAddress(int32_t tag) {
-    return reinterpret_cast<uintptr_t>(&makeNode(tag)->m_tag);
+// Large enough to span several words of the collector's object-start map.
+class LargeNode : public Object {
+    MANAGED_CLASS(Object, 125)
+    void finalize() override {
+        ++g_finalized[m_tag % kTags];
+        Object::finalize();
+    }
+    int32_t m_tag;
+    int32_t m_values[600];
+};
+
+// Makes a node (or a large node) and keeps only the address of its tag (or
+// of its last value).
+__attribute__((noinline)) uintptr_t makeKeepingInteriorAddress(bool large, int32_t tag) {
+    if (!large) return reinterpret_cast<uintptr_t>(&makeNode(tag)->m_tag);
+    LargeNode* node = ObjectRuntime::make<LargeNode>();
+    node->m_tag = tag;
+    node->m_values[599] = tag;
+    return reinterpret_cast<uintptr_t>(&node->m_values[599]);
 }
 
 TEST_F(ObjectManagerTest, InteriorPointerKeepsItsObject) {
-    // Only the address of the node's tag field is kept.
-    volatile uintptr_t interior = makeNodeKeepingInteriorAddress(60);
-    collect();
-    EXPECT_EQ(g_finalized[60], 0);
-    EXPECT_EQ(*reinterpret_cast<const int32_t*>(interior), 60);
-    interior = 0;
-    collect();
-    EXPECT_EQ(g_finalized[60], 1);
+    for (const bool large : {false, true}) {
+        const int32_t tag = large ? 61 : 60;
+        volatile uintptr_t interior = makeKeepingInteriorAddress(large, tag);
+        collect();
+        EXPECT_EQ(g_finalized[tag], 0) << "large " << large;
+        EXPECT_EQ(*reinterpret_cast<const int32_t*>(interior), tag);
+        interior = 0;
+        collect();
+        EXPECT_EQ(g_finalized[tag], 1) << "large " << large;
+    }
 }
 
 // Allocates while it is swept.
