@@ -312,8 +312,16 @@ TEST_F(ObjectManagerStressTest, ThreeMutatorsAndCollectionsKeepTheHeapSound) {
     int checks = 0;
     // Parking threads log each park; keep that out of the test's output.
     testing::internal::CaptureStdout();
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end && !anyProblem()) {
+    // At least 3 s, and on a slow run until the heaps have run dry a few
+    // times, so that collections from inside allocations are among those
+    // checked.
+    const auto start = Clock::now();
+    auto running = [&] {
+        const auto elapsed = Clock::now() - start;
+        return elapsed < std::chrono::seconds(3) ||
+               (g_allocationFailures < 3 && elapsed < std::chrono::seconds(30));
+    };
+    while (running() && !anyProblem()) {
         java_lang_Thread::sleep(25);
         // Mostly the mutators' allocations collect, when the heaps run dry.
         if (++checks % 8 == 0) app()->m_objectManager->gc(ObjectManager::kCollectNow);
