@@ -2,12 +2,6 @@
 
 #include "platform/storage/BigEndianReader.h"
 
-namespace {
-char16_t lowerAscii(char16_t c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
-}
-}  // namespace
-
 ArchiveIndex ArchiveIndex::read(BigEndianReader& reader, int64_t fileLength) {
     ArchiveIndex index;
     int16_t count;
@@ -40,16 +34,6 @@ ArchiveIndex ArchiveIndex::read(BigEndianReader& reader, int64_t fileLength) {
         index.m_entries.push_back(std::move(entry));
     }
     return index;
-}
-
-bool ArchiveIndex::matches(const char16_t* stored, size_t storedLength, const char16_t* requested,
-                           size_t requestedLength) {
-    const size_t skip = (requestedLength > 0 && requested[0] == u'/') ? 1 : 0;
-    if (storedLength != requestedLength - skip) return false;
-    for (size_t i = 0; i < storedLength; ++i) {
-        if (lowerAscii(stored[i]) != lowerAscii(requested[i + skip])) return false;
-    }
-    return true;
 }
 
 int ArchiveIndex::find(const char16_t* name, size_t length) const {

@@ -26,10 +26,20 @@ public:
 
     // Whether a requested name finds a stored one: ASCII letters without case,
     // other characters exactly, one leading '/' of the request ignored.
-    static bool matches(const char16_t* stored, size_t storedLength, const char16_t* requested,
-                        size_t requestedLength);
+    template <class Stored, class Requested>
+    static bool matches(const Stored* stored, size_t storedLength, const Requested* requested,
+                        size_t requestedLength) {
+        const size_t skip = (requestedLength > 0 && requested[0] == '/') ? 1 : 0;
+        if (storedLength != requestedLength - skip) return false;
+        for (size_t i = 0; i < storedLength; ++i) {
+            if (lowerAscii(stored[i]) != lowerAscii(requested[i + skip])) return false;
+        }
+        return true;
+    }
     // Index of the first usable entry the name matches, or -1.
     int find(const char16_t* name, size_t length) const;
+
+    static uint32_t lowerAscii(uint32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
     // The count the file gives; 0 when it is negative or missing.
     int32_t m_count = 0;

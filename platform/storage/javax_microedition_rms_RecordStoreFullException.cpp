@@ -1,0 +1,5 @@
+#include "platform/storage/javax_microedition_rms_RecordStoreFullException.h"
+
+#include "runtime/ObjectRuntime.h"
+
+static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_rms_RecordStoreFullException>());
