@@ -19,8 +19,10 @@ StaticClass* StaticClass::instance() {
 void StaticClass::initialize(StaticClass* block) {
     memset(static_cast<void*>(block), 0, sizeof(StaticClass));  // 1
     initClassTable(block);                                      // 2
-    loadStringLiterals(block);                                  // 3
-    fillStaticRoots(block);                                     // 4
+    // The roots before the pool (steps 4 and 3 swapped): reading the pool
+    // fills the archive-index statics, which a collection must already see.
+    fillStaticRoots(block);     // 4
+    loadStringLiterals(block);  // 3
     // 5  java_lang_System::staticInit
     // 6  QXLibPlayer: frame unit 40, default animation -1, sound-side values
     // 7  cGame
