@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "platform/storage/StreamBounds.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/io/ByteRange.h"
 #include "runtime/PendingException.h"
 
 static_assert(ObjectRuntime::hasCheckedBase<FileInputStream>());
@@ -25,7 +25,7 @@ void FileInputStream::finalize() {
 }
 
 int32_t FileInputStream::read(ByteArray* b, int32_t off, int32_t len) {
-    if (!g_CheckStreamBounds(b, off, len)) return 0;
+    if (ObjectRuntime::isByteRangeReported(b, off, len)) return 0;
     if (len == 0) return 0;
     if (file == nullptr) return -1;
     const size_t n =

@@ -1,8 +1,8 @@
 #include "platform/storage/FileOutputStream.h"
 
-#include "platform/storage/StreamBounds.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/io/ByteRange.h"
 #include "runtime/PendingException.h"
 #include "runtime/io/java_io_IOException.h"
 
@@ -31,7 +31,7 @@ void FileOutputStream::write(int32_t b) {
 }
 
 void FileOutputStream::write(ByteArray* b, int32_t off, int32_t len) {
-    if (!g_CheckStreamBounds(b, off, len) || len == 0) return;
+    if (ObjectRuntime::isByteRangeReported(b, off, len) || len == 0) return;
     const auto* data = reinterpret_cast<const uint8_t*>(b->data()) + off;
     if (file == nullptr ||
         fwrite(data, 1, static_cast<size_t>(len), file) != static_cast<size_t>(len)) {

@@ -15,7 +15,8 @@ class FileOutputStream : public java_io_OutputStream {
 
     void finalize() override;
 
-    // A write the file does not take raises java_io_IOException.
+    // A write the file does not take raises java_io_IOException; a range
+    // outside the array is reported and skipped.
     void close() override;
     void flush() override;
     void write(int32_t b) override;

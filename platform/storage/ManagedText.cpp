@@ -9,7 +9,7 @@ String* g_NewString(const char16_t* chars, size_t length) {
     String* s = ObjectRuntime::make<String>();
     if (s == nullptr) return nullptr;
     std::vector<uint16_t> copy(chars, chars + length);
-    String::initFromBuffer(s, copy.data(), static_cast<int32_t>(length));
+    s->initFromBuffer(copy.data(), static_cast<int32_t>(length));
     return s;
 }
 

@@ -8,11 +8,11 @@
 #include "platform/storage/FileInputStream.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/StorageFolders.h"
-#include "platform/storage/StreamBounds.h"
 #include "platform/storage/javax_microedition_io_File.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/io/ByteRange.h"
 #include "runtime/PendingException.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
@@ -120,7 +120,7 @@ javax_microedition_io_ResourceInputStream* javax_microedition_io_ResourceInputSt
 }
 
 int32_t javax_microedition_io_ResourceInputStream::read(ByteArray* b, int32_t off, int32_t len) {
-    if (!g_CheckStreamBounds(b, off, len)) return 0;
+    if (ObjectRuntime::isByteRangeReported(b, off, len)) return 0;
     if (position >= size) {
         ObjectRuntime::throwNew<java_io_EOFException>();
         return 0;

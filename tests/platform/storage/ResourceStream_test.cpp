@@ -79,11 +79,11 @@ TEST_F(ResourceStream, ReadsStayInsideTheEntry) {
     EXPECT_EQ(skipping->available(), 0);
     EXPECT_EQ(skipping->read(), -1);
 
-    // A range outside the buffer is refused, not written.
+    // A range outside the buffer is reported and skipped, not written.
     Resource* ranged = open(u"/ten");
+    testing::internal::CaptureStdout();
     EXPECT_EQ(ranged->read(buffer, 95, 10), 0);
-    EXPECT_NE(ObjectRuntime::pendingException(), nullptr);
-    ObjectRuntime::clearPendingException();
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
     EXPECT_EQ(ranged->available(), 10);
 }
 
