@@ -1,18 +1,72 @@
 #include "runtime/ApplicationImpl.h"
 
+#include <pthread.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "runtime/Application.h"
 #include "runtime/Object.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/lang/java_lang_OutOfMemoryError.h"
+#include "runtime/lang/java_lang_Thread.h"
 
 namespace {
+
 ApplicationImpl* g_applicationImpl = nullptr;
 thread_local ThreadSlot* t_currentSlot = nullptr;
+
+// The machine's stack pointer where this is inlined.
+__attribute__((always_inline)) inline void* stackPointer() {
+#if defined(__x86_64__)
+    void* sp;
+    asm volatile("movq %%rsp, %0" : "=r"(sp));
+    return sp;
+#elif defined(__aarch64__)
+    void* sp;
+    asm volatile("mov %0, sp" : "=r"(sp));
+    return sp;
+#else
+    return __builtin_frame_address(0);
+#endif
+}
+
+// The highest address of the calling thread's stack. The whole used part of
+// the stack is scanned, so frames of callers above the runtime's entry (the
+// test body, WinMain's loop) are covered too.
+void* stackTopOfThisThread() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        void* base = nullptr;
+        size_t size = 0;
+        const bool known = pthread_attr_getstack(&attributes, &base, &size) == 0;
+        pthread_attr_destroy(&attributes);
+        if (known) return static_cast<char*>(base) + size;
+    }
+    return __builtin_frame_address(0);
+}
+
+// A managed object in C-heap memory: never registered, never collected.
+template <class T, class... Args>
+T* makeOutsideHeaps(Args&&... args) {
+    void* block = calloc(1, sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    ObjectRuntime::stampHeader(block, T::kClassId);
+    T* object;
+    if constexpr (sizeof...(Args) == 0) {
+        object = ::new (block) T;
+    } else {
+        object = ::new (block) T(std::forward<Args>(args)...);
+    }
+    object->m_collectable = 0;
+    return object;
+}
+
 }  // namespace
 
 ApplicationImpl::ApplicationImpl() {
-    memset(static_cast<void*>(this), 0, sizeof *this);
-    m_running = 1;
     g_applicationImpl = this;
 }
 
@@ -21,17 +75,42 @@ ApplicationImpl* ApplicationImpl::instance() {
 }
 
 void ApplicationImpl::startRuntime() {
-    memset(m_threadTable, 0, sizeof m_threadTable);
-    int marker = 0;
-    ThreadSlot& main = m_threadTable[0];
-    main.m_threadId = GetCurrentThreadId();
-    main.m_stackTop = &marker;
-    t_currentSlot = &main;
-    m_collectionPending = 0;
-    InitializeCriticalSection(&m_threadTableLock);
+    // The thread-table lock lives until the process ends.
+    if (!m_threadTableLockMade) {
+        InitializeCriticalSection(&m_threadTableLock);
+        m_threadTableLockMade = true;
+    }
+    {
+        std::lock_guard lock(m_parkLock);
+        for (ThreadSlot& slot : m_threadTable) slot = ThreadSlot{};
+        m_collectionPending = 0;
+        m_stopper = {};
+        m_stopDepth = 0;
+    }
+    t_currentSlot = nullptr;
+    java_lang_Thread* mainThread = makeOutsideHeaps<java_lang_Thread>();
+    mainThread->priority = 9 - GetThreadPriority(GetCurrentThread());
+    {
+        std::lock_guard lock(m_parkLock);
+        ThreadSlot& main = m_threadTable[0];
+        main.m_thread = mainThread;
+        main.m_threadId = GetCurrentThreadId();
+        main.m_handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(main.m_threadId));
+        main.m_stackTop = stackTopOfThisThread();
+        t_currentSlot = &main;
+    }
+
     InitializeCriticalSection(&m_monitorTableLock);
-    memset(m_monitorTable, 0, sizeof m_monitorTable);
+    for (MonitorEntry& entry : m_monitorTable) {
+        entry.m_object = nullptr;
+        entry.m_entryCount = 0;
+        entry.m_event = nullptr;
+        entry.m_owner.store(nullptr);
+        entry.m_users.store(0);
+    }
     m_lastCollectionTick = GetTickCount();
+    m_outOfMemoryError = makeOutsideHeaps<java_lang_OutOfMemoryError>(nullptr);
+
     m_application = new Application();
     memset(static_cast<void*>(m_application), 0, sizeof(Application));
     m_application->init();
@@ -43,11 +122,240 @@ void ApplicationImpl::shutdownRuntime() {
         delete m_application;
         m_application = nullptr;
     }
+    for (int i = 0; i < kMonitorEntries; ++i) releaseMonitorEntry(i);
     DeleteCriticalSection(&m_monitorTableLock);
-    DeleteCriticalSection(&m_threadTableLock);
+    java_lang_Thread* mainThread = nullptr;
+    {
+        CriticalSectionLock tableLock(m_threadTableLock);
+        std::lock_guard lock(m_parkLock);
+        mainThread = m_threadTable[0].m_thread;
+        for (ThreadSlot& slot : m_threadTable) slot = ThreadSlot{};
+    }
+    free(mainThread);
+    free(m_outOfMemoryError);
+    m_outOfMemoryError = nullptr;
     t_currentSlot = nullptr;
+}
+
+void ApplicationImpl::destroyThreadTableLock() {
+    if (!m_threadTableLockMade) return;
+    DeleteCriticalSection(&m_threadTableLock);
+    m_threadTableLockMade = false;
 }
 
 ThreadSlot* ApplicationImpl::currentSlot() {
     return t_currentSlot;
+}
+
+// --- Thread table -----------------------------------------------------------
+
+int ApplicationImpl::registerThread(java_lang_Thread* thread) {
+    CriticalSectionLock tableLock(m_threadTableLock);
+    for (int i = 0; i < kThreadSlots; ++i) {
+        ThreadSlot& slot = m_threadTable[i];
+        if (slot.m_thread != nullptr) continue;
+        std::lock_guard lock(m_parkLock);
+        slot = ThreadSlot{};
+        slot.m_thread = thread;
+        // Until it runs, the thread holds nothing the collector must see.
+        slot.m_parked = 1;
+        return i;
+    }
+    return -1;
+}
+
+int ApplicationImpl::findThread(java_lang_Thread* thread) {
+    CriticalSectionLock tableLock(m_threadTableLock);
+    for (int i = 0; i < kThreadSlots; ++i) {
+        if (thread != nullptr && m_threadTable[i].m_thread == thread) return i;
+    }
+    return -1;
+}
+
+int ApplicationImpl::findThreadById(uint32_t threadId) {
+    CriticalSectionLock tableLock(m_threadTableLock);
+    for (int i = 0; i < kThreadSlots; ++i) {
+        if (m_threadTable[i].m_thread != nullptr && m_threadTable[i].m_threadId == threadId)
+            return i;
+    }
+    return -1;
+}
+
+ThreadSlot* ApplicationImpl::beginThread(int index) {
+    ThreadSlot* slot = &m_threadTable[index];
+    t_currentSlot = slot;
+    void* top = stackTopOfThisThread();
+    std::unique_lock lock(m_parkLock);
+    m_parkChanged.wait(lock, [&] { return mayRun(std::this_thread::get_id()); });
+    slot->m_stackTop = top;
+    slot->m_parked = 0;
+    return slot;
+}
+
+void ApplicationImpl::endThread(ThreadSlot* slot) {
+    HANDLE handle = nullptr;
+    {
+        CriticalSectionLock tableLock(m_threadTableLock);
+        std::lock_guard lock(m_parkLock);
+        // Not parked, so no collection is past its stop of the world.
+        slot->m_thread->m_collectable = 1;
+        handle = slot->m_handle;
+        *slot = ThreadSlot{};
+        m_parkChanged.notify_all();
+    }
+    t_currentSlot = nullptr;
+    if (handle != nullptr) CloseHandle(handle);
+}
+
+void ApplicationImpl::releaseThread(int index) {
+    CriticalSectionLock tableLock(m_threadTableLock);
+    std::lock_guard lock(m_parkLock);
+    m_threadTable[index] = ThreadSlot{};
+    m_parkChanged.notify_all();
+}
+
+// --- Stopping the world -----------------------------------------------------
+
+bool ApplicationImpl::mayRun(std::thread::id self) const {
+    return !m_collectionPending || m_stopper == self;
+}
+
+bool ApplicationImpl::othersParked(const ThreadSlot* self) const {
+    for (const ThreadSlot& slot : m_threadTable) {
+        if (slot.m_thread != nullptr && &slot != self && !slot.m_parked) return false;
+    }
+    return true;
+}
+
+// Not inlined: the spilled registers must stay in a frame that lives as long
+// as the stop.
+__attribute__((noinline)) void ApplicationImpl::suspendOtherThreads() {
+    __builtin_unwind_init();
+    ThreadSlot* self = currentSlot();
+    const std::thread::id me = std::this_thread::get_id();
+    std::unique_lock lock(m_parkLock);
+    if (m_collectionPending && m_stopper == me) {
+        ++m_stopDepth;
+        return;
+    }
+    if (!mayRun(me)) {
+        // Another thread is stopping the world: wait for it, counted as parked.
+        const bool countAsParked = self != nullptr && !self->m_parked;
+        if (countAsParked) {
+            self->m_savedStackPointer = stackPointer();
+            self->m_parked = 1;
+            m_parkChanged.notify_all();
+        }
+        m_parkChanged.wait(lock, [&] { return mayRun(me); });
+        if (countAsParked) {
+            self->m_parked = 0;
+            self->m_savedStackPointer = nullptr;
+        }
+    }
+    m_collectionPending = 1;
+    m_stopper = me;
+    m_stopDepth = 1;
+    m_parkChanged.wait(lock, [&] { return othersParked(self); });
+}
+
+void ApplicationImpl::resumeOtherThreads() {
+    std::lock_guard lock(m_parkLock);
+    if (!m_collectionPending || m_stopper != std::this_thread::get_id()) return;
+    if (--m_stopDepth > 0) return;
+    m_collectionPending = 0;
+    m_stopper = {};
+    m_parkChanged.notify_all();
+}
+
+bool ApplicationImpl::isCollectionPending() {
+    std::lock_guard lock(m_parkLock);
+    return m_collectionPending != 0;
+}
+
+void ApplicationImpl::park(ThreadSlot* slot, void* stackPointer) {
+    std::lock_guard lock(m_parkLock);
+    slot->m_savedStackPointer = stackPointer;
+    slot->m_parked = 1;
+    m_parkChanged.notify_all();
+}
+
+void ApplicationImpl::unpark(ThreadSlot* slot) {
+    std::unique_lock lock(m_parkLock);
+    m_parkChanged.wait(lock, [&] { return mayRun(std::this_thread::get_id()); });
+    slot->m_parked = 0;
+    slot->m_savedStackPointer = nullptr;
+}
+
+// Not inlined, and with every callee-saved register spilled in its frame:
+// values the callers keep only in registers then lie between the published
+// stack pointer and the stack top while block runs.
+__attribute__((noinline)) void ApplicationImpl::runParked(void (*block)(void*), void* context) {
+    ApplicationImpl* impl = instance();
+    ThreadSlot* slot = currentSlot();
+    // Unregistered threads are never waited for; a thread already parked
+    // stays so with the range it published first.
+    if (impl == nullptr || slot == nullptr || slot->m_parked) {
+        block(context);
+        return;
+    }
+    __builtin_unwind_init();
+    struct Unpark {
+        ApplicationImpl* impl;
+        ThreadSlot* slot;
+        ~Unpark() { impl->unpark(slot); }
+    };
+    impl->park(slot, stackPointer());
+    Unpark unpark{impl, slot};
+    block(context);
+}
+
+// --- Monitor table ----------------------------------------------------------
+
+int ApplicationImpl::findMonitor(Object* object, int create) {
+    CriticalSectionLock lock(m_monitorTableLock);
+    int freeIndex = -1;
+    int idleIndex = -1;
+    for (int i = 0; i < kMonitorEntries; ++i) {
+        const MonitorEntry& entry = m_monitorTable[i];
+        if (entry.m_object == object) return i;
+        if (entry.m_object == nullptr) {
+            if (freeIndex < 0) freeIndex = i;
+        } else if (entry.m_users.load() == 0 && idleIndex < 0) {
+            idleIndex = i;
+        }
+    }
+    if (!create || object == nullptr) return -1;
+    if (freeIndex >= 0) {
+        MonitorEntry& entry = m_monitorTable[freeIndex];
+        InitializeCriticalSection(&entry.m_lock);
+        entry.m_object = object;
+        entry.m_entryCount = 0;
+        entry.m_event = nullptr;
+        entry.m_owner.store(nullptr);
+        entry.m_users.store(0);
+        return freeIndex;
+    }
+    if (idleIndex >= 0) {
+        // Nobody holds or waits for the idle entry, so its object can take a
+        // fresh one whenever it is entered again.
+        MonitorEntry& entry = m_monitorTable[idleIndex];
+        if (entry.m_event != nullptr) CloseHandle(entry.m_event);
+        entry.m_event = nullptr;
+        entry.m_object = object;
+        entry.m_entryCount = 0;
+        return idleIndex;
+    }
+    return -1;
+}
+
+void ApplicationImpl::releaseMonitorEntry(int index) {
+    CriticalSectionLock lock(m_monitorTableLock);
+    MonitorEntry& entry = m_monitorTable[index];
+    if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
+    if (entry.m_event != nullptr) CloseHandle(entry.m_event);
+    entry.m_event = nullptr;
+    DeleteCriticalSection(&entry.m_lock);
+    entry.m_object = nullptr;
+    entry.m_entryCount = 0;
+    entry.m_owner.store(nullptr);
 }

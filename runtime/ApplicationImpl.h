@@ -2,38 +2,50 @@
 // the thread table and the monitor table.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
+#include <type_traits>
 
 #include "wince/WinCE.h"
 
 class Application;
 class Object;
 class java_lang_Thread;
+class java_lang_Throwable;
 class DisplayDevice;
 
 struct ThreadSlot {
-    java_lang_Thread* m_thread;  // null = free slot
-    HANDLE m_handle;
-    uint32_t m_threadId;
-    // The collector scans [m_savedStackPointer, m_stackTop) of a parked thread.
-    void* m_stackTop;
-    void* m_savedStackPointer;
-    uint8_t m_parked;
+    java_lang_Thread* m_thread = nullptr;  // null = free slot
+    HANDLE m_handle = nullptr;
+    uint32_t m_threadId = 0;
+    // The collector scans [m_savedStackPointer, m_stackTop) of a parked thread;
+    // both are null (nothing to scan) until the thread has begun to run.
+    void* m_stackTop = nullptr;
+    void* m_savedStackPointer = nullptr;
+    // 1 while the thread is parked: it touches no managed object until the
+    // world runs again. Written under the park lock.
+    uint8_t m_parked = 0;
     // Each thread's own pending exception, so that one thread's failure never
     // aborts another thread's work.
-    Object* m_pendingException;
-    int32_t m_exceptionSite;
+    Object* m_pendingException = nullptr;  // a java_lang_Throwable
+    int32_t m_exceptionSite = 0;
 };
 
 struct MonitorEntry {
-    uint32_t m_words[8];
-    Object* m_object;  // null = free entry
-    CRITICAL_SECTION* m_lock;
-    int32_t m_entryCount;
-    HANDLE m_event;
-    uint32_t m_spare;
+    Object* m_object = nullptr;  // null = free entry
+    CRITICAL_SECTION m_lock{};   // made when the entry is bound, deleted when freed
+    int32_t m_entryCount = 0;    // +1 after each enter, -1 before each exit
+    HANDLE m_event = nullptr;    // closed on release if set
+    // The holding thread (its identity token), null when free.
+    std::atomic<const void*> m_owner{nullptr};
+    // Threads between their enter and their exit, waiting ones included; an
+    // entry may be rebound to another object only when this is 0. Raised
+    // under the monitor-table lock; lowered without it, which can only make
+    // an entry idle sooner than a rebinding looks.
+    std::atomic<int32_t> m_users{0};
 };
 
 class ApplicationImpl {
@@ -48,34 +60,86 @@ public:
     // thread in slot 0, the table locks, the monitor table, the collection
     // tick, and a new Application with Application::init.
     void startRuntime();
-    // Closes and deletes the Application and the monitor-table lock.
+    // Closes and deletes the Application, frees the monitor table and the
+    // main thread's record.
     void shutdownRuntime();
 
+    // The first free slot now holds thread (parked, nothing to scan, until
+    // the thread begins to run); -1 when all 8 are used.
     int registerThread(java_lang_Thread* thread);
     int findThread(java_lang_Thread* thread);
     int findThreadById(uint32_t threadId);
     // The calling thread's slot, or null when it is not registered.
     static ThreadSlot* currentSlot();
+    // Called on a started thread before it runs managed code: makes the slot
+    // its own, publishes its stack top and waits out a collection in progress.
+    ThreadSlot* beginThread(int index);
+    // Called on a thread whose run has returned: the Thread becomes
+    // collectable and the slot free.
+    void endThread(ThreadSlot* slot);
+    // Frees a slot whose thread never ran.
+    void releaseThread(int index);
 
-    // Stop and restart the world for a collection.
+    // Stop the world for a collection: returns once every other registered
+    // thread is parked with its stack range published; a thread that was
+    // stopping the world already is waited for first, counted as parked. May
+    // nest on one thread (shut-down stops the world around the final
+    // collection).
     void suspendOtherThreads();
     void resumeOtherThreads();
+    bool isCollectionPending();
 
+    // Runs block with the calling thread parked: its callee-saved registers
+    // spilled onto its stack and its stack pointer published, so the
+    // collector may run meanwhile. block must not touch managed objects. On
+    // the way out the thread waits until any collection in progress has
+    // ended. Blocking natives (monitor waits, the collector lock, sleeps) run
+    // their blocking call this way.
+    template <class Block>
+    static void parked(Block&& block) {
+        using B = std::remove_reference_t<Block>;
+        runParked([](void* context) { (*static_cast<B*>(context))(); }, &block);
+    }
+    static void runParked(void (*block)(void*), void* context);
+
+    // Monitor entry of object: the bound one, else (create 1) a free entry or
+    // an idle one rebound to object. -1 when there is none.
     int findMonitor(Object* object, int create);
+    // Unbinds entry index when nobody holds or waits for it.
+    void releaseMonitorEntry(int index);
     void destroyThreadTableLock();
 
-    uint8_t m_wrongOrientation;
-    Application* m_application;
-    DisplayDevice* m_display;
-    uint8_t m_isPocketPC;
-    uint8_t m_focused;
-    uint8_t m_running;
-    uint16_t* m_backBuffer;
-    uint32_t m_volume;
+    // Made pending in place of an exception that could not be allocated.
+    java_lang_Throwable* preallocatedOutOfMemoryError() { return m_outOfMemoryError; }
+
+    uint8_t m_wrongOrientation = 0;
+    Application* m_application = nullptr;
+    DisplayDevice* m_display = nullptr;
+    uint8_t m_isPocketPC = 0;
+    uint8_t m_focused = 0;
+    uint8_t m_running = 1;
+    uint16_t* m_backBuffer = nullptr;
+    uint32_t m_volume = 0;
     ThreadSlot m_threadTable[kThreadSlots];
-    CRITICAL_SECTION m_threadTableLock;
-    CRITICAL_SECTION m_monitorTableLock;
-    uint8_t m_collectionPending;
+    CRITICAL_SECTION m_threadTableLock{};
+    CRITICAL_SECTION m_monitorTableLock{};
+    // Set from the stop of the world to its restart; under m_parkLock.
+    uint8_t m_collectionPending = 0;
     MonitorEntry m_monitorTable[kMonitorEntries];
-    uint32_t m_lastCollectionTick;
+    uint32_t m_lastCollectionTick = 0;
+
+private:
+    void park(ThreadSlot* slot, void* stackPointer);
+    void unpark(ThreadSlot* slot);
+    bool othersParked(const ThreadSlot* self) const;
+    bool mayRun(std::thread::id self) const;
+
+    // The park handshake: threads publish their state and the collector waits
+    // for it here; the collector's restart wakes them.
+    std::mutex m_parkLock;
+    std::condition_variable m_parkChanged;
+    std::thread::id m_stopper;
+    int m_stopDepth = 0;
+    bool m_threadTableLockMade = false;
+    java_lang_Throwable* m_outOfMemoryError = nullptr;
 };

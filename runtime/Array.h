@@ -1,18 +1,80 @@
 // The nine array classes. The array object lives in the object heap; its
-// elements in one movable-heap block owned by m_elements.
+// elements in one movable-heap block owned by m_elements, so that compaction
+// can move them: never keep a pointer to the elements across a call that can
+// allocate, read m_elements again after it.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/Object.h"
+#include "runtime/WordSize.h"
 
 class Array : public Object {
 public:
+    // Element sizes by class id, ObjectArray (4) to DoubleArray (12).
+    static constexpr int32_t kElementSizes[9] = {
+        static_cast<int32_t>(ObjectRuntime::kReferenceSize), 1, 1, 2, 2, 4, 8, 4, 8};
+
     virtual int32_t elementSize() = 0;
     void finalize() override;
 
+    // The element size of the array's class from its class id (0 for an
+    // object that is not an array).
+    static int32_t elementSizeOf(const Array* array);
+
+    // A zeroed block of length x elementSize bytes from the movable heap, or
+    // from the C heap when that fails; null when the length is below 1.
+    static void* allocateElements(Array* array);
+    // Records m_elements as the owner of a movable-heap element block.
+    static void registerElementsOwner(Array* array);
+
+    // Element accessors. A null array is reported as "NullPointer"; an index
+    // outside 0..length-1 is reported too (the device did not check). Either
+    // way the access is skipped and a load gives 0. References are 8 bytes on
+    // a 64-bit build, so they have their own pair; the others refuse an
+    // ObjectArray, where they would cut a reference in half.
+    static int32_t loadIntOrReference(Array* array, int32_t index);  // int, float bits
+    static void storeIntOrReference(Array* array, int32_t index, int32_t value);
+    static Object* loadReference(Array* array, int32_t index);
+    static void storeReference(Array* array, int32_t index, Object* value);
+    static int32_t loadByte(Array* array, int32_t index);                // sign-extended
+    static void storeByte(Array* array, int32_t index, int32_t value);   // low 8 bits
+    static int32_t loadChar(Array* array, int32_t index);                // zero-extended
+    static int32_t loadShort(Array* array, int32_t index);               // sign-extended
+    static void storeShort(Array* array, int32_t index, int32_t value);  // low 16 bits
+
+    // Constant tables: stores the values into elements 0..count-1 as bytes,
+    // 16-bit or 32-bit values and returns the array. Only the values given
+    // are stored; a table longer than the array is reported and skipped.
+    template <class A, class... Values>
+    static A* fillByteLiteral(A* array, int32_t count, Values... values) {
+        return fill(array, count, 1, {static_cast<int32_t>(values)..., 0}, sizeof...(Values));
+    }
+    template <class A, class... Values>
+    static A* fillShortLiteral(A* array, int32_t count, Values... values) {
+        return fill(array, count, 2, {static_cast<int32_t>(values)..., 0}, sizeof...(Values));
+    }
+    template <class A, class... Values>
+    static A* fillIntLiteral(A* array, int32_t count, Values... values) {
+        return fill(array, count, 4, {static_cast<int32_t>(values)..., 0}, sizeof...(Values));
+    }
+
     int32_t m_length;
     void* m_elements;
+
+protected:
+    // The constructor body shared by the nine classes.
+    void construct(int32_t n);
+
+private:
+    template <class A, size_t N>
+    static A* fill(A* array, int32_t count, int32_t width, const int32_t (&values)[N],
+                   size_t given) {
+        fillLiteral(array, count, width, values, given);
+        return array;
+    }
+    static void fillLiteral(Array* array, int32_t count, int32_t width, const int32_t* values,
+                            size_t given);
 };
 
 template <class Element, uint16_t Id>
@@ -20,17 +82,88 @@ class TypedArray : public Array {
     MANAGED_CLASS(Object, Id)
     using ElementType = Element;
 
+    explicit TypedArray(int32_t n) { construct(n); }
+    // Length 0 and no elements (the block is zeroed), for arrays whose
+    // elements are set up by hand, such as one laid over foreign memory.
+    TypedArray() {}
+
     int32_t elementSize() override { return static_cast<int32_t>(sizeof(Element)); }
     Element* data() { return static_cast<Element*>(m_elements); }
     const Element* data() const { return static_cast<const Element*>(m_elements); }
 };
 
-class ObjectArray : public TypedArray<Object*, 4> {};
-class BoolArray : public TypedArray<int8_t, 5> {};
-class ByteArray : public TypedArray<int8_t, 6> {};
-class CharArray : public TypedArray<uint16_t, 7> {};
-class ShortArray : public TypedArray<int16_t, 8> {};
-class IntArray : public TypedArray<int32_t, 9> {};
-class Long64Array : public TypedArray<int64_t, 10> {};
-class FloatArray : public TypedArray<float, 11> {};
-class DoubleArray : public TypedArray<double, 12> {};
+class ObjectArray : public TypedArray<Object*, 4> {
+public:
+    using TypedArray::TypedArray;
+};
+class BoolArray : public TypedArray<int8_t, 5> {
+public:
+    using TypedArray::TypedArray;
+};
+class ByteArray : public TypedArray<int8_t, 6> {
+public:
+    using TypedArray::TypedArray;
+};
+class CharArray : public TypedArray<uint16_t, 7> {
+public:
+    using TypedArray::TypedArray;
+    // A new String of the characters up to the first 0, or all of them.
+    String* toString() override;
+};
+class ShortArray : public TypedArray<int16_t, 8> {
+public:
+    using TypedArray::TypedArray;
+};
+class IntArray : public TypedArray<int32_t, 9> {
+public:
+    using TypedArray::TypedArray;
+};
+class Long64Array : public TypedArray<int64_t, 10> {
+public:
+    using TypedArray::TypedArray;
+};
+class FloatArray : public TypedArray<float, 11> {
+public:
+    using TypedArray::TypedArray;
+};
+class DoubleArray : public TypedArray<double, 12> {
+public:
+    using TypedArray::TypedArray;
+};
+
+static_assert(sizeof(ObjectArray::ElementType) == ObjectRuntime::kReferenceSize);
+
+namespace ObjectRuntime {
+
+// Factories: a new array of n zeroed elements, or null when the object heap
+// (or, for the elements, every heap) is exhausted. A negative n is logged as
+// "length of array should be >= 0" and gives an array without elements.
+ObjectArray* newObjectArray(const void* elementType, int32_t n);  // elementType is unused
+BoolArray* newBooleanArray(int32_t n);
+ByteArray* newByteArray(int32_t n);
+CharArray* newCharArray(int32_t n);
+ShortArray* newShortArray(int32_t n);
+IntArray* newIntArray(int32_t n);
+Long64Array* newLongArray(int32_t n);
+FloatArray* newFloatArray(int32_t n);
+DoubleArray* newDoubleArray(int32_t n);
+
+// The array's length; 0 after reporting a null array.
+int32_t arrayLength(Array* array);
+
+// new T[c0][c1]...: descriptor is the whole array's type ("[[I" for int[][]),
+// counts the dims sizes, outermost first. Levels past the last size stay null.
+ObjectArray* newMultiArray(const char* descriptor, int32_t dims, const int32_t* counts);
+// Fills every element of array with a new array; descriptor is the type of
+// the elements ("[I" for the rows of an int[][]), levels the sizes in counts.
+void fillMultiArray(ObjectArray* array, const char* descriptor, int32_t levels,
+                    const int32_t* counts);
+
+// True, after logging the index and length and the stack trace, when index
+// is outside 0..length-1.
+bool isIndexReported(int32_t index, int32_t length);
+// True, after the same report, when [offset, offset + count) is not inside
+// 0..length or count is negative.
+bool isRangeReported(int32_t offset, int64_t count, int32_t length);
+
+}  // namespace ObjectRuntime

@@ -1,13 +1,106 @@
 #include "runtime/Monitor.h"
 
 #include "runtime/ApplicationImpl.h"
+#include "runtime/Log.h"
+#include "runtime/PendingException.h"
+
+namespace {
+
+// A per-thread address names the holder of a monitor.
+thread_local char t_identity;
+
+const void* self() {
+    return &t_identity;
+}
+
+// The entries this thread has entered, innermost last, so that an exit finds
+// its entry without searching the table. An entry stays bound while this
+// thread uses it; deeper nesting than the list holds falls back to the search.
+struct HeldMonitor {
+    Object* object;
+    int index;
+};
+constexpr int kHeldCapacity = 32;
+thread_local HeldMonitor t_held[kHeldCapacity];
+thread_local int t_heldCount = 0;
+
+void rememberHeld(Object* object, int index) {
+    if (t_heldCount < kHeldCapacity) t_held[t_heldCount++] = {object, index};
+}
+
+// The entry index this thread holds for object, or -1.
+int takeHeld(ApplicationImpl* impl, Object* object) {
+    for (int i = t_heldCount - 1; i >= 0; --i) {
+        if (t_held[i].object != object) continue;
+        const int index = t_held[i].index;
+        for (int j = i; j + 1 < t_heldCount; ++j) t_held[j] = t_held[j + 1];
+        --t_heldCount;
+        const MonitorEntry& entry = impl->m_monitorTable[index];
+        if (entry.m_object == object && entry.m_owner.load(std::memory_order_relaxed) == self()) {
+            return index;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+}  // namespace
 
 namespace ObjectRuntime {
 
-void releaseMonitor(Object* object) {
+bool monitorEnter(Object* object) {
+    if (isNullReported(object)) return false;
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    if (impl == nullptr) return false;
+    int index;
+    {
+        // The user count is raised with the look-up, so the entry cannot be
+        // rebound while this thread waits for it.
+        CriticalSectionLock lock(impl->m_monitorTableLock);
+        index = impl->findMonitor(object, 1);
+        if (index >= 0) impl->m_monitorTable[index].m_users.fetch_add(1);
+    }
+    if (index < 0) {
+        logMessage("monitorEnter: all %d monitor entries are in use",
+                   ApplicationImpl::kMonitorEntries);
+        printStackTrace();
+        return false;
+    }
+    MonitorEntry& entry = impl->m_monitorTable[index];
+    if (!TryEnterCriticalSection(&entry.m_lock)) {
+        // Blocked: parked, so that a collection run by the holder can proceed.
+        ApplicationImpl::parked([&entry] { EnterCriticalSection(&entry.m_lock); });
+    }
+    entry.m_owner.store(self(), std::memory_order_relaxed);
+    ++entry.m_entryCount;
+    rememberHeld(object, index);
+    return true;
+}
+
+void monitorExit(Object* object) {
+    if (isNullReported(object)) return;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return;
-    (void)object;
+    int index = takeHeld(impl, object);
+    if (index < 0) index = impl->findMonitor(object, 0);
+    if (index < 0 ||
+        impl->m_monitorTable[index].m_owner.load(std::memory_order_relaxed) != self()) {
+        logMessage("monitorExit: the monitor is not held by this thread");
+        printStackTrace();
+        return;
+    }
+    MonitorEntry& entry = impl->m_monitorTable[index];
+    if (--entry.m_entryCount == 0) entry.m_owner.store(nullptr, std::memory_order_relaxed);
+    LeaveCriticalSection(&entry.m_lock);
+    entry.m_users.fetch_sub(1);
+}
+
+void releaseMonitor(Object* object) {
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    if (impl == nullptr || object == nullptr) return;
+    CriticalSectionLock lock(impl->m_monitorTableLock);
+    const int index = impl->findMonitor(object, 0);
+    if (index >= 0) impl->releaseMonitorEntry(index);
 }
 
 }  // namespace ObjectRuntime

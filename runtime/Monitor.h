@@ -1,11 +1,17 @@
-// Per-object monitors for synchronized methods and blocks.
+// Per-object monitors for synchronized methods and blocks: a table of 128
+// recursive critical sections, each bound to one object while it is used.
 #pragma once
 
 class Object;
 
 namespace ObjectRuntime {
 
-void monitorEnter(Object* object);
+// Enters the object's monitor; the owning thread may enter again. A null (or
+// freed) object is reported as a null and skipped. False when nothing was
+// entered (null, or every entry held or waited for by other objects' users).
+bool monitorEnter(Object* object);
+// Leaves the monitor the calling thread holds; anything else (no entry, held
+// by another thread) is reported and changes nothing. Never creates an entry.
 void monitorExit(Object* object);
 // Frees the object's monitor entry, if it has one (when the object is swept).
 void releaseMonitor(Object* object);
@@ -15,10 +21,11 @@ void releaseMonitor(Object* object);
 // Holds an object's monitor for a scope, so that every path leaves it.
 class Synchronized {
 public:
-    explicit Synchronized(Object* object) : m_object(object) {
-        ObjectRuntime::monitorEnter(object);
+    explicit Synchronized(Object* object)
+        : m_object(ObjectRuntime::monitorEnter(object) ? object : nullptr) {}
+    ~Synchronized() {
+        if (m_object != nullptr) ObjectRuntime::monitorExit(m_object);
     }
-    ~Synchronized() { ObjectRuntime::monitorExit(m_object); }
     Synchronized(const Synchronized&) = delete;
     Synchronized& operator=(const Synchronized&) = delete;
 

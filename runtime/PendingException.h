@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+
+#include "runtime/ObjectRuntime.h"
 
 class Object;
+class java_lang_Throwable;
 
 namespace ObjectRuntime {
 
@@ -16,10 +20,18 @@ struct CatchRow {
     int32_t endSite;  // exclusive
 };
 
-void throwException(Object* throwable);
+// Fills the throwable's stack trace and makes it the calling thread's pending
+// exception. A null throwable (its allocation failed) makes the preallocated
+// java_lang_OutOfMemoryError pending instead, so the failure is never lost.
+void throwException(java_lang_Throwable* throwable);
+// Makes, constructs and throws an exception of class T.
+template <class T, class... Args>
+void throwNew(Args&&... args) {
+    throwException(make<T>(std::forward<Args>(args)...));
+}
 // 1 (and the site recorded) when an exception is pending, else 0.
 int checkPendingException(int32_t site);
-Object* pendingException();
+java_lang_Throwable* pendingException();
 // Index of the first row whose site range holds the recorded site and whose
 // class the pending exception is an instance of (then cleared), else -1.
 int findCatchHandler(const CatchRow* table);

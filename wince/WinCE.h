@@ -205,3 +205,43 @@ constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD BI_RGB = 0;
 constexpr UINT DT_TOP = 0;
 constexpr UINT DT_LEFT = 0;
+// Threads: POSIX threads underneath. A thread's handle value is its id, as on
+// the device's kernel, so a thread id can be used wherever a handle is taken.
+// Priorities (0 highest .. 7 lowest) are recorded, not applied.
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using LPDWORD = DWORD*;
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+constexpr DWORD CREATE_SUSPENDED = 0x00000004u;
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102u;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 0;
+constexpr int THREAD_PRIORITY_HIGHEST = 1;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 2;
+constexpr int THREAD_PRIORITY_NORMAL = 3;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = 4;
+constexpr int THREAD_PRIORITY_LOWEST = 5;
+constexpr int THREAD_PRIORITY_ABOVE_IDLE = 6;
+constexpr int THREAD_PRIORITY_IDLE = 7;
+constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+
+// stackSize 0 takes the default stack. The id (also the handle) goes to
+// *threadId when it is given. Null when the thread cannot be created.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, DWORD stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, LPDWORD threadId);
+// The previous suspend count; 0xFFFFFFFF for an unknown handle.
+DWORD ResumeThread(HANDLE thread);
+// A pseudo handle that always names the calling thread.
+HANDLE GetCurrentThread();
+BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
+BOOL CloseHandle(HANDLE object);
+// Waits until the thread has ended: WAIT_OBJECT_0, WAIT_TIMEOUT when the
+// timeout (on the device's tick source) passes first, WAIT_FAILED for an
+// unknown handle.
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+// Enters the section when that does not block; FALSE otherwise.
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "runtime/lang/java_lang_Exception.h"
+
+class java_io_IOException : public java_lang_Exception {
+    MANAGED_EXCEPTION_CLASS(java_lang_Exception, 22)
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "runtime/io/java_io_IOException.h"
+
+class java_io_UTFDataFormatException : public java_io_IOException {
+    MANAGED_EXCEPTION_CLASS(java_io_IOException, 25)
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "runtime/lang/java_lang_RuntimeException.h"
+
+class java_lang_ArrayStoreException : public java_lang_RuntimeException {
+    MANAGED_EXCEPTION_CLASS(java_lang_RuntimeException, 28)
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "runtime/lang/java_lang_Throwable.h"
+
+class java_lang_Error : public java_lang_Throwable {
+    MANAGED_EXCEPTION_CLASS(java_lang_Throwable, 34)
+};

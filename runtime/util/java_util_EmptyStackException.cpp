@@ -1,0 +1,5 @@
+#include "runtime/util/java_util_EmptyStackException.h"
+
+#include "runtime/ObjectRuntime.h"
+
+static_assert(ObjectRuntime::hasCheckedBase<java_util_EmptyStackException>());

@@ -1,0 +1,18 @@
+// Small checks shared by the runtime tests: what a piece of code logs, and
+// whether a heap is still sound.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class MemoryManager;
+
+// What body logs, with the thread id shown as 1.
+std::string logOf(const std::function<void()>& body);
+
+// The whole log of a null report made with an empty call trace.
+inline constexpr const char* kNullReport = "<1> NullPointer\n<1> stacktrace:\n\n";
+
+// A gtest failure, saying what is wrong, unless the heap's blocks, free list
+// and recorded owners are consistent.
+void expectHeapSound(const MemoryManager* heap);
