@@ -52,6 +52,27 @@ int forLog(intptr_t value) {
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+// The allocation on this thread that is waiting for a collection, so that the
+// collector can make room for it while the world is stopped.
+struct PendingAllocation {
+    MemoryManager* heap;
+    intptr_t needed;
+};
+thread_local PendingAllocation t_pendingAllocation{nullptr, 0};
+
+class PendingScope {
+public:
+    PendingScope(MemoryManager* heap, intptr_t needed) : m_saved(t_pendingAllocation) {
+        t_pendingAllocation = {heap, needed};
+    }
+    ~PendingScope() { t_pendingAllocation = m_saved; }
+    PendingScope(const PendingScope&) = delete;
+    PendingScope& operator=(const PendingScope&) = delete;
+
+private:
+    PendingAllocation m_saved;
+};
+
 }  // namespace
 
 std::atomic<MemoryManager::CollectHook> MemoryManager::s_collectHook{nullptr};
@@ -95,6 +116,15 @@ void MemoryManager::setWorldStopped(bool stopped) {
 }
 bool MemoryManager::isWorldStopped() {
     return s_worldStopped.load();
+}
+
+void MemoryManager::compactForPendingAllocation() {
+    MemoryManager* heap = t_pendingAllocation.heap;
+    if (!heap || !heap->m_movable || !isWorldStopped()) return;
+    const intptr_t needed = t_pendingAllocation.needed;
+    CriticalSectionLock lock(heap->m_heapLock);
+    // The block found stays free; the allocation takes it on its retry.
+    if (!heap->findBestFit(needed)) heap->compactFor(needed);
 }
 
 bool MemoryManager::contains(const void* pointer) const {
@@ -141,6 +171,7 @@ void* MemoryManager::alloc(size_t n) {
         if (CollectHook hook = s_collectHook.load()) {
             {
                 Unlocked unlocked(m_heapLock);
+                PendingScope pending(this, needed);
                 hook(kCollectForAllocation);
             }
             block = findBestFit(needed);

@@ -49,6 +49,11 @@ public:
     // other threads. Without it a movable allocation that needs compaction fails.
     static void setWorldStopped(bool stopped);
     static bool isWorldStopped();
+    // Called by the collector while the world is stopped: when the calling
+    // thread's collection was asked for by a movable-heap allocation that
+    // found no block, moves blocks until that allocation fits. The allocation
+    // itself could not compact once the world runs again.
+    static void compactForPendingAllocation();
 
     bool contains(const void* pointer) const;
     const void* regionStart() const { return m_region; }

@@ -8,6 +8,9 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
+#include "runtime/lang/java_lang_Boolean.h"
+#include "runtime/lang/java_lang_Runtime.h"
+#include "runtime/lang/java_lang_System.h"
 
 StaticClass* StaticClass::instance() {
     Application* app = Application::instance();
@@ -21,20 +24,20 @@ void StaticClass::initialize(StaticClass* block) {
     initClassTable(block);                                      // 2
     // The roots before the pool (steps 4 and 3 swapped): reading the pool
     // fills the archive-index statics, which a collection must already see.
-    fillStaticRoots(block);     // 4
-    loadStringLiterals(block);  // 3
-    // 5  java_lang_System::staticInit
+    fillStaticRoots(block);          // 4
+    loadStringLiterals(block);       // 3
+    java_lang_System::staticInit();  // 5
     // 6  QXLibPlayer: frame unit 40, default animation -1, sound-side values
     // 7  cGame
     // 8  IDefines
-    // 9  java_lang_Boolean::staticInit
+    java_lang_Boolean::staticInit();  // 9
     // 10 IHelp
     // 11 ASprite
     // 12 QXLibPlayer: two further statics set to 0
     // 13 IAbout
     // 14 ITouch
     // 15 IMarquee
-    // 16 java_lang_Runtime::staticInit
+    java_lang_Runtime::staticInit();  // 16
 }
 
 void StaticClass::fillStaticRoots(StaticClass* block) {

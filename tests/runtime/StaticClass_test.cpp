@@ -23,8 +23,12 @@ TEST_F(StaticClassTest, RootsAreTheReferenceStaticsInBlockOrder) {
         if (i > 0) {
             EXPECT_LT(block->m_staticRoots[i - 1], block->m_staticRoots[i]) << i;
         }
-        EXPECT_EQ(*block->m_staticRoots[i], nullptr);
     }
+    // The class initialisers fill their own statics; the reserved ones stay null.
+    EXPECT_EQ(block->m_reservedAfterMIDlet, nullptr);
+    for (Object* reserved : block->m_reservedAfterGame) EXPECT_EQ(reserved, nullptr);
+    EXPECT_EQ(block->m_reservedAfterSystem, nullptr);
+    EXPECT_EQ(block->m_reservedAfterRuntime, nullptr);
     std::set<Object**> roots(block->m_staticRoots, block->m_staticRoots + block->m_staticRootCount);
     for (Object** field :
          {&block->javax_microedition_midlet_MIDlet_instance, &block->m_reservedAfterGame[12],

@@ -1,0 +1,96 @@
+#include "runtime/lang/java_lang_System.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "runtime/Array.h"
+#include "runtime/Log.h"
+#include "runtime/ObjectManager.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/PendingException.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
+#include "runtime/io/java_io_ConsoleOutputStream.h"
+#include "runtime/io/java_io_PrintStream.h"
+#include "runtime/util/java_util_Hashtable.h"
+#include "wince/WinCE.h"
+
+namespace {
+
+constexpr int32_t kPropertyKeyLiteral = 202;
+constexpr int32_t kPropertyValueLiteral = 203;
+
+// Element sizes of the array classes 4..12, from their real element types
+// (reference elements are a machine word, not the device's 4 bytes).
+constexpr size_t kElementSizes[] = {
+    sizeof(ObjectArray::ElementType), sizeof(BoolArray::ElementType),
+    sizeof(ByteArray::ElementType),   sizeof(CharArray::ElementType),
+    sizeof(ShortArray::ElementType),  sizeof(IntArray::ElementType),
+    sizeof(Long64Array::ElementType), sizeof(FloatArray::ElementType),
+    sizeof(DoubleArray::ElementType),
+};
+static_assert(DoubleArray::kClassId - ObjectArray::kClassId + 1 == std::size(kElementSizes));
+
+// 0 for a class that is not an array class.
+size_t elementSizeOf(uint16_t classId) {
+    if (classId < ObjectArray::kClassId || classId > DoubleArray::kClassId) return 0;
+    return kElementSizes[classId - ObjectArray::kClassId];
+}
+
+bool rangeInside(int32_t position, int32_t length, int32_t arrayLength) {
+    return position >= 0 && static_cast<int64_t>(position) + length <= arrayLength;
+}
+
+}  // namespace
+
+void java_lang_System::arraycopy(Object* src, int32_t srcPos, Object* dst, int32_t dstPos,
+                                 int32_t length) {
+    if (length == 0) return;
+    if (ObjectRuntime::isNullReported(src) || ObjectRuntime::isNullReported(dst)) return;
+    const size_t size = elementSizeOf(src->m_classId);
+    if (size == 0 || src->m_classId != dst->m_classId) {
+        logMessage("arraycopy: classes %d and %d are not one array class", src->m_classId,
+                   dst->m_classId);
+        ObjectRuntime::printStackTrace();
+        return;
+    }
+    auto* from = static_cast<Array*>(src);
+    auto* to = static_cast<Array*>(dst);
+    if (length < 0 || !rangeInside(srcPos, length, from->m_length) ||
+        !rangeInside(dstPos, length, to->m_length)) {
+        logMessage("arraycopy: %d elements from %d of %d to %d of %d are out of range", length,
+                   srcPos, from->m_length, dstPos, to->m_length);
+        ObjectRuntime::printStackTrace();
+        return;
+    }
+    if (from->m_elements == nullptr || to->m_elements == nullptr) {
+        ObjectRuntime::reportNull();
+        return;
+    }
+    // memmove: one array's overlapping ranges copy as if through a buffer.
+    memmove(static_cast<char*>(to->m_elements) + static_cast<size_t>(dstPos) * size,
+            static_cast<const char*>(from->m_elements) + static_cast<size_t>(srcPos) * size,
+            static_cast<size_t>(length) * size);
+}
+
+int64_t java_lang_System::currentTimeMillis() {
+    return static_cast<int64_t>(static_cast<uint64_t>(GetTickCount()));
+}
+
+void java_lang_System::gc() {
+    if (ObjectManager* manager = ObjectManager::instance()) manager->gc(ObjectManager::kPeriodic);
+}
+
+void java_lang_System::staticInit() {
+    StaticClass* statics = StaticClass::instance();
+    auto* console = ObjectRuntime::make<java_io_ConsoleOutputStream>();
+    auto* print = ObjectRuntime::make<java_io_PrintStream>(console);
+    statics->java_lang_System_out = print;
+    statics->java_lang_System_err = print;
+    auto* properties = ObjectRuntime::make<java_util_Hashtable>();
+    statics->java_lang_System_properties = properties;
+    String* key = ObjectRuntime::stringLiteral(kPropertyKeyLiteral);
+    String* value = ObjectRuntime::stringLiteral(kPropertyValueLiteral);
+    // Without the pool (already reported) there is no property to put.
+    if (properties != nullptr && key != nullptr && value != nullptr) properties->put(key, value);
+}

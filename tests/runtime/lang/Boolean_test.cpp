@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "runtime/ObjectRuntime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/lang/java_lang_Boolean.h"
+#include "runtime/lang/java_lang_Integer.h"
+#include "tests/runtime/util/ClassLibTestSupport.h"
+
+namespace {
+
+using ObjectRuntime::make;
+
+class Boolean : public ClassLibFixture {};
+
+TEST_F(Boolean, StaticInitMakesTrueAndFalse) {
+    java_lang_Boolean::staticInit();
+    StaticClass* statics = StaticClass::instance();
+    auto* yes = static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_TRUE);
+    auto* no = static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_FALSE);
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(yes->m_classId, 29);
+    EXPECT_EQ(yes->value, 1);
+    EXPECT_EQ(no->value, 0);
+    EXPECT_EQ(yes->toString(), ObjectRuntime::stringLiteral(210));
+    EXPECT_EQ(no->toString(), ObjectRuntime::stringLiteral(211));
+    EXPECT_EQ(yes->hashCode(), 1);
+    EXPECT_EQ(no->hashCode(), 0);
+}
+
+TEST_F(Boolean, EqualsComparesValuesOfBooleansOnly) {
+    auto* yes = make<java_lang_Boolean>(true);
+    EXPECT_TRUE(yes->equals(make<java_lang_Boolean>(true)));
+    EXPECT_FALSE(yes->equals(make<java_lang_Boolean>(false)));
+    EXPECT_FALSE(yes->equals(nullptr));
+    EXPECT_FALSE(yes->equals(make<java_lang_Integer>(1)));
+}
+
+}  // namespace
