@@ -140,7 +140,8 @@ using LPSIZE = SIZE*;
 
 // 0x00BBGGRR.
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-    return static_cast<COLORREF>(r) | static_cast<COLORREF>(g) << 8 | static_cast<COLORREF>(b) << 16;
+    return static_cast<COLORREF>(r) | static_cast<COLORREF>(g) << 8 |
+           static_cast<COLORREF>(b) << 16;
 }
 
 struct HDC__;
@@ -245,3 +246,12 @@ BOOL CloseHandle(HANDLE object);
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // Enters the section when that does not block; FALSE otherwise.
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
+
+// Windows: what the platform request asks of the window system.
+constexpr int SW_HIDE = 0;
+constexpr int SW_MINIMIZE = 6;
+
+BOOL ShowWindow(HWND window, int command);
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND window);
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);

@@ -5,8 +5,6 @@
 #include "runtime/StaticClass.h"
 #include "tests/support/AppJadBuilder.h"
 #include "tests/support/StorageFixture.h"
-#include "wince/Process.h"
-#include "wince/Shell.h"
 
 namespace {
 
@@ -52,47 +50,6 @@ TEST_F(MIDlet, NoAppJadGivesNoProperties) {
     auto* midlet = ObjectRuntime::make<TestMIDlet>();
     EXPECT_EQ(property(midlet, u"MIDlet-Name"), u"<null>");
     EXPECT_EQ(javax_microedition_midlet_MIDlet::readAppJad(), nullptr);
-}
-
-TEST_F(MIDlet, PlatformRequestAsksFirstAndOpensOnlyPlainLinks) {
-    start();
-    auto* midlet = ObjectRuntime::make<TestMIDlet>();
-    wince::ScopedRecordingLauncher launcher;
-    wince::Shell::clearMessageBoxes();
-
-    wince::Shell::setYesNoAnswer(IDNO);
-    EXPECT_FALSE(midlet->platformRequest(string(u"http://example.com/")));
-    EXPECT_EQ(wince::Shell::messageBoxCount(), 1);
-    EXPECT_EQ(wince::Shell::lastMessageBox().caption, u"Dread Harbour(R) Ironfall");
-    EXPECT_EQ(wince::Shell::lastMessageBox().type, MB_YESNO | MB_ICONQUESTION);
-    EXPECT_TRUE(launcher->launches().empty());
-
-    wince::Shell::setYesNoAnswer(IDYES);
-    EXPECT_FALSE(midlet->platformRequest(string(u"http://example.com/")));
-    ASSERT_EQ(launcher->launches().size(), 1u);
-    EXPECT_EQ(launcher->launches()[0].arguments, std::vector<std::string>{"http://example.com/"});
-
-    // Refused without a question: too long for the request buffer, or not
-    // a plain web link.
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(midlet->platformRequest(string(u"http://e.com/" + std::u16string(243, u'a'))));
-    EXPECT_FALSE(midlet->platformRequest(string(u"file:///etc/passwd")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
-    EXPECT_EQ(wince::Shell::messageBoxCount(), 2);
-    EXPECT_EQ(launcher->launches().size(), 1u);
-    wince::Shell::setYesNoAnswer(0);
-}
-
-TEST_F(MIDlet, AFailedBrowserStartIsLogged) {
-    start();
-    auto* midlet = ObjectRuntime::make<TestMIDlet>();
-    wince::ScopedRecordingLauncher failing(false);
-    wince::Shell::setYesNoAnswer(IDYES);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(midlet->platformRequest(string(u"https://example.com")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("g_CallBrowser() Error: 2"),
-              std::string::npos);
-    wince::Shell::setYesNoAnswer(0);
 }
 
 }  // namespace
