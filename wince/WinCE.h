@@ -140,8 +140,7 @@ using LPSIZE = SIZE*;
 
 // 0x00BBGGRR.
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-    return static_cast<COLORREF>(r) | static_cast<COLORREF>(g) << 8 |
-           static_cast<COLORREF>(b) << 16;
+    return static_cast<COLORREF>(r) | static_cast<COLORREF>(g) << 8 | static_cast<COLORREF>(b) << 16;
 }
 
 struct HDC__;
