@@ -33,11 +33,6 @@ int32_t FileInputStream::read(ByteArray* b, int32_t off, int32_t len) {
     return n == 0 ? -1 : static_cast<int32_t>(n);
 }
 
-int32_t FileInputStream::read(ByteArray* b) {
-    if (ObjectRuntime::isNullReported(b)) return 0;
-    return read(b, 0, b->m_length);
-}
-
 int32_t FileInputStream::read() {
     if (file == nullptr) return -1;
     const int c = fgetc(file);

@@ -17,9 +17,9 @@ class FileInputStream : public java_io_InputStream {
 
     void finalize() override;
 
+    using java_io_InputStream::read;
     // -1 at the end of the file, so that read loops stop there.
     int32_t read(ByteArray* b, int32_t off, int32_t len) override;
-    int32_t read(ByteArray* b) override;
     int32_t read() override;
     // A count of 0 or less skips nothing and gives 0.
     int64_t skip(int64_t n) override;

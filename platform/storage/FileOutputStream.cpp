@@ -38,8 +38,3 @@ void FileOutputStream::write(ByteArray* b, int32_t off, int32_t len) {
         ObjectRuntime::throwNew<java_io_IOException>();
     }
 }
-
-void FileOutputStream::write(ByteArray* b) {
-    if (ObjectRuntime::isNullReported(b)) return;
-    write(b, 0, b->m_length);
-}

@@ -17,11 +17,11 @@ class FileOutputStream : public java_io_OutputStream {
 
     // A write the file does not take raises java_io_IOException; a range
     // outside the array is reported and skipped.
+    using java_io_OutputStream::write;
     void close() override;
     void flush() override;
     void write(int32_t b) override;
     void write(ByteArray* b, int32_t off, int32_t len) override;
-    void write(ByteArray* b) override;
 
     FILE* file;
 };

@@ -136,12 +136,6 @@ int32_t javax_microedition_io_ResourceInputStream::read(ByteArray* b, int32_t of
     return n;
 }
 
-int32_t javax_microedition_io_ResourceInputStream::read(ByteArray* b) {
-    if (ObjectRuntime::isNullReported(b)) return 0;
-    const int32_t n = read(b, 0, b->m_length);
-    return ObjectRuntime::pendingException() != nullptr ? 0 : n;
-}
-
 int32_t javax_microedition_io_ResourceInputStream::read() {
     if (position >= size) return -1;
     position += 1;

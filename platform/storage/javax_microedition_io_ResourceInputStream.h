@@ -23,10 +23,10 @@ class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
     // before the damage; an archive that cannot be opened gives an empty one.
     static void loadIndex();
 
+    using java_io_InputStream::read;
     // Past the entry's end read() gives -1 and read(b, off, len) raises
     // java_io_EOFException.
     int32_t read(ByteArray* b, int32_t off, int32_t len) override;
-    int32_t read(ByteArray* b) override;
     int32_t read() override;
     int64_t skip(int64_t n) override;
     int32_t available() override;
