@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/storage/FileInputStream.h"
+#include "platform/storage/FileOutputStream.h"
 #include "platform/storage/javax_microedition_io_File.h"
 #include "platform/storage/javax_microedition_io_ResourceInputStream.h"
 #include "runtime/Array.h"
@@ -10,6 +11,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/StaticClass.h"
+#include "runtime/String.h"
 #include "runtime/io/java_io_EOFException.h"
 #include "tests/support/StorageFixture.h"
 
@@ -164,6 +166,31 @@ TEST_F(ResourceStream, FilesKeepLoweredPathsAndEndWithMinusOne) {
     EXPECT_EQ(in->read(), -1);
     EXPECT_FALSE(File::exists(string(u"\\my documents\\b.txt")));
     EXPECT_EQ(File::open(string(u"\\my documents\\b.txt")), nullptr);
+}
+
+TEST_F(ResourceStream, OutputStreamsCreateOrTruncate) {
+    start();
+    File* file = ObjectRuntime::make<File>(string(u"\\Out.BIN"));
+    std::ofstream(m_device.path() + "/out.bin") << "old contents";
+    FileOutputStream* out = file->openOutputStream();
+    ASSERT_NE(out, nullptr);
+    out->write(0x141);  // the low 8 bits
+    ByteArray* bytes = ObjectRuntime::newByteArray(4);
+    for (int i = 0; i < 4; ++i) bytes->data()[i] = static_cast<int8_t>('a' + i);
+    out->write(bytes, 1, 2);
+    out->write(bytes);
+    testing::internal::CaptureStdout();
+    out->write(bytes, 3, 2);
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    out->close();
+    EXPECT_EQ(ObjectRuntime::pendingException(), nullptr);
+    EXPECT_EQ(text(ObjectRuntime::make<String>(File::readAll(file->openInputStream()))),
+              u"Abcabcd");
+    // A closed stream takes nothing more.
+    out->write(1);
+    EXPECT_NE(ObjectRuntime::pendingException(), nullptr);
+    ObjectRuntime::clearPendingException();
+    EXPECT_EQ(ObjectRuntime::make<File>(string(u"\\no folder\\x"))->openOutputStream(), nullptr);
 }
 
 TEST_F(ResourceStream, AnUnreadableIndexIsEmpty) {
