@@ -49,6 +49,10 @@ Class* classTable() {
 Class* classById(int32_t classId) {
     Class* table = classTable();
     if (table == nullptr) return nullptr;
+    // Record i describes class id i, so the direct index is the first match.
+    if (classId >= 0 && classId < kClassCount && table[classId].m_classId == classId) {
+        return &table[classId];
+    }
     for (int i = 0; i < kClassCount; ++i) {
         if (table[i].m_classId == classId) return &table[i];
     }

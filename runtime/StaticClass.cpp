@@ -45,6 +45,8 @@ void StaticClass::fillStaticRoots(StaticClass* block) {
     auto root = [&](Object*& field) { block->m_staticRoots[count++] = &field; };
     root(block->javax_microedition_midlet_MIDlet_instance);
     root(block->m_reservedAfterMIDlet);
+    root(block->javax_microedition_lcdui_Font_defaultFont);
+    root(block->javax_microedition_lcdui_Font_fontCache);
     for (Object*& reserved : block->m_reservedAfterGame) root(reserved);
     root(block->java_lang_System_out);
     root(block->java_lang_System_err);

@@ -35,9 +35,11 @@ public:
     // Groups not listed yet come with their classes, at their place in this
     // order: IHelp, IAbout, ITouch, IDefines, the KVXCode game references,
     // IMarquee, QXLibPlayer, ASprite and TivroKOVA before the MIDlet instance;
-    // the Font statics and the cGame statics after the reserved reference.
+    // the cGame statics after the Font statics.
     Object* javax_microedition_midlet_MIDlet_instance;
     Object* m_reservedAfterMIDlet;
+    Object* javax_microedition_lcdui_Font_defaultFont;
+    Object* javax_microedition_lcdui_Font_fontCache;
     Object* m_reservedAfterGame[13];
     Object* java_lang_System_out;
     Object* java_lang_System_err;

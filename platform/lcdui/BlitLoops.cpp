@@ -1,6 +1,11 @@
 #include "platform/lcdui/BlitLoops.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/lcdui/PixelFormat.h"
 
@@ -22,8 +27,14 @@ void store(void* p, V v) {
     memcpy(p, &v, sizeof v);
 }
 
+// Swapping the halves of each 32-bit lane and then reversing the lanes maps
+// to two instructions on SSE2; a direct 16-bit reversal lowers to a
+// lane-by-lane sequence.
 V8u16 reversed(V8u16 v) {
-    return __builtin_shuffle(v, V8u16{7, 6, 5, 4, 3, 2, 1, 0});
+    using V4u32 = uint32_t __attribute__((vector_size(16)));
+    V4u32 w = reinterpret_cast<V4u32>(v);
+    w = (w << 16) | (w >> 16);
+    return reinterpret_cast<V8u16>(__builtin_shuffle(w, V4u32{3, 2, 1, 0}));
 }
 
 // Drives one loop over all rows. op(old, source) gives the new destination
@@ -73,14 +84,76 @@ V8u16 loadRgb565From32(const uint32_t* s) {
 
 }  // namespace
 
+namespace {
+
+// Forward copy of rows in 32-byte blocks, built for AVX2 as well as the
+// baseline; the source and destination rows do not overlap.
+__attribute__((target_clones("avx2", "default"))) void copyRows(uint8_t* dst, const uint8_t* src,
+                                                                size_t bytes, int32_t rows,
+                                                                intptr_t srcPitch,
+                                                                intptr_t dstPitch) {
+    using V32 = uint8_t __attribute__((vector_size(32)));
+    for (int32_t row = 0; row < rows; ++row) {
+        uint8_t* d = dst + row * dstPitch;
+        const uint8_t* s = src + row * srcPitch;
+        size_t i = 0;
+        for (; i + 128 <= bytes; i += 128) {
+            V32 a, b, c, e;
+            memcpy(&a, s + i, 32);
+            memcpy(&b, s + i + 32, 32);
+            memcpy(&c, s + i + 64, 32);
+            memcpy(&e, s + i + 96, 32);
+            memcpy(d + i, &a, 32);
+            memcpy(d + i + 32, &b, 32);
+            memcpy(d + i + 64, &c, 32);
+            memcpy(d + i + 96, &e, 32);
+        }
+        for (; i + 32 <= bytes; i += 32) {
+            V32 a;
+            memcpy(&a, s + i, 32);
+            memcpy(d + i, &a, 32);
+        }
+        memcpy(d + i, s + i, bytes - i);
+    }
+}
+
+// Whether rows of bytes starting at a and at b, pitches apart, share memory.
+bool overlaps(const uint8_t* a, intptr_t aPitch, const uint8_t* b, intptr_t bPitch, int32_t rows,
+              size_t bytes) {
+    auto range = [&](const uint8_t* p, intptr_t pitch, uintptr_t& lo, uintptr_t& hi) {
+        const intptr_t last = pitch * (rows - 1);
+        lo = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(last < 0 ? last : 0);
+        hi = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(last > 0 ? last : 0) + bytes;
+    };
+    uintptr_t aLo, aHi, bLo, bHi;
+    range(a, aPitch, aLo, aHi);
+    range(b, bPitch, bLo, bHi);
+    return aLo < bHi && bLo < aHi;
+}
+
+}  // namespace
+
 void Blit16(uint16_t* dst, const void* src, const BlitDescriptor& d) {
     if (d.dstStep == 2) {
         auto* dstBase = reinterpret_cast<uint8_t*>(dst);
         auto* srcBase = static_cast<const uint8_t*>(src);
         const size_t bytes = static_cast<size_t>(d.width) * 2;
-        for (int32_t row = 0; row < d.rows; ++row) {
-            memmove(dstBase + row * d.dstRowStep, srcBase + row * d.srcPitch, bytes);
+        // Rows that follow each other on both sides are one row.
+        const bool contiguous =
+            d.srcPitch == d.dstRowStep && d.srcPitch == static_cast<intptr_t>(bytes);
+        const size_t rowBytes = contiguous ? bytes * static_cast<size_t>(d.rows) : bytes;
+        const int32_t rows = contiguous ? 1 : d.rows;
+        // A picture drawn onto itself may overlap its source: the source rows
+        // go through a copy first, so that none is overwritten before it is read.
+        if (overlaps(dstBase, d.dstRowStep, srcBase, d.srcPitch, d.rows, bytes)) {
+            auto* copy = static_cast<uint8_t*>(malloc(bytes * static_cast<size_t>(d.rows)));
+            if (copy == nullptr) return;
+            copyRows(copy, srcBase, bytes, d.rows, d.srcPitch, static_cast<intptr_t>(bytes));
+            copyRows(dstBase, copy, bytes, d.rows, static_cast<intptr_t>(bytes), d.dstRowStep);
+            free(copy);
+            return;
         }
+        copyRows(dstBase, srcBase, rowBytes, rows, d.srcPitch, d.dstRowStep);
         return;
     }
     blitRows<uint16_t>(

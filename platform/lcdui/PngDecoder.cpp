@@ -152,6 +152,8 @@ bool PngDecode(const PngInfo& expected, int32_t pixelType, const uint8_t* png, s
     png_bytep volatile block = nullptr;
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(read))) {
+        logMessage("PNG %dx%d: libpng stopped, the image stays blank", expected.width,
+                   expected.height);
         free(rows);
         free(block);
         png_destroy_read_struct(&read, &info, nullptr);

@@ -61,18 +61,40 @@ void walkLine(uint16_t* first, int32_t dx, int32_t dy, intptr_t pitch, Plot plot
 
 }  // namespace
 
-void FillRect16(uint16_t* first, int32_t w, int32_t h, intptr_t pitch, uint16_t value) {
+// Built for AVX2 as well as the baseline, chosen at load time: full-screen
+// fills are bound by store width.
+__attribute__((target_clones("avx2", "default"))) void FillRect16(uint16_t* first, int32_t w,
+                                                                  int32_t h, intptr_t pitch,
+                                                                  uint16_t value) {
     if (h <= 0) {
         Lcdui::report("FillRect16 h > 0");
         return;
     }
-    const V8u16 fill = V8u16{} + value;
+    using V16u16 = uint16_t __attribute__((vector_size(32)));
+    const V16u16 fill = V16u16{} + value;
     auto* base = reinterpret_cast<uint8_t*>(first);
+    // Whole-width rectangles are one run of pixels.
+    if (pitch == intptr_t{w} * 2) {
+        w *= h;
+        h = 1;
+    }
     for (int32_t row = 0; row < h; ++row) {
         uint8_t* p = base + row * pitch;
-        int32_t i = 0;
-        for (; i + 8 <= w; i += 8, p += 16) memcpy(p, &fill, sizeof fill);
-        for (; i < w; ++i, p += 2) memcpy(p, &value, 2);
+        uint8_t* const end = p + intptr_t{w} * 2;
+        // Pixels up to a 32-byte boundary, then aligned blocks of 128 bytes.
+        while (p < end && (reinterpret_cast<uintptr_t>(p) & 31) != 0) {
+            memcpy(p, &value, 2);
+            p += 2;
+        }
+        for (; end - p >= 128; p += 128) {
+            auto* a = static_cast<uint8_t*>(__builtin_assume_aligned(p, 32));
+            memcpy(a, &fill, 32);
+            memcpy(a + 32, &fill, 32);
+            memcpy(a + 64, &fill, 32);
+            memcpy(a + 96, &fill, 32);
+        }
+        for (; end - p >= 32; p += 32) memcpy(__builtin_assume_aligned(p, 32), &fill, 32);
+        for (; p < end; p += 2) memcpy(p, &value, 2);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "runtime/Array.h"
 #include "runtime/Monitor.h"
 #include "runtime/PendingException.h"
-#include "runtime/io/ByteRange.h"
+#include "runtime/lang/java_lang_System.h"
 
 ReferenceFieldTable java_io_ByteArrayInputStream::referenceFields() {
     static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_ByteArrayInputStream, m_buf)};
@@ -39,8 +39,11 @@ int32_t java_io_ByteArrayInputStream::read(ByteArray* b, int32_t off, int32_t le
     if (m_pos >= m_count) return -1;
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(len, int64_t{m_count} - m_pos));
     if (n <= 0) return 0;
-    if (m_pos < 0 || ObjectRuntime::isByteRangeReported(b, off, n)) return 0;
-    ObjectRuntime::copyBytes(m_buf, m_pos, b, off, n);
+    if (m_pos < 0 || ObjectRuntime::isNullReported(b) ||
+        ObjectRuntime::isRangeReported(off, n, b->m_length)) {
+        return 0;
+    }
+    java_lang_System::arraycopy(m_buf, m_pos, b, off, n);
     m_pos += n;
     return n;
 }

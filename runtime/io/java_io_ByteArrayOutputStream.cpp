@@ -8,7 +8,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
-#include "runtime/io/ByteRange.h"
+#include "runtime/lang/java_lang_System.h"
 
 ReferenceFieldTable java_io_ByteArrayOutputStream::referenceFields() {
     static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_ByteArrayOutputStream, m_buf)};
@@ -30,7 +30,7 @@ bool java_io_ByteArrayOutputStream::ensureCapacity(int32_t extra) {
     }
     ByteArray* larger = ObjectRuntime::newByteArray(static_cast<int32_t>(grown));
     if (ObjectRuntime::isNullReported(larger)) return false;
-    if (m_count > 0) ObjectRuntime::copyBytes(m_buf, 0, larger, 0, m_count);
+    if (m_count > 0) java_lang_System::arraycopy(m_buf, 0, larger, 0, m_count);
     m_buf = larger;
     return true;
 }
@@ -45,8 +45,11 @@ void java_io_ByteArrayOutputStream::write(int32_t b) {
 void java_io_ByteArrayOutputStream::write(ByteArray* b, int32_t off, int32_t len) {
     Synchronized lock(this);
     if (len == 0) return;
-    if (ObjectRuntime::isByteRangeReported(b, off, len) || !ensureCapacity(len)) return;
-    ObjectRuntime::copyBytes(b, off, m_buf, m_count, len);
+    if (ObjectRuntime::isNullReported(b) || ObjectRuntime::isRangeReported(off, len, b->m_length) ||
+        !ensureCapacity(len)) {
+        return;
+    }
+    java_lang_System::arraycopy(b, off, m_buf, m_count, len);
     m_count += len;
 }
 
@@ -70,7 +73,7 @@ ByteArray* java_io_ByteArrayOutputStream::toByteArray() {
     Synchronized lock(this);
     if (m_closed && m_buf != nullptr && m_count == m_buf->m_length) return m_buf;
     ByteArray* copy = ObjectRuntime::newByteArray(m_count);
-    if (copy != nullptr && m_count > 0) ObjectRuntime::copyBytes(m_buf, 0, copy, 0, m_count);
+    if (copy != nullptr && m_count > 0) java_lang_System::arraycopy(m_buf, 0, copy, 0, m_count);
     return copy;
 }
 

@@ -6,51 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/platform/lcdui/PixmanTransform.h"
 #include "tests/platform/lcdui/RasterCanvas.h"
 
 namespace {
-
-// Destination-to-source matrix of a transform, for a region (xs, ys, w, h)
-// drawn at the destination's origin: the source pixel (c, r) of destination
-// pixel (i, j) as c = a i + b j + e, r = c0 i + d j + f in pixel centres.
-pixman_transform_t matrixFor(int transform, int xs, int ys, int w, int h) {
-    int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
-    switch (transform) {
-        case 0:
-            a = 1, d = 1, e = xs, f = ys;
-            break;
-        case 1:
-            a = 1, d = -1, e = xs, f = ys + h;
-            break;
-        case 2:
-            a = -1, d = 1, e = xs + w, f = ys;
-            break;
-        case 3:
-            a = -1, d = -1, e = xs + w, f = ys + h;
-            break;
-        case 4:
-            b = 1, c = 1, e = xs, f = ys;
-            break;  // c = j, r = i
-        case 5:
-            b = 1, c = -1, e = xs, f = ys + h;
-            break;  // c = j, r = h-1-i
-        case 6:
-            b = -1, c = 1, e = xs + w, f = ys;
-            break;  // c = w-1-j, r = i
-        case 7:
-            b = -1, c = -1, e = xs + w, f = ys + h;
-            break;  // c = w-1-j, r = h-1-i
-    }
-    pixman_transform_t t;
-    pixman_transform_init_identity(&t);
-    t.matrix[0][0] = pixman_int_to_fixed(a);
-    t.matrix[0][1] = pixman_int_to_fixed(b);
-    t.matrix[0][2] = pixman_int_to_fixed(e);
-    t.matrix[1][0] = pixman_int_to_fixed(c);
-    t.matrix[1][1] = pixman_int_to_fixed(d);
-    t.matrix[1][2] = pixman_int_to_fixed(f);
-    return t;
-}
 
 struct Region {
     int xs, ys, w, h, transform, xDest, yDest, anchor;
@@ -105,7 +64,7 @@ void referenceDraw(RasterCanvas& dst, RasterCanvas& src, const Region& r) {
             pixman_image_create_bits(PIXMAN_r5g6b5, src.width, src.height,
                                      reinterpret_cast<uint32_t*>(src.pixels.data()), src.stride);
     }
-    pixman_transform_t t = matrixFor(r.transform, r.xs, r.ys, r.w, r.h);
+    pixman_transform_t t = pixmanTransformFor(r.transform, r.xs, r.ys, r.w, r.h);
     pixman_image_set_transform(source, &t);
     pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_composite32(keyed ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, source, nullptr, target, 0, 0,

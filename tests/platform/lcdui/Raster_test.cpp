@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -338,6 +339,21 @@ TEST(BlitLoops, AgreeWithThePerPixelFormulas) {
                 [&](uint16_t, int k) { return PixelFormat::toArgb4444(src32[k]); }, "Blit32To4444");
         }
     }
+}
+
+TEST(BlitLoops, OpaqueCopyOfWholeRowsAndOverlappingRows) {
+    std::vector<uint16_t> src(6 * 40), dst(6 * 40, 0);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint16_t>(i + 1);
+    Blit16(dst.data(), src.data(), BlitDescriptor{40, 6, 80, 2, 80});
+    EXPECT_EQ(dst, src);
+    // A picture moved within itself keeps its pixels, as memmove would.
+    std::vector<uint16_t> self = src, want = src;
+    memmove(want.data() + 41, want.data(), sizeof(uint16_t) * (want.size() - 41));
+    Blit16(self.data() + 41, self.data(), BlitDescriptor{39, 5, 80, 2, 80});
+    for (int r = 0; r < 5; ++r)
+        for (int x = 0; x < 39; ++x)
+            EXPECT_EQ(self[static_cast<size_t>((r + 1) * 40 + x + 1)],
+                      src[static_cast<size_t>(r * 40 + x)]);
 }
 
 TEST(RasterTest, DrawRGB) {

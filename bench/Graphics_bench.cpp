@@ -1,0 +1,182 @@
+// The renderer's hottest operations, each timed beside the equivalent pixman
+// operation on the same pixels: "pixman_ns" is pixman's time per operation
+// and "speedup" pixman's time over ours (above 1: ours is faster).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <chrono>
+#include <vector>
+
+#include "platform/lcdui/PixelFormat.h"
+#include "platform/lcdui/Raster.h"
+#include "tests/platform/lcdui/PixmanTransform.h"
+
+namespace {
+
+constexpr int kScreenW = 480;
+constexpr int kScreenH = 800;
+
+struct Image16 {
+    Image16(int w, int h, int type = PixelFormat::kRgb565)
+        : width(w),
+          height(h),
+          stride((2 * w + 3) & ~3),
+          pixelType(type),
+          pixels(static_cast<size_t>(stride / 2) * h) {
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+        state.reset(w, h);
+    }
+    PixelSurface surface() { return {pixels.data(), width, height, stride, pixelType}; }
+    pixman_image_t* pixman() {
+        return pixman_image_create_bits(PIXMAN_r5g6b5, width, height,
+                                        reinterpret_cast<uint32_t*>(pixels.data()), stride);
+    }
+    int width, height, stride, pixelType;
+    std::vector<uint16_t> pixels;
+    GraphicsState state{};
+};
+
+// Times ours in the benchmark loop, then pixman for as many iterations.
+template <class Ours, class Pixman>
+void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPerOp) {
+    using Clock = std::chrono::steady_clock;
+    const auto oursStart = Clock::now();
+    for (auto _ : state) {
+        ours();
+        benchmark::ClobberMemory();
+    }
+    const auto pixmanStart = Clock::now();
+    const int64_t n = state.iterations();
+    for (int64_t i = 0; i < n; ++i) {
+        pixman();
+        benchmark::ClobberMemory();
+    }
+    const auto end = Clock::now();
+    const double oursNs =
+        std::chrono::duration<double, std::nano>(pixmanStart - oursStart).count() / n;
+    const double pixmanNs = std::chrono::duration<double, std::nano>(end - pixmanStart).count() / n;
+    state.counters["pixman_ns"] = pixmanNs;
+    state.counters["speedup"] = pixmanNs / oursNs;
+    state.SetItemsProcessed(n * pixelsPerOp);
+}
+
+// Ours beside pixman compositing source onto target over (x, y, w, h); both
+// images are released afterwards.
+template <class Ours>
+void runBesideComposite(benchmark::State& state, Ours ours, pixman_op_t op, pixman_image_t* source,
+                        pixman_image_t* target, int x, int y, int w, int h) {
+    runPair(
+        state, ours,
+        [&] { pixman_image_composite32(op, source, nullptr, target, 0, 0, 0, 0, x, y, w, h); },
+        int64_t{w} * h);
+    pixman_image_unref(source);
+    pixman_image_unref(target);
+}
+
+pixman_color_t pixmanColour(uint32_t argb) {
+    // pixman colours are premultiplied 16-bit channels.
+    const uint32_t a = argb >> 24;
+    auto ch = [&](uint32_t c) { return static_cast<uint16_t>(((c & 255) * a / 255) * 257); };
+    return {ch(argb >> 16), ch(argb >> 8), ch(argb), static_cast<uint16_t>(a * 257)};
+}
+
+void fillBench(benchmark::State& state, uint32_t argb) {
+    Image16 screen(kScreenW, kScreenH);
+    screen.state.color = argb;
+    pixman_image_t* target = screen.pixman();
+    const pixman_color_t colour = pixmanColour(argb);
+    const pixman_rectangle16_t rect{0, 0, kScreenW, kScreenH};
+    const pixman_op_t op = (argb >> 24) == 0xFF ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    runPair(
+        state, [&] { Raster(screen.surface(), screen.state).fillRect(0, 0, kScreenW, kScreenH); },
+        [&] { pixman_image_fill_rectangles(op, target, &colour, 1, &rect); }, kScreenW * kScreenH);
+    pixman_image_unref(target);
+}
+
+void BM_FillRectOpaqueFullScreen(benchmark::State& state) {
+    fillBench(state, 0xFF336699);
+}
+void BM_FillRectAlphaFullScreen(benchmark::State& state) {
+    fillBench(state, 0x80336699);
+}
+
+// A 64 x 64 keyed sprite; pixman draws the same picture as ARGB with the
+// key pixels transparent, OVER.
+void BM_DrawRegionKeyed64(benchmark::State& state) {
+    const int transform = static_cast<int>(state.range(0));
+    Image16 screen(kScreenW, kScreenH);
+    Image16 sprite(64, 64, PixelFormat::kRgb565Keyed);
+    std::vector<uint32_t> argb(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i) {
+        if ((i * 7) % 5 == 0) sprite.pixels[static_cast<size_t>(i)] = PixelFormat::kColorKey;
+        const uint16_t p = sprite.pixels[static_cast<size_t>(i)];
+        argb[static_cast<size_t>(i)] =
+            p == PixelFormat::kColorKey
+                ? 0
+                : 0xFF000000u | ((p >> 11) << 19) | (((p >> 5) & 63) << 10) | ((p & 31) << 3);
+    }
+    pixman_image_t* target = screen.pixman();
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, argb.data(), 64 * 4);
+    pixman_transform_t t = pixmanTransformFor(transform, 0, 0, 64, 64);
+    pixman_image_set_transform(source, &t);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    const PixelSurface src = sprite.surface();
+    runBesideComposite(
+        state,
+        [&] {
+            Raster(screen.surface(), screen.state)
+                .drawRegion(&src, 0, 0, 64, 64, transform, 200, 300, 0);
+        },
+        PIXMAN_OP_OVER, source, target, 200, 300, 64, 64);
+}
+
+// drawRGB with alpha; pixman gets the same pixels premultiplied.
+void BM_DrawRGBAlpha64(benchmark::State& state) {
+    Image16 screen(kScreenW, kScreenH);
+    std::vector<int32_t> rgb(64 * 64);
+    std::vector<uint32_t> premultiplied(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i) {
+        const uint32_t a = static_cast<uint32_t>(i % 3 == 0   ? 0
+                                                 : i % 3 == 1 ? 255
+                                                              : (i * 37) & 255);
+        const uint32_t c = (static_cast<uint32_t>(i) * 2654435761u) & 0xFFFFFF;
+        rgb[static_cast<size_t>(i)] = static_cast<int32_t>(a << 24 | c);
+        auto pm = [&](uint32_t v) { return (v & 255) * a / 255; };
+        premultiplied[static_cast<size_t>(i)] =
+            a << 24 | pm(c >> 16) << 16 | pm(c >> 8) << 8 | pm(c);
+    }
+    pixman_image_t* target = screen.pixman();
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, premultiplied.data(), 64 * 4);
+    runBesideComposite(
+        state,
+        [&] {
+            Raster(screen.surface(), screen.state)
+                .drawRGB(rgb.data(), 64 * 64, 0, 64, 100, 100, 64, 64, true);
+        },
+        PIXMAN_OP_OVER, source, target, 100, 100, 64, 64);
+}
+
+void BM_DrawImageOpaqueFullScreen(benchmark::State& state) {
+    Image16 screen(kScreenW, kScreenH);
+    Image16 picture(kScreenW, kScreenH);
+    pixman_image_t* target = screen.pixman();
+    pixman_image_t* source = picture.pixman();
+    const PixelSurface src = picture.surface();
+    runBesideComposite(
+        state,
+        [&] {
+            Raster(screen.surface(), screen.state)
+                .drawRegion(&src, 0, 0, kScreenW, kScreenH, 0, 0, 0, 0);
+        },
+        PIXMAN_OP_SRC, source, target, 0, 0, kScreenW, kScreenH);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FillRectOpaqueFullScreen);
+BENCHMARK(BM_FillRectAlphaFullScreen);
+BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7);
+BENCHMARK(BM_DrawRGBAlpha64);
+BENCHMARK(BM_DrawImageOpaqueFullScreen);
