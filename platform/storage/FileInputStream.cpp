@@ -4,7 +4,6 @@
 
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "runtime/io/ByteRange.h"
 #include "runtime/PendingException.h"
 
 static_assert(ObjectRuntime::hasCheckedBase<FileInputStream>());
@@ -25,7 +24,8 @@ void FileInputStream::finalize() {
 }
 
 int32_t FileInputStream::read(ByteArray* b, int32_t off, int32_t len) {
-    if (ObjectRuntime::isByteRangeReported(b, off, len)) return 0;
+    if (ObjectRuntime::isNullReported(b)) return 0;
+    if (ObjectRuntime::isRangeReported(off, len, b->m_length)) return 0;
     if (len == 0) return 0;
     if (file == nullptr) return -1;
     const size_t n =

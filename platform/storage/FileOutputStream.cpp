@@ -2,7 +2,6 @@
 
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "runtime/io/ByteRange.h"
 #include "runtime/PendingException.h"
 #include "runtime/io/java_io_IOException.h"
 
@@ -31,7 +30,8 @@ void FileOutputStream::write(int32_t b) {
 }
 
 void FileOutputStream::write(ByteArray* b, int32_t off, int32_t len) {
-    if (ObjectRuntime::isByteRangeReported(b, off, len) || len == 0) return;
+    if (ObjectRuntime::isNullReported(b)) return;
+    if (ObjectRuntime::isRangeReported(off, len, b->m_length) || len == 0) return;
     const auto* data = reinterpret_cast<const uint8_t*>(b->data()) + off;
     if (file == nullptr ||
         fwrite(data, 1, static_cast<size_t>(len), file) != static_cast<size_t>(len)) {

@@ -12,7 +12,6 @@
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
-#include "runtime/io/ByteRange.h"
 #include "runtime/PendingException.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
@@ -120,7 +119,8 @@ javax_microedition_io_ResourceInputStream* javax_microedition_io_ResourceInputSt
 }
 
 int32_t javax_microedition_io_ResourceInputStream::read(ByteArray* b, int32_t off, int32_t len) {
-    if (ObjectRuntime::isByteRangeReported(b, off, len)) return 0;
+    if (ObjectRuntime::isNullReported(b)) return 0;
+    if (ObjectRuntime::isRangeReported(off, len, b->m_length)) return 0;
     if (position >= size) {
         ObjectRuntime::throwNew<java_io_EOFException>();
         return 0;
