@@ -248,6 +248,7 @@ BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
 
 // Windows: what the platform request asks of the window system.
 constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_MINIMIZE = 6;
 
 BOOL ShowWindow(HWND window, int command);

@@ -1,5 +1,7 @@
 // The platform request: the yes/no question, then the browser.
 #include "platform/host/g_CallBrowser.h"
+#include "platform/host/HostGlobals.h"
+#include "platform/host/HostMessages.h"
 #include "platform/host/g_HideInputPanel.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "platform/storage/ManagedText.h"
@@ -7,10 +9,6 @@
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
 #include "wince/WinCE.h"
-
-// The host's main window and its localized messages (host start-up).
-extern HWND g_mainWindow;
-LPCWSTR g_GetHostMessage(int32_t index);
 
 namespace {
 constexpr int32_t kConnectQuestionMessage = 8;

@@ -1,41 +1,15 @@
-// The platform request. The window system is not part of the stand-in yet,
-// so this test brings its own record of the window calls.
+// The platform request: the question over the minimized game, then the browser.
 #include <gtest/gtest.h>
 
+#include "platform/host/HostGlobals.h"
+#include "platform/host/HostMessages.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/StorageFixture.h"
 #include "wince/Process.h"
 #include "wince/Shell.h"
 #include "wince/WinCE.h"
-
-namespace {
-HWND const kForeground = reinterpret_cast<HWND>(0x10);
-HWND const kInputPanel = reinterpret_cast<HWND>(0x20);
-HWND g_foregroundSet = nullptr;
-int g_minimized = 0;
-int g_hidden = 0;
-}  // namespace
-
-HWND g_mainWindow = reinterpret_cast<HWND>(0x30);
-LPCWSTR g_GetHostMessage(int32_t index) {
-    return index == 8 ? u"Connect to the Internet?" : u"NULL";
-}
-BOOL ShowWindow(HWND window, int command) {
-    if (window == kForeground && command == SW_MINIMIZE) ++g_minimized;
-    if (window == kInputPanel && command == SW_HIDE) ++g_hidden;
-    return TRUE;
-}
-HWND GetForegroundWindow() {
-    return kForeground;
-}
-BOOL SetForegroundWindow(HWND window) {
-    g_foregroundSet = window;
-    return TRUE;
-}
-HWND FindWindowW(LPCWSTR, LPCWSTR) {
-    return kInputPanel;
-}
+#include "wince/Windows.h"
 
 namespace {
 
@@ -50,18 +24,26 @@ class MIDlet : public StorageFixture {};
 
 TEST_F(MIDlet, PlatformRequestAsksFirstAndOpensOnlyPlainLinks) {
     start();
+    wince::Windows::reset();
+    g_mainWindow =
+        wince::Windows::create(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall");
+    HWND inputPanel = wince::Windows::create(u"SipWndClass", u"");
+    HWND inputButton = wince::Windows::create(u"MS_SIPBUTTON", u"");
+    SetForegroundWindow(g_mainWindow);
+    g_SelectHostMessages(0x09);
     auto* midlet = ObjectRuntime::make<TestMIDlet>();
     wince::ScopedRecordingLauncher launcher;
     wince::Shell::clearMessageBoxes();
 
     wince::Shell::setYesNoAnswer(IDNO);
     EXPECT_FALSE(midlet->platformRequest(string(u"http://example.com/")));
-    EXPECT_EQ(g_minimized, 1);
+    EXPECT_EQ(wince::Windows::lastShowCommand(g_mainWindow), SW_MINIMIZE);
     // No brings the game back and hides the input panel and its button.
-    EXPECT_EQ(g_foregroundSet, g_mainWindow);
-    EXPECT_EQ(g_hidden, 2);
+    EXPECT_EQ(GetForegroundWindow(), g_mainWindow);
+    EXPECT_FALSE(wince::Windows::isVisible(inputPanel));
+    EXPECT_FALSE(wince::Windows::isVisible(inputButton));
     EXPECT_EQ(wince::Shell::messageBoxCount(), 1);
-    EXPECT_EQ(wince::Shell::lastMessageBox().text, u"Connect to the Internet?");
+    EXPECT_EQ(wince::Shell::lastMessageBox().text, u"Do you want to connect to the Internet?");
     EXPECT_EQ(wince::Shell::lastMessageBox().caption, u"Dread Harbour(R) Ironfall");
     EXPECT_EQ(wince::Shell::lastMessageBox().type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_TRUE(launcher->launches().empty());
@@ -84,6 +66,11 @@ TEST_F(MIDlet, PlatformRequestAsksFirstAndOpensOnlyPlainLinks) {
 
 TEST_F(MIDlet, AFailedBrowserStartIsLogged) {
     start();
+    wince::Windows::reset();
+    g_mainWindow =
+        wince::Windows::create(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall");
+    SetForegroundWindow(g_mainWindow);
+    g_SelectHostMessages(0x09);
     auto* midlet = ObjectRuntime::make<TestMIDlet>();
     wince::ScopedRecordingLauncher failing(false);
     wince::Shell::setYesNoAnswer(IDYES);
