@@ -57,7 +57,14 @@ java_util_Hashtable* filledTable(const Keys& keys) {
 void BM_Hashtable_Put(benchmark::State& state) {
     Runtime runtime;
     Keys keys(static_cast<int32_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(filledTable(keys));
+    for (auto _ : state) {
+        java_util_Hashtable* table = filledTable(keys);
+        state.PauseTiming();
+        // Its entries go even when a stale stack word keeps the table itself:
+        // the heap holds only one table of 100,000.
+        table->clear();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Hashtable_Put)->Arg(1000)->Arg(100000);

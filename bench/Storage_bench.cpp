@@ -10,7 +10,13 @@
 #include "platform/storage/ArchiveIndex.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/BigEndianReader.h"
+#include "platform/storage/ManagedText.h"
 #include "platform/storage/RecordStoreIndex.h"
+#include "platform/storage/javax_microedition_io_ResourceInputStream.h"
+#include "platform/storage/javax_microedition_rms_RecordStore.h"
+#include "runtime/ApplicationImpl.h"
+#include "runtime/Array.h"
+#include "runtime/ObjectRuntime.h"
 #include "wince/DeviceFiles.h"
 
 namespace {
@@ -47,25 +53,41 @@ void putInt(FILE* f, uint32_t v) {
     putShort(f, v & 0xFFFF);
 }
 
-// An archive of 1,000 entries of 256 bytes with ASCII names.
-void writeArchive(const std::string& hostPath) {
-    std::vector<std::string> names;
-    size_t indexSize = 2;
+// A literal pool of ASCII strings.
+std::string poolBytes(const std::vector<std::u16string>& pool) {
+    std::string bytes;
+    const uint32_t count = static_cast<uint32_t>(pool.size());
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(count >> shift));
+    for (const std::u16string& s : pool) {
+        bytes.push_back(static_cast<char>(s.size() >> 8));
+        bytes.push_back(static_cast<char>(s.size()));
+        for (char16_t c : s) bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
+// An archive of 1,000 entries of 256 bytes with ASCII names, after the
+// literal pool "constants.bin".
+void writeArchive(const std::string& hostPath, const std::vector<std::u16string>& pool = {}) {
+    std::vector<std::string> names{"constants.bin"};
+    std::vector<std::string> data{poolBytes(pool)};
+    size_t indexSize = 2 + 2 + names[0].size() + 8;
     for (int i = 0; i < 1000; ++i) {
         names.push_back("pack" + std::to_string(i) + ".bin");
+        data.push_back(std::string(256, static_cast<char>(i)));
         indexSize += 2 + names.back().size() + 8;
     }
     FILE* f = fopen(hostPath.c_str(), "wb");
-    putShort(f, 1000);
+    putShort(f, static_cast<uint32_t>(names.size()));
+    size_t offset = indexSize;
     for (size_t i = 0; i < names.size(); ++i) {
         putShort(f, static_cast<uint32_t>(names[i].size()));
         fputs(names[i].c_str(), f);
-        putInt(f, static_cast<uint32_t>(indexSize + 256 * i));
-        putInt(f, 256);
+        putInt(f, static_cast<uint32_t>(offset));
+        putInt(f, static_cast<uint32_t>(data[i].size()));
+        offset += data[i].size();
     }
-    for (size_t i = 0; i < names.size(); ++i) {
-        for (int b = 0; b < 256; ++b) fputc(static_cast<int>(i & 0xFF), f);
-    }
+    for (const std::string& d : data) fwrite(d.data(), 1, d.size(), f);
     fclose(f);
 }
 
@@ -105,5 +127,52 @@ void BM_RecordWriteAndIndex2048(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordWriteAndIndex2048)->Unit(benchmark::kMicrosecond);
+
+// The same paths through the managed classes the game calls.
+class ManagedDevice : public BenchDevice {
+public:
+    ManagedDevice() {
+        // The record-store literals: separator, store prefix, suffix, record
+        // separator, messages.
+        std::vector<std::u16string> pool(97);
+        pool[91] = u"full";
+        pool[92] = u"\\";
+        pool[93] = u"rms_";
+        pool[94] = u".dat";
+        pool[95] = u"store";
+        pool[96] = u"_";
+        writeArchive(host(kArchive), pool);
+        m_impl.startRuntime();
+    }
+    ~ManagedDevice() { m_impl.shutdownRuntime(); }
+
+private:
+    ApplicationImpl m_impl;
+};
+
+void BM_ManagedResourceOpenAndRead(benchmark::State& state) {
+    ManagedDevice device;
+    String* name = g_NewString(u"/PACK999.BIN");
+    ByteArray* buffer = ObjectRuntime::newByteArray(256);
+    for (auto _ : state) {
+        javax_microedition_io_ResourceInputStream* in =
+            javax_microedition_io_ResourceInputStream::open(name);
+        benchmark::DoNotOptimize(in->read(buffer, 0, 256));
+        in->close();
+    }
+}
+BENCHMARK(BM_ManagedResourceOpenAndRead);
+
+void BM_ManagedSetRecord2048AndClose(benchmark::State& state) {
+    ManagedDevice device;
+    auto* store = javax_microedition_rms_RecordStore::openRecordStore(g_NewString(u"Save"), true);
+    ByteArray* data = ObjectRuntime::newByteArray(2048);
+    store->addRecord(data, 0, 2048);
+    for (auto _ : state) {
+        store->setRecord(1, data, 0, 2048);
+        store->closeRecordStore();
+    }
+}
+BENCHMARK(BM_ManagedSetRecord2048AndClose)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

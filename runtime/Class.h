@@ -5,12 +5,20 @@
 
 #include <cstdint>
 
+class String;
+class java_io_InputStream;
+
 class Class {
 public:
     static constexpr uint16_t kClassId = 1;
 
     // True when record or one of its superclasses has target's class id.
     static bool isSubclassOf(Class* record, Class* target);
+
+    // A stream on the named resource: a file of that path for a name ending
+    // in ".bar", else the archive entry; null when there is none. Defined
+    // with the resource archive (platform/storage).
+    static java_io_InputStream* getResourceAsStream(String* name);
 
     const void* m_virtualTable;
     uint32_t m_header;

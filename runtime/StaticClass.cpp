@@ -24,8 +24,8 @@ void StaticClass::initialize(StaticClass* block) {
     initClassTable(block);                                      // 2
     // The roots before the pool (steps 4 and 3 swapped): reading the pool
     // fills the archive-index statics, which a collection must already see.
-    fillStaticRoots(block);  // 4
-    // 3  StaticClass::loadStringLiterals
+    fillStaticRoots(block);          // 4
+    loadStringLiterals(block);       // 3
     java_lang_System::staticInit();  // 5
     // 6  QXLibPlayer: frame unit 40, default animation -1, sound-side values
     // 7  cGame

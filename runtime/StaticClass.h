@@ -21,6 +21,10 @@ public:
     // every class initialiser in its fixed order.
     static void initialize(StaticClass* block);
     static void initClassTable(StaticClass* block);
+    // Reads the pool from "/constants.bin" in the resource archive; a missing
+    // pool is logged and stays null, a damaged one keeps the strings before
+    // the damage.
+    static void loadStringLiterals(StaticClass* block);
     // Points m_staticRoots at every reference-typed static field, in block
     // order.
     static void fillStaticRoots(StaticClass* block);

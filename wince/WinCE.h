@@ -245,3 +245,13 @@ BOOL CloseHandle(HANDLE object);
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // Enters the section when that does not block; FALSE otherwise.
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
+
+// Windows: what the platform request asks of the window system.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_MINIMIZE = 6;
+
+BOOL ShowWindow(HWND window, int command);
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND window);
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);

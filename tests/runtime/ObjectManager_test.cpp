@@ -398,6 +398,7 @@ __attribute__((noinline)) void makeAllocatingGarbage() {
 }
 
 TEST_F(ObjectManagerTest, ObjectMadeByAFinalizerIsRegisteredAndCollectedLater) {
+    collect();  // start-up leaves temporaries (the literal pool's name)
     makeAllocatingGarbage();
     const int32_t count = manager()->m_count;
     collect();

@@ -1,5 +1,5 @@
-// A process killed at random points of a 2048-byte record write leaves the
-// store holding the old record or the new one, whole.
+// A process killed at random points of a 2048-byte setRecord leaves the store
+// holding the old record or the new one, whole.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,13 +11,23 @@
 #include <random>
 
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/ManagedText.h"
 #include "platform/storage/RecordStoreIndex.h"
+#include "platform/storage/javax_microedition_rms_RecordStore.h"
+#include "runtime/ApplicationImpl.h"
+#include "runtime/Array.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/PendingException.h"
+#include "tests/support/StorageFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
 namespace {
 
-constexpr const char* kIndexPath = "\\store\\save.idx";
-constexpr const char* kRecordPath = "\\store\\save_1.rec";
+constexpr const char* kFolder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";
+constexpr const char* kIndexPath =
+    "\\program files\\pebblark\\dread harbour(r) ironfall\\rms_save.dat";
+constexpr const char* kRecordPath =
+    "\\program files\\pebblark\\dread harbour(r) ironfall\\rms_save.dat_1.dat";
 constexpr size_t kRecordSize = 2048;
 
 // Generation g fills the record so that any mix of two generations shows.
@@ -30,22 +40,41 @@ std::vector<uint8_t> recordOf(uint32_t generation) {
     return bytes;
 }
 
-// What setRecord does to the files: the record first, then the index.
-bool setRecord(uint32_t generation) {
-    const std::vector<uint8_t> record = recordOf(generation);
-    const std::vector<uint8_t> index = RecordStoreIndex::encode(1, {1});
-    return AtomicFile::write(kRecordPath, record.data(), record.size()) &&
-           AtomicFile::write(kIndexPath, index.data(), index.size());
+// A process of its own with a running runtime: stores generations from
+// first on into record 1 of the store "Save", one setRecord each, telling
+// the parent when it starts and when the first is written.
+[[noreturn]] void writer(int notify, uint32_t first) {
+    ApplicationImpl impl;
+    impl.startRuntime();
+    using Store = javax_microedition_rms_RecordStore;
+    Store* store = Store::openRecordStore(g_NewString(u"Save"), true);
+    ByteArray* data = ObjectRuntime::newByteArray(kRecordSize);
+    if (store == nullptr || data == nullptr || write(notify, "s", 1) != 1) _exit(2);
+    for (uint32_t g = first;; ++g) {
+        const std::vector<uint8_t> bytes = recordOf(g);
+        memcpy(data->data(), bytes.data(), bytes.size());
+        if (store->getNumRecords() == 0) {
+            store->addRecord(data, 0, kRecordSize);
+        } else {
+            store->setRecord(1, data, 0, kRecordSize);
+        }
+        if (ObjectRuntime::pendingException() != nullptr) _exit(3);
+        if (g == first && write(notify, "w", 1) != 1) _exit(2);
+    }
 }
 
 class RecordStoreCrash : public ::testing::Test {
 protected:
-    void SetUp() override { m_device.makeFolder("Store"); }
+    void SetUp() override {
+        m_device.makeFolder(kFolder);
+        ArchiveBuilder archive;
+        archive.add(u"constants.bin", StorageFixture::storePool().build());
+        ASSERT_TRUE(archive.writeTo(m_device.path() + "/" + kFolder + "/data.bar"));
+    }
     TempDeviceRoot m_device;
 };
 
 TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
-    ASSERT_TRUE(setRecord(0));
     uint32_t generation = 0;
     std::mt19937 random(12345);
     int killedMidWrite = 0;
@@ -56,13 +85,7 @@ TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(ready[0]);
-            // Writes newer generations until it is killed; says when it
-            // starts and when the first write is done.
-            for (uint32_t g = generation + 1;; ++g) {
-                if (g == generation + 1 && write(ready[1], "s", 1) != 1) _exit(2);
-                if (!setRecord(g)) _exit(3);
-                if (g == generation + 1 && write(ready[1], "w", 1) != 1) _exit(2);
-            }
+            writer(ready[1], generation + 1);
         }
         close(ready[1]);
         char signal[2] = {};
@@ -79,8 +102,9 @@ TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-        if (std::filesystem::exists(m_device.path() + "/Store/save_1.rec.tmp") ||
-            std::filesystem::exists(m_device.path() + "/Store/save.idx.tmp")) {
+        const std::string folder = m_device.path() + "/" + kFolder;
+        if (std::filesystem::exists(folder + "/rms_save.dat_1.dat.tmp") ||
+            std::filesystem::exists(folder + "/rms_save.dat.tmp")) {
             ++killedMidWrite;
         }
 

@@ -1,0 +1,3 @@
+#include "platform/host/HostGlobals.h"
+
+HWND g_mainWindow = nullptr;

@@ -1,0 +1,33 @@
+// The MIDlet base class: the application properties from "app.jad" and the
+// platform request that opens a web link in the browser.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Object.h"
+
+class String;
+class java_util_Hashtable;
+
+class javax_microedition_midlet_MIDlet : public Object {
+    MANAGED_CLASS(Object, 105)
+    static ReferenceFieldTable referenceFields();
+
+    // Reads the properties, then becomes the MIDlet instance.
+    javax_microedition_midlet_MIDlet();
+
+    // Null for a key that is not present.
+    virtual String* getAppProperty(String* key);
+    virtual void startApp() = 0;
+    virtual void pauseApp() = 0;
+    virtual void destroyApp(bool unconditional) = 0;
+
+    void loadProperties();
+    // The whole "app.jad" text as ISO-8859-1, or null when there is none.
+    static String* readAppJad();
+    // Asks whether to connect and, on Yes, starts the browser; a link the
+    // browser must not get is refused without asking. Always false.
+    bool platformRequest(String* url);
+
+    java_util_Hashtable* properties;
+};

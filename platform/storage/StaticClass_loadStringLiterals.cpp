@@ -1,0 +1,40 @@
+// The string-literal pool is read from the resource archive, so its loader
+// lives with the archive.
+#include "platform/storage/ManagedText.h"
+#include "platform/storage/StringPool.h"
+#include "platform/storage/javax_microedition_io_File.h"
+#include "runtime/Array.h"
+#include "runtime/Class.h"
+#include "runtime/Log.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
+#include "runtime/io/java_io_InputStream.h"
+
+void StaticClass::loadStringLiterals(StaticClass* block) {
+    java_io_InputStream* in = Class::getResourceAsStream(g_NewString(u"/constants.bin"));
+    if (in == nullptr) {
+        logMessage("string-literal pool /constants.bin is missing");
+        return;
+    }
+    ByteArray* bytes = javax_microedition_io_File::readAll(in);
+    in->close();
+    if (bytes == nullptr) return;
+    // Parsed at once: nothing is allocated while the bytes are read.
+    const StringPool pool = StringPool::parse(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                              static_cast<size_t>(bytes->m_length));
+    if (!pool.m_problem.empty()) {
+        logMessage("string-literal pool /constants.bin: %s; %zu strings kept",
+                   pool.m_problem.c_str(), pool.m_strings.size());
+    }
+    block->m_stringLiterals =
+        ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(pool.m_strings.size()));
+    if (block->m_stringLiterals == nullptr) return;
+    for (size_t i = 0; i < pool.m_strings.size(); ++i) {
+        String* s = g_NewString(pool.m_strings[i]);
+        if (s == nullptr) return;
+        // Pool strings live as long as the pool.
+        s->m_collectable = 0;
+        block->m_stringLiterals->data()[i] = s;
+    }
+}
