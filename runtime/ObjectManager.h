@@ -51,7 +51,11 @@ public:
     void registerObject(Object* object);
     // True when object is a registered object's address.
     bool isRegistered(const void* object);
+    // One collection on the calling thread with the other registered threads
+    // stopped; flags as above. Also the heaps' allocation-failure hook. A
+    // request from inside a collection (a finalizer's allocation) returns.
     void gc(int flags);
+    // The three below work only inside a collection, with the world stopped.
     // Marks root and everything reachable from it.
     void mark(Object* root);
     // Conservative scan of the words in [from, to) (either order): a word that
@@ -66,7 +70,8 @@ public:
     int32_t m_count;
     Application* m_application;
     // Grows (C heap, doubling) while the world is stopped; when it may grow no
-    // further, marking goes on by rescanning the registry instead.
+    // further (m_markStackLimit levels, or no memory), marking goes on by
+    // rescanning the registry for marked objects with unmarked children.
     MarkFrame* m_markStack;
     int32_t m_markStackCapacity;
     int32_t m_markStackLimit;
