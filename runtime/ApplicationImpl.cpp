@@ -328,6 +328,7 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
     if (freeIndex >= 0) {
         MonitorEntry& entry = m_monitorTable[freeIndex];
         InitializeCriticalSection(&entry.m_lock);
+        object->m_marked |= kHadMonitorBit;
         entry.m_object = object;
         entry.m_entryCount = 0;
         entry.m_event = nullptr;
@@ -341,6 +342,7 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         MonitorEntry& entry = m_monitorTable[idleIndex];
         if (entry.m_event != nullptr) CloseHandle(entry.m_event);
         entry.m_event = nullptr;
+        object->m_marked |= kHadMonitorBit;
         entry.m_object = object;
         entry.m_entryCount = 0;
         return idleIndex;

@@ -98,6 +98,7 @@ void monitorExit(Object* object) {
 void releaseMonitor(Object* object) {
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr || object == nullptr) return;
+    if ((object->m_marked & kHadMonitorBit) == 0) return;
     CriticalSectionLock lock(impl->m_monitorTableLock);
     const int index = impl->findMonitor(object, 0);
     if (index >= 0) impl->releaseMonitorEntry(index);

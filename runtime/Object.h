@@ -43,6 +43,9 @@ public:
 
 // Object::m_marked: any of the low four bits set means marked.
 inline constexpr uint8_t kMarkBits = 0x0F;
+// Object::m_marked: set once a monitor entry has been bound to the object, so
+// that sweeping the many objects that never had one skips the table search.
+inline constexpr uint8_t kHadMonitorBit = 0x10;
 
 // Offset of a field in a managed class, for reference-field tables.
 #define MANAGED_FIELD_OFFSET(Type, field) static_cast<uint32_t>(offsetof(Type, field))
