@@ -91,7 +91,8 @@ public:
 
     // Runs block with the calling thread parked: its callee-saved registers
     // spilled onto its stack and its stack pointer published, so the
-    // collector may run meanwhile. block must not touch managed objects. On
+    // collector may run meanwhile. block must not touch managed objects nor
+    // write the callers' locals, which the collector is reading. On
     // the way out the thread waits until any collection in progress has
     // ended. Blocking natives (monitor waits, the collector lock, sleeps) run
     // their blocking call this way.
