@@ -1,5 +1,6 @@
 #include "runtime/Application.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -56,12 +57,38 @@ void Application::close() {
     m_movableHeap = nullptr;
 }
 
+// The one call trace is shared by every thread: collections begun on two
+// threads push before they queue for the collector, and any thread may print
+// it meanwhile. The depth moves atomically, so pushes and pops stay balanced;
+// a reader skips an entry that is not written yet or already cleared.
 void Application::pushStackTrace(const char* methodName) {
-    if (m_stackTraceDepth < kStackTraceCapacity) m_stackTrace[m_stackTraceDepth++] = methodName;
+    std::atomic_ref<int32_t> depth(m_stackTraceDepth);
+    int32_t taken = depth.load(std::memory_order_relaxed);
+    do {
+        if (taken >= kStackTraceCapacity) return;
+    } while (!depth.compare_exchange_weak(taken, taken + 1, std::memory_order_relaxed));
+    std::atomic_ref<const char*>(m_stackTrace[taken]).store(methodName, std::memory_order_release);
 }
 
 void Application::popStackTrace() {
-    if (m_stackTraceDepth > 0) m_stackTrace[--m_stackTraceDepth] = nullptr;
+    std::atomic_ref<int32_t> depth(m_stackTraceDepth);
+    int32_t taken = depth.load(std::memory_order_relaxed);
+    do {
+        if (taken <= 0) return;
+    } while (!depth.compare_exchange_weak(taken, taken - 1, std::memory_order_relaxed));
+    std::atomic_ref<const char*>(m_stackTrace[taken - 1]).store(nullptr, std::memory_order_relaxed);
+}
+
+int32_t Application::stackTraceEntries(const char* (&entries)[kStackTraceCapacity]) {
+    int32_t depth = std::atomic_ref<int32_t>(m_stackTraceDepth).load(std::memory_order_relaxed);
+    if (depth > kStackTraceCapacity) depth = kStackTraceCapacity;
+    int32_t count = 0;
+    for (int32_t i = 0; i < depth; ++i) {
+        const char* name =
+            std::atomic_ref<const char*>(m_stackTrace[i]).load(std::memory_order_acquire);
+        if (name != nullptr) entries[count++] = name;
+    }
+    return count;
 }
 
 StackTraceEntry::StackTraceEntry(const char* methodName) {

@@ -30,6 +30,9 @@ public:
     String* buildStackTraceString();
     void pushStackTrace(const char* methodName);
     void popStackTrace();
+    // Copies the call trace, oldest first, into entries; returns how many.
+    // Safe while other threads push and pop.
+    int32_t stackTraceEntries(const char* (&entries)[kStackTraceCapacity]);
 
     // The 256-character decoder buffer, made on first use.
     StringBuffer* sharedStringBuffer();

@@ -304,8 +304,10 @@ __attribute__((noinline)) void ApplicationImpl::runParked(void (*block)(void*), 
         ThreadSlot* slot;
         ~Unpark() { impl->unpark(slot); }
     };
-    impl->park(slot, stackPointer());
+    // Made before the park: the collector reads this frame while the thread
+    // is parked, so nothing in it may be written until the unpark.
     Unpark unpark{impl, slot};
+    impl->park(slot, stackPointer());
     block(context);
 }
 

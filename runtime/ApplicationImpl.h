@@ -91,7 +91,8 @@ public:
 
     // Runs block with the calling thread parked: its callee-saved registers
     // spilled onto its stack and its stack pointer published, so the
-    // collector may run meanwhile. block must not touch managed objects. On
+    // collector may run meanwhile. block must not touch managed objects nor
+    // write the callers' locals, which the collector is reading. On
     // the way out the thread waits until any collection in progress has
     // ended. Blocking natives (monitor waits, the collector lock, sleeps) run
     // their blocking call this way.
@@ -112,12 +113,16 @@ public:
     // Made pending in place of an exception that could not be allocated.
     java_lang_Throwable* preallocatedOutOfMemoryError() { return m_outOfMemoryError; }
 
-    uint8_t m_wrongOrientation = 0;
+    // m_wrongOrientation, m_focused and m_running are written by one thread
+    // (host loop, window procedure, notifyDestroyed) and read by the other
+    // without a lock; a change need only show within one pass of the loop,
+    // so relaxed loads and stores are enough.
+    std::atomic<uint8_t> m_wrongOrientation{0};
     Application* m_application = nullptr;
     DisplayDevice* m_display = nullptr;
     uint8_t m_isPocketPC = 0;
-    uint8_t m_focused = 0;
-    uint8_t m_running = 1;
+    std::atomic<uint8_t> m_focused{0};
+    std::atomic<uint8_t> m_running{1};
     uint16_t* m_backBuffer = nullptr;
     uint32_t m_volume = 0;
     ThreadSlot m_threadTable[kThreadSlots];

@@ -1,5 +1,6 @@
 #include "runtime/ObjectRuntime.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,11 +34,20 @@ void stampHeader(void* block, uint16_t classId) {
 
 void registerReferenceFields(uint16_t classId, const ReferenceFieldTable& table) {
     Class* record = classById(classId);
-    // Every instance of a class passes the same static table, so a racing
-    // first registration writes the same values.
-    if (record == nullptr || record->m_referenceOffsets != nullptr || table.count == 0) return;
-    record->m_referenceCount = static_cast<int32_t>(table.count);
-    __atomic_store_n(&record->m_referenceOffsets, table.offsets, __ATOMIC_RELEASE);
+    if (record == nullptr || table.count == 0) return;
+    // First objects of a class may be made on two threads at once: the one
+    // that installs its offsets writes the count too, so they always match.
+    // The collector reads both with the world stopped, after this returned.
+    std::atomic_ref<const uint32_t*> offsets(record->m_referenceOffsets);
+    const uint32_t* expected = nullptr;
+    // Only a load on the common path: every allocation comes here, almost
+    // always to find the table installed.
+    if (offsets.load(std::memory_order_acquire) != nullptr ||
+        !offsets.compare_exchange_strong(expected, table.offsets, std::memory_order_acq_rel)) {
+        return;
+    }
+    std::atomic_ref<int32_t>(record->m_referenceCount)
+        .store(static_cast<int32_t>(table.count), std::memory_order_release);
 }
 
 Class* classTable() {

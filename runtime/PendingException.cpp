@@ -15,10 +15,12 @@ constexpr int kStackTraceTextSize = 512;
 
 // "stacktrace:\n" and one line per call-trace entry, newest first, cut to
 // the buffer.
-void formatStackTrace(const Application& app, char (&buffer)[kStackTraceTextSize]) {
+void formatStackTrace(Application& app, char (&buffer)[kStackTraceTextSize]) {
+    const char* entries[Application::kStackTraceCapacity];
+    const int32_t count = app.stackTraceEntries(entries);
     int used = snprintf(buffer, sizeof buffer, "stacktrace:\n");
-    for (int i = app.m_stackTraceDepth - 1; i >= 0 && used < kStackTraceTextSize; --i) {
-        used += snprintf(buffer + used, sizeof buffer - used, "%s\n", app.m_stackTrace[i]);
+    for (int32_t i = count - 1; i >= 0 && used < kStackTraceTextSize; --i) {
+        used += snprintf(buffer + used, sizeof buffer - used, "%s\n", entries[i]);
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "runtime/Class.h"
 #include "runtime/ObjectRuntime.h"
@@ -149,6 +151,42 @@ TEST_F(ObjectModel, FirstReferenceFieldRegistrationWins) {
     Class* record = ObjectRuntime::classById(120);
     EXPECT_EQ(record->m_referenceOffsets, kFirst);
     EXPECT_EQ(record->m_referenceCount, 2);
+}
+
+// Two threads making the first objects of a class at once: one table wins
+// whole, its offsets with its own count.
+TEST_F(ObjectModel, RacingFirstRegistrationsInstallOneWholeTable) {
+    static constexpr uint32_t kFirst[] = {16, 24};
+    static constexpr uint32_t kSecond[] = {32};
+    constexpr int kRounds = 2000;
+    Class* record = ObjectRuntime::classById(120);
+    ASSERT_NE(record, nullptr);
+    // This thread clears the record between rounds, while the racers wait.
+    std::barrier start(3);
+    std::barrier done(3);
+    auto racer = [&](const ReferenceFieldTable& table) {
+        for (int i = 0; i < kRounds; ++i) {
+            start.arrive_and_wait();
+            ObjectRuntime::registerReferenceFields(120, table);
+            done.arrive_and_wait();
+        }
+    };
+    std::thread first(racer, ReferenceFieldTable{kFirst, 2});
+    std::thread second(racer, ReferenceFieldTable{kSecond, 1});
+    int mixed = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        record->m_referenceOffsets = nullptr;
+        record->m_referenceCount = 0;
+        start.arrive_and_wait();
+        done.arrive_and_wait();
+        const bool whole =
+            (record->m_referenceOffsets == kFirst && record->m_referenceCount == 2) ||
+            (record->m_referenceOffsets == kSecond && record->m_referenceCount == 1);
+        if (!whole) ++mixed;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(mixed, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -168,6 +169,30 @@ TEST_F(PendingExceptionTest, LongTraceIsCutToItsBuffer) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->length(), 511);
     for (int i = 0; i < 60; ++i) app()->popStackTrace();
+}
+
+// Collections started on two threads at once both push on the one call trace
+// before they queue for the collector, while a third thread reports a null.
+TEST_F(PendingExceptionTest, CallTraceStaysWholeUnderConcurrentPushes) {
+    constexpr int kRounds = 100000;
+    auto collectLikeGc = [] {
+        for (int i = 0; i < kRounds; ++i) StackTraceEntry trace("ObjectManager::gc()");
+    };
+    std::atomic<bool> stop{false};
+    testing::internal::CaptureStdout();
+    std::thread reporter([&] {
+        for (int i = 0; i < 2000 && !stop; ++i) ObjectRuntime::printStackTrace();
+    });
+    std::thread first(collectLikeGc);
+    std::thread second(collectLikeGc);
+    first.join();
+    second.join();
+    stop = true;
+    reporter.join();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("(null)"), std::string::npos);
+    EXPECT_EQ(app()->m_stackTraceDepth, 0);
+    EXPECT_EQ(logOf([] { ObjectRuntime::reportNull(); }), kNullReport);
 }
 
 TEST_F(PendingExceptionTest, FailedAllocationMakesThePreallocatedErrorPending) {
