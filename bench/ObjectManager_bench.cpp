@@ -17,7 +17,7 @@ namespace {
 
 // A small game-like object: two references and a plain field.
 class BenchNode : public Object {
-    MANAGED_CLASS(Object, 120)
+    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
     static ReferenceFieldTable referenceFields() {
         static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BenchNode, m_next),
                                            MANAGED_FIELD_OFFSET(BenchNode, m_name)};

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/ClassTable.h"
+
 class String;
 class Class;
 

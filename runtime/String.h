@@ -15,7 +15,7 @@ class CharArray;
 class StringBuffer;
 
 class String : public Object {
-    MANAGED_CLASS(Object, 2)
+    MANAGED_CLASS(Object, ClassId::String)
     static constexpr int kInlineCapacity = 16;
     static constexpr int32_t kMaxInlineLength = 14;
 

@@ -9,7 +9,7 @@
 class String;
 
 class StringBuffer : public Object {
-    MANAGED_CLASS(Object, 3)
+    MANAGED_CLASS(Object, ClassId::StringBuffer)
     static constexpr int32_t kDefaultCapacity = 16;
 
     StringBuffer();

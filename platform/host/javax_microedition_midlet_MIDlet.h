@@ -10,7 +10,7 @@ class String;
 class java_util_Hashtable;
 
 class javax_microedition_midlet_MIDlet : public Object {
-    MANAGED_CLASS(Object, 105)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_midlet_MIDlet)
     static ReferenceFieldTable referenceFields();
 
     // Reads the properties, then becomes the MIDlet instance.

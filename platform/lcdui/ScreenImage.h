@@ -8,7 +8,7 @@
 class ScreenImage : public javax_microedition_lcdui_Image {
     // A variant of class 92 with its own virtual table, not a subclass in the
     // class table.
-    MANAGED_CLASS(Object, 92)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Image)
 
     // Lays the image over width x height RGB565 pixels with rows padded to 4
     // bytes; the memory stays the display's.

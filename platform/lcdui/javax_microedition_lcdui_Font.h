@@ -7,7 +7,7 @@
 #include "runtime/Object.h"
 
 class javax_microedition_lcdui_Font : public Object {
-    MANAGED_CLASS(Object, 90)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Font)
 
     virtual int32_t getSize() { return size; }
     virtual int32_t getHeight() { return height; }

@@ -12,7 +12,7 @@ class String;
 class javax_microedition_lcdui_Image;
 
 class javax_microedition_lcdui_Graphics : public Object {
-    MANAGED_CLASS(Object, 91)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Graphics)
     static ReferenceFieldTable referenceFields();
 
     explicit javax_microedition_lcdui_Graphics(javax_microedition_lcdui_Image* target);

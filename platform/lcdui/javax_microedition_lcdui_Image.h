@@ -13,7 +13,7 @@ class ShortArray;
 class javax_microedition_lcdui_Graphics;
 
 class javax_microedition_lcdui_Image : public Object {
-    MANAGED_CLASS(Object, 92)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Image)
     static ReferenceFieldTable referenceFields();
 
     // Bit of typeAndFlags that makes the image mutable.

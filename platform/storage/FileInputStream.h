@@ -8,7 +8,7 @@
 
 class FileInputStream : public java_io_InputStream {
     // Carries the input stream's own class id.
-    MANAGED_CLASS(Object, 21)
+    MANAGED_CLASS(Object, ClassId::java_io_InputStream)
 
     // Takes the file; measures its length.
     explicit FileInputStream(FILE* file);

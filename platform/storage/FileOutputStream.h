@@ -9,7 +9,7 @@
 
 class FileOutputStream : public java_io_OutputStream {
     // Carries the output stream's own class id.
-    MANAGED_CLASS(Object, 23)
+    MANAGED_CLASS(Object, ClassId::java_io_OutputStream)
 
     explicit FileOutputStream(FILE* file) : file(file) {}
 

@@ -14,7 +14,7 @@ class String;
 class java_io_InputStream;
 
 class javax_microedition_io_File : public Object {
-    MANAGED_CLASS(Object, 78)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_io_File)
     static ReferenceFieldTable referenceFields();
 
     explicit javax_microedition_io_File(String* path);

@@ -11,7 +11,7 @@ class FileInputStream;
 class String;
 
 class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
-    MANAGED_CLASS(java_io_InputStream, 82)
+    MANAGED_CLASS(java_io_InputStream, ClassId::javax_microedition_io_ResourceInputStream)
     static ReferenceFieldTable referenceFields();
 
     javax_microedition_io_ResourceInputStream(FileInputStream* in, int32_t size)

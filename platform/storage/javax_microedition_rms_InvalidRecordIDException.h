@@ -5,5 +5,5 @@
 
 class javax_microedition_rms_InvalidRecordIDException
     : public javax_microedition_rms_RecordStoreException {
-    MANAGED_EXCEPTION_CLASS(javax_microedition_rms_RecordStoreException, 106)
+    MANAGED_EXCEPTION_CLASS(javax_microedition_rms_RecordStoreException, ClassId::javax_microedition_rms_InvalidRecordIDException)
 };

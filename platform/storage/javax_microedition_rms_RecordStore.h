@@ -15,7 +15,7 @@ class String;
 class java_util_Vector;
 
 class javax_microedition_rms_RecordStore : public Object {
-    MANAGED_CLASS(Object, 112)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_rms_RecordStore)
     static ReferenceFieldTable referenceFields();
 
     // Reads the index when it exists; a damaged one keeps the ids read.

@@ -5,5 +5,5 @@
 
 class javax_microedition_rms_RecordStoreFullException
     : public javax_microedition_rms_RecordStoreException {
-    MANAGED_EXCEPTION_CLASS(javax_microedition_rms_RecordStoreException, 114)
+    MANAGED_EXCEPTION_CLASS(javax_microedition_rms_RecordStoreException, ClassId::javax_microedition_rms_RecordStoreFullException)
 };

@@ -5,5 +5,5 @@
 
 class javax_microedition_rms_RecordStoreNotFoundException
     : public javax_microedition_rms_RecordStoreException {
-    MANAGED_EXCEPTION_CLASS(javax_microedition_rms_RecordStoreException, 115)
+    MANAGED_EXCEPTION_CLASS(javax_microedition_rms_RecordStoreException, ClassId::javax_microedition_rms_RecordStoreNotFoundException)
 };

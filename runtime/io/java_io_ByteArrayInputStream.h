@@ -6,7 +6,7 @@
 #include "runtime/io/java_io_InputStream.h"
 
 class java_io_ByteArrayInputStream : public java_io_InputStream {
-    MANAGED_CLASS(java_io_InputStream, 15)
+    MANAGED_CLASS(java_io_InputStream, ClassId::java_io_ByteArrayInputStream)
     static ReferenceFieldTable referenceFields();
 
     explicit java_io_ByteArrayInputStream(ByteArray* a);

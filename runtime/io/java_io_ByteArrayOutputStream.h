@@ -8,7 +8,7 @@
 class String;
 
 class java_io_ByteArrayOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(java_io_OutputStream, 16)
+    MANAGED_CLASS(java_io_OutputStream, ClassId::java_io_ByteArrayOutputStream)
     static constexpr int32_t kInitialCapacity = 32;
     static ReferenceFieldTable referenceFields();
 

@@ -7,7 +7,7 @@
 #include "runtime/io/java_io_OutputStream.h"
 
 class java_io_ConsoleOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(java_io_OutputStream, 17)
+    MANAGED_CLASS(java_io_OutputStream, ClassId::java_io_ConsoleOutputStream)
     static constexpr int32_t kPieceSize = 512;
 
     void close() override;

@@ -9,7 +9,7 @@
 class String;
 
 class java_io_DataInputStream : public java_io_InputStream {
-    MANAGED_CLASS(java_io_InputStream, 18)
+    MANAGED_CLASS(java_io_InputStream, ClassId::java_io_DataInputStream)
     static ReferenceFieldTable referenceFields();
 
     explicit java_io_DataInputStream(java_io_InputStream* in) : m_in(in) {}

@@ -7,7 +7,7 @@
 #include "runtime/io/java_io_OutputStream.h"
 
 class java_io_DataOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(java_io_OutputStream, 19)
+    MANAGED_CLASS(java_io_OutputStream, ClassId::java_io_DataOutputStream)
     static ReferenceFieldTable referenceFields();
 
     explicit java_io_DataOutputStream(java_io_OutputStream* out) : m_out(out) {}

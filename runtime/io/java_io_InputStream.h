@@ -10,7 +10,7 @@
 class ByteArray;
 
 class java_io_InputStream : public Object {
-    MANAGED_CLASS(Object, 21)
+    MANAGED_CLASS(Object, ClassId::java_io_InputStream)
 
     virtual int32_t read(ByteArray* b, int32_t off, int32_t len) = 0;
     // Shared by the streams that take the whole array: read(b, 0, b's

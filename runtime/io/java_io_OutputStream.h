@@ -10,7 +10,7 @@
 class ByteArray;
 
 class java_io_OutputStream : public Object {
-    MANAGED_CLASS(Object, 23)
+    MANAGED_CLASS(Object, ClassId::java_io_OutputStream)
 
     virtual void close() = 0;
     virtual void flush() = 0;

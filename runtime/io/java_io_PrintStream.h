@@ -9,7 +9,7 @@
 class String;
 
 class java_io_PrintStream : public java_io_OutputStream {
-    MANAGED_CLASS(java_io_OutputStream, 24)
+    MANAGED_CLASS(java_io_OutputStream, ClassId::java_io_PrintStream)
     static ReferenceFieldTable referenceFields();
 
     explicit java_io_PrintStream(java_io_OutputStream* out) : m_out(out) {}

@@ -7,7 +7,7 @@
 #include "runtime/Object.h"
 
 class java_lang_Boolean : public Object {
-    MANAGED_CLASS(Object, 29)
+    MANAGED_CLASS(Object, ClassId::java_lang_Boolean)
     explicit java_lang_Boolean(bool v) : value(v ? 1 : 0) {}
 
     bool equals(Object* other) override;

@@ -3,5 +3,5 @@
 #include "runtime/lang/java_lang_Exception.h"
 
 class java_lang_ClassNotFoundException : public java_lang_Exception {
-    MANAGED_EXCEPTION_CLASS(java_lang_Exception, 32)
+    MANAGED_EXCEPTION_CLASS(java_lang_Exception, ClassId::java_lang_ClassNotFoundException)
 };

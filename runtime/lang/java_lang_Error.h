@@ -3,5 +3,5 @@
 #include "runtime/lang/java_lang_Throwable.h"
 
 class java_lang_Error : public java_lang_Throwable {
-    MANAGED_EXCEPTION_CLASS(java_lang_Throwable, 34)
+    MANAGED_EXCEPTION_CLASS(java_lang_Throwable, ClassId::java_lang_Error)
 };

@@ -7,7 +7,7 @@
 #include "runtime/Object.h"
 
 class java_lang_Integer : public Object {
-    MANAGED_CLASS(Object, 40)
+    MANAGED_CLASS(Object, ClassId::java_lang_Integer)
     explicit java_lang_Integer(int32_t v) : value(v) {}
 
     bool equals(Object* other) override;

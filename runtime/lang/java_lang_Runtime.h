@@ -4,7 +4,7 @@
 #include "runtime/Object.h"
 
 class java_lang_Runtime : public Object {
-    MANAGED_CLASS(Object, 48)
+    MANAGED_CLASS(Object, ClassId::java_lang_Runtime)
 
     // The device's two own operations compute nothing and hand back the
     // object they are called on; nothing reads what they return.

@@ -9,7 +9,7 @@
 #include "wince/WinCE.h"
 
 class java_lang_Thread : public Object, public java_lang_Runnable {
-    MANAGED_CLASS(Object, 52)
+    MANAGED_CLASS(Object, ClassId::java_lang_Thread)
     static constexpr int32_t MIN_PRIORITY = 1;
     static constexpr int32_t NORM_PRIORITY = 5;
     static constexpr int32_t MAX_PRIORITY = 10;

@@ -7,7 +7,7 @@
 class String;
 
 class java_lang_Throwable : public Object {
-    MANAGED_CLASS(Object, 53)
+    MANAGED_CLASS(Object, ClassId::java_lang_Throwable)
     static ReferenceFieldTable referenceFields();
 
     // The message is string literal 9.

@@ -3,5 +3,5 @@
 #include "runtime/lang/java_lang_RuntimeException.h"
 
 class java_util_EmptyStackException : public java_lang_RuntimeException {
-    MANAGED_EXCEPTION_CLASS(java_lang_RuntimeException, 58)
+    MANAGED_EXCEPTION_CLASS(java_lang_RuntimeException, ClassId::java_util_EmptyStackException)
 };

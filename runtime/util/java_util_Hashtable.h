@@ -12,7 +12,7 @@ class java_util_HashtableEntry;
 class java_util_Hashtable_HashtableEnumerator;
 
 class java_util_Hashtable : public Object {
-    MANAGED_CLASS(Object, 62)
+    MANAGED_CLASS(Object, ClassId::java_util_Hashtable)
     static constexpr int32_t kDefaultCapacity = 11;
     static ReferenceFieldTable referenceFields();
 

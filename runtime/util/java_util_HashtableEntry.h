@@ -6,7 +6,7 @@
 #include "runtime/Object.h"
 
 class java_util_HashtableEntry : public Object {
-    MANAGED_CLASS(Object, 63)
+    MANAGED_CLASS(Object, ClassId::java_util_HashtableEntry)
     static ReferenceFieldTable referenceFields();
 
     java_util_HashtableEntry(int32_t h, Object* k, Object* v, java_util_HashtableEntry* n)

@@ -12,7 +12,7 @@ class java_util_Hashtable;
 class java_util_HashtableEntry;
 
 class java_util_Hashtable_HashtableEnumerator : public Object, public java_util_Enumeration {
-    MANAGED_CLASS(Object, 61)
+    MANAGED_CLASS(Object, ClassId::java_util_Hashtable_HashtableEnumerator)
     static ReferenceFieldTable referenceFields();
 
     java_util_Hashtable_HashtableEnumerator(java_util_Hashtable* hashtable, ObjectArray* table,

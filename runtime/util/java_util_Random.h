@@ -8,7 +8,7 @@
 #include "runtime/Object.h"
 
 class java_util_Random : public Object {
-    MANAGED_CLASS(Object, 65)
+    MANAGED_CLASS(Object, ClassId::java_util_Random)
     static constexpr uint64_t kMultiplier = 0x5DEECE66Dull;
     static constexpr uint64_t kAddend = 0xBull;
     static constexpr uint64_t kMask = (1ull << 48) - 1;

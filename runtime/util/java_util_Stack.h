@@ -6,7 +6,7 @@
 #include "runtime/util/java_util_Vector.h"
 
 class java_util_Stack : public java_util_Vector {
-    MANAGED_CLASS(java_util_Vector, 66)
+    MANAGED_CLASS(java_util_Vector, ClassId::java_util_Stack)
 
     Object* push(Object* item);
     // pop and peek of an empty stack raise java_util_EmptyStackException.

@@ -9,7 +9,7 @@
 class ObjectArray;
 
 class java_util_Vector : public Object {
-    MANAGED_CLASS(Object, 73)
+    MANAGED_CLASS(Object, ClassId::java_util_Vector)
     static constexpr int32_t kDefaultCapacity = 10;
     static ReferenceFieldTable referenceFields();
 

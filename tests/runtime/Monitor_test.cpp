@@ -17,7 +17,7 @@
 namespace {
 
 class SharedCounter : public Object {
-    MANAGED_CLASS(Object, 142)
+    MANAGED_CLASS(Object, ClassId::SensibleRectangle)
     int64_t m_value;
 };
 

@@ -28,7 +28,7 @@
 namespace {
 
 class StressNode : public Object {
-    MANAGED_CLASS(Object, 123)
+    MANAGED_CLASS(Object, ClassId::cGame_Feedback)
     static ReferenceFieldTable referenceFields() {
         static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(StressNode, m_next),
                                            MANAGED_FIELD_OFFSET(StressNode, m_text)};
@@ -42,7 +42,7 @@ class StressNode : public Object {
 
 // Its table leaves out one of its two references.
 class UnlistedFieldNode : public Object {
-    MANAGED_CLASS(Object, 124)
+    MANAGED_CLASS(Object, ClassId::cGame_GameObject)
     static ReferenceFieldTable referenceFields() {
         static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
         return {offsets, 1};

@@ -29,7 +29,7 @@ std::atomic<int> g_finalized[kTags];
 
 // A managed object with two references that counts its finalizations by tag.
 class Node : public Object {
-    MANAGED_CLASS(Object, 120)
+    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
     static ReferenceFieldTable referenceFields() {
         static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Node, m_next),
                                            MANAGED_FIELD_OFFSET(Node, m_other)};
@@ -352,7 +352,7 @@ TEST_F(ObjectManagerTest, CallersRegistersAreScanned) {
 
 // Large enough to span several words of the collector's object-start map.
 class LargeNode : public Object {
-    MANAGED_CLASS(Object, 125)
+    MANAGED_CLASS(Object, ClassId::cGame_Item)
     void finalize() override {
         ++g_finalized[m_tag % kTags];
         Object::finalize();
@@ -386,7 +386,7 @@ TEST_F(ObjectManagerTest, InteriorPointerKeepsItsObject) {
 
 // Allocates while it is swept.
 class AllocatingFinalizer : public Object {
-    MANAGED_CLASS(Object, 121)
+    MANAGED_CLASS(Object, ClassId::cGame_Doodad)
     void finalize() override {
         makeNode(62);
         Object::finalize();
@@ -411,7 +411,7 @@ TEST_F(ObjectManagerTest, ObjectMadeByAFinalizerIsRegisteredAndCollectedLater) {
 
 // Owns one raw movable block.
 class BlockHolder : public Object {
-    MANAGED_CLASS(Object, 122)
+    MANAGED_CLASS(Object, ClassId::cGame_Event)
     static ReferenceFieldTable referenceFields() {
         static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
         return {offsets, 1};

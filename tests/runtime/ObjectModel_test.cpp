@@ -17,17 +17,17 @@ namespace {
 // Stand-ins with the ids and superclasses of the displayable chain and the
 // game class, so that type tests walk a real hierarchy.
 class TestDisplayable : public Object {
-    MANAGED_CLASS(Object, 89)
+    MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Displayable)
 };
 class TestCanvas : public TestDisplayable {
-    MANAGED_CLASS(TestDisplayable, 85)
+    MANAGED_CLASS(TestDisplayable, ClassId::javax_microedition_lcdui_Canvas)
 };
 class TestDefines {
 public:
     virtual int32_t constant() = 0;
 };
 class TestGame : public TestCanvas, public java_lang_Runnable, public TestDefines {
-    MANAGED_CLASS(TestCanvas, 131)
+    MANAGED_CLASS(TestCanvas, ClassId::cGame)
     void run() override { ++m_runs; }
     int32_t constant() override { return 7; }
     void* getInterface(int32_t id) override {
@@ -39,16 +39,16 @@ class TestGame : public TestCanvas, public java_lang_Runnable, public TestDefine
 };
 // The chain 38 -> 49 -> 35 -> 53 -> 0.
 class TestThrowable : public Object {
-    MANAGED_CLASS(Object, 53)
+    MANAGED_CLASS(Object, ClassId::java_lang_Throwable)
 };
 class TestException : public TestThrowable {
-    MANAGED_CLASS(TestThrowable, 35)
+    MANAGED_CLASS(TestThrowable, ClassId::java_lang_Exception)
 };
 class TestRuntimeException : public TestException {
-    MANAGED_CLASS(TestException, 49)
+    MANAGED_CLASS(TestException, ClassId::java_lang_RuntimeException)
 };
 class TestIllegalState : public TestRuntimeException {
-    MANAGED_CLASS(TestRuntimeException, 38)
+    MANAGED_CLASS(TestRuntimeException, ClassId::java_lang_IllegalStateException)
 };
 
 std::string toUtf8(String* s) {

@@ -29,7 +29,7 @@ Units units(const std::string& text) {
 
 // An object whose toString gives null.
 class Silent : public Object {
-    MANAGED_CLASS(Object, 142)
+    MANAGED_CLASS(Object, ClassId::SensibleRectangle)
     String* toString() override { return nullptr; }
 };
 

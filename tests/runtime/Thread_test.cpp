@@ -29,7 +29,7 @@ protected:
 
 // A Thread subclass without a target runs its own run.
 class CountingThread : public java_lang_Thread {
-    MANAGED_CLASS(java_lang_Thread, 70)
+    MANAGED_CLASS(java_lang_Thread, ClassId::java_util_TimerThread)
     void run() override { ++m_runs; }
     std::atomic<int> m_runs;
 };

@@ -14,7 +14,7 @@
 namespace {
 
 class TestMIDlet : public javax_microedition_midlet_MIDlet {
-    MANAGED_CLASS(javax_microedition_midlet_MIDlet, 133)
+    MANAGED_CLASS(javax_microedition_midlet_MIDlet, ClassId::TivroKOVA)
     void startApp() override {}
     void pauseApp() override {}
     void destroyApp(bool) override {}

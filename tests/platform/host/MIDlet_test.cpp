@@ -10,7 +10,7 @@ namespace {
 
 // Carries the id of the game's MIDlet, the one subclass the table has.
 class TestMIDlet : public javax_microedition_midlet_MIDlet {
-    MANAGED_CLASS(javax_microedition_midlet_MIDlet, 133)
+    MANAGED_CLASS(javax_microedition_midlet_MIDlet, ClassId::TivroKOVA)
     void startApp() override {}
     void pauseApp() override {}
     void destroyApp(bool) override {}

@@ -27,7 +27,7 @@ constexpr int kUTFDataFormatException = 25;
 // script's last entry repeats; a reader that keeps calling past kMaxCalls
 // gets an IOException, so that a spinning loop fails instead of hanging.
 class ScriptedInputStream : public java_io_InputStream {
-    MANAGED_CLASS(Object, 21)
+    MANAGED_CLASS(Object, ClassId::java_io_InputStream)
     static constexpr int32_t kThrow = -100;
     static constexpr int32_t kMaxCalls = 16;
 
@@ -58,7 +58,7 @@ class ScriptedInputStream : public java_io_InputStream {
 
 // Counts the bytes written and raises an IOException on write number m_failAt.
 class FailingOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(Object, 23)
+    MANAGED_CLASS(Object, ClassId::java_io_OutputStream)
 
     void close() override {}
     void flush() override {}

@@ -17,7 +17,7 @@ namespace {
 
 // Raises an exception made by m_raise from every operation and counts them.
 class RaisingOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(Object, 23)
+    MANAGED_CLASS(Object, ClassId::java_io_OutputStream)
 
     void close() override { raise(); }
     void flush() override { raise(); }
