@@ -8,12 +8,17 @@
 #include <utility>
 
 #include "runtime/Application.h"
+#include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
 #include "runtime/lang/java_lang_OutOfMemoryError.h"
 #include "runtime/lang/java_lang_Thread.h"
 
 namespace {
+
+constexpr int32_t kDefaultMessageLiteral = 9;
 
 ApplicationImpl* g_applicationImpl = nullptr;
 thread_local ThreadSlot* t_currentSlot = nullptr;
@@ -62,6 +67,11 @@ T* makeOutsideHeaps(Args&&... args) {
     }
     object->m_collectable = 0;
     return object;
+}
+
+template <class T>
+void registerFieldsOf() {
+    ObjectRuntime::registerReferenceFields(T::kClassId, T::referenceFields());
 }
 
 }  // namespace
@@ -114,6 +124,10 @@ void ApplicationImpl::startRuntime() {
     m_application = new Application();
     memset(static_cast<void*>(m_application), 0, sizeof(Application));
     m_application->init();
+    // The two objects made outside the heaps are traced as roots: their
+    // classes' tables are needed before any instance is made in a heap.
+    registerFieldsOf<java_lang_Thread>();
+    registerFieldsOf<java_lang_OutOfMemoryError>();
 }
 
 void ApplicationImpl::shutdownRuntime() {
@@ -135,6 +149,25 @@ void ApplicationImpl::shutdownRuntime() {
     free(m_outOfMemoryError);
     m_outOfMemoryError = nullptr;
     t_currentSlot = nullptr;
+}
+
+java_lang_Throwable* ApplicationImpl::preallocatedOutOfMemoryError() {
+    java_lang_Throwable* error = m_outOfMemoryError;
+    if (error == nullptr) return nullptr;
+    std::atomic_ref<String*> message(error->message);
+    if (message.load(std::memory_order_acquire) == nullptr) {
+        // Read from the pool directly: a missing pool leaves the message null
+        // without a report on the way to an allocation failure.
+        StaticClass* statics = StaticClass::instance();
+        const ObjectArray* pool = statics != nullptr ? statics->m_stringLiterals : nullptr;
+        if (pool != nullptr && pool->m_length > kDefaultMessageLiteral) {
+            String* expected = nullptr;
+            message.compare_exchange_strong(
+                expected, static_cast<String*>(pool->data()[kDefaultMessageLiteral]),
+                std::memory_order_acq_rel);
+        }
+    }
+    return error;
 }
 
 void ApplicationImpl::destroyThreadTableLock() {

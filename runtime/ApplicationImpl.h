@@ -110,8 +110,10 @@ public:
     void releaseMonitorEntry(int index);
     void destroyThreadTableLock();
 
-    // Made pending in place of an exception that could not be allocated.
-    java_lang_Throwable* preallocatedOutOfMemoryError() { return m_outOfMemoryError; }
+    // Made pending in place of an exception that could not be allocated. It
+    // is made before the literal pool exists, so its message (string literal
+    // 9, as for the other default messages) is taken once the pool is there.
+    java_lang_Throwable* preallocatedOutOfMemoryError();
 
     // m_wrongOrientation, m_focused and m_running are written by one thread
     // (host loop, window procedure, notifyDestroyed) and read by the other
