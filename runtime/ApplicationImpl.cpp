@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -69,6 +70,18 @@ T* makeOutsideHeaps(Args&&... args) {
     return object;
 }
 
+void resetMonitorEntry(MonitorEntry& entry) {
+    entry.m_object = nullptr;
+    entry.m_entryCount = 0;
+    entry.m_event = nullptr;
+    entry.m_owner.store(nullptr);
+    entry.m_users.store(0);
+}
+
+// How long a thread waiting for a free monitor entry sleeps before it looks
+// again, should a wake-up have been missed.
+constexpr auto kMonitorRetry = std::chrono::milliseconds(5);
+
 template <class T>
 void registerFieldsOf() {
     ObjectRuntime::registerReferenceFields(T::kClassId, T::referenceFields());
@@ -111,13 +124,9 @@ void ApplicationImpl::startRuntime() {
     }
 
     InitializeCriticalSection(&m_monitorTableLock);
-    for (MonitorEntry& entry : m_monitorTable) {
-        entry.m_object = nullptr;
-        entry.m_entryCount = 0;
-        entry.m_event = nullptr;
-        entry.m_owner.store(nullptr);
-        entry.m_users.store(0);
-    }
+    for (MonitorEntry& entry : m_firstMonitorChunk) resetMonitorEntry(entry);
+    m_monitorChunks[0] = m_firstMonitorChunk;
+    m_monitorChunkCount = 1;
     m_lastCollectionTick = GetTickCount();
     m_outOfMemoryError = makeOutsideHeaps<java_lang_OutOfMemoryError>(nullptr);
 
@@ -136,7 +145,10 @@ void ApplicationImpl::shutdownRuntime() {
         delete m_application;
         m_application = nullptr;
     }
-    for (int i = 0; i < kMonitorEntries; ++i) releaseMonitorEntry(i);
+    for (int i = 0; i < m_monitorChunkCount * kMonitorChunkEntries; ++i) releaseMonitorEntry(i);
+    for (int chunk = 1; chunk < m_monitorChunkCount; ++chunk) delete[] m_monitorChunks[chunk];
+    for (MonitorEntry*& chunk : m_monitorChunks) chunk = nullptr;
+    m_monitorChunkCount = 0;
     DeleteCriticalSection(&m_monitorTableLock);
     java_lang_Thread* mainThread = nullptr;
     {
@@ -350,8 +362,9 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
     CriticalSectionLock lock(m_monitorTableLock);
     int freeIndex = -1;
     int idleIndex = -1;
-    for (int i = 0; i < kMonitorEntries; ++i) {
-        const MonitorEntry& entry = m_monitorTable[i];
+    const int entries = m_monitorChunkCount * kMonitorChunkEntries;
+    for (int i = 0; i < entries; ++i) {
+        const MonitorEntry& entry = monitorEntry(i);
         if (entry.m_object == object) return i;
         if (entry.m_object == nullptr) {
             if (freeIndex < 0) freeIndex = i;
@@ -360,21 +373,10 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         }
     }
     if (!create || object == nullptr) return -1;
-    if (freeIndex >= 0) {
-        MonitorEntry& entry = m_monitorTable[freeIndex];
-        InitializeCriticalSection(&entry.m_lock);
-        object->m_marked |= kHadMonitorBit;
-        entry.m_object = object;
-        entry.m_entryCount = 0;
-        entry.m_event = nullptr;
-        entry.m_owner.store(nullptr);
-        entry.m_users.store(0);
-        return freeIndex;
-    }
-    if (idleIndex >= 0) {
+    if (idleIndex >= 0 && freeIndex < 0) {
         // Nobody holds or waits for the idle entry, so its object can take a
         // fresh one whenever it is entered again.
-        MonitorEntry& entry = m_monitorTable[idleIndex];
+        MonitorEntry& entry = monitorEntry(idleIndex);
         if (entry.m_event != nullptr) CloseHandle(entry.m_event);
         entry.m_event = nullptr;
         object->m_marked |= kHadMonitorBit;
@@ -382,17 +384,55 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         entry.m_entryCount = 0;
         return idleIndex;
     }
-    return -1;
+    if (freeIndex < 0 && m_monitorChunkCount < kMonitorChunks) {
+        // Every entry is held or waited for: a new chunk, whose entries start
+        // free. The old chunks stay where they are.
+        auto* chunk = new (std::nothrow) MonitorEntry[kMonitorChunkEntries];
+        if (chunk != nullptr) {
+            for (int i = 0; i < kMonitorChunkEntries; ++i) resetMonitorEntry(chunk[i]);
+            m_monitorChunks[m_monitorChunkCount] = chunk;
+            freeIndex = m_monitorChunkCount * kMonitorChunkEntries;
+            ++m_monitorChunkCount;
+        }
+    }
+    if (freeIndex < 0) return -1;
+    MonitorEntry& entry = monitorEntry(freeIndex);
+    InitializeCriticalSection(&entry.m_lock);
+    object->m_marked |= kHadMonitorBit;
+    entry.m_object = object;
+    entry.m_entryCount = 0;
+    entry.m_event = nullptr;
+    entry.m_owner.store(nullptr);
+    entry.m_users.store(0);
+    return freeIndex;
 }
 
 void ApplicationImpl::releaseMonitorEntry(int index) {
-    CriticalSectionLock lock(m_monitorTableLock);
-    MonitorEntry& entry = m_monitorTable[index];
-    if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
-    if (entry.m_event != nullptr) CloseHandle(entry.m_event);
-    entry.m_event = nullptr;
-    DeleteCriticalSection(&entry.m_lock);
-    entry.m_object = nullptr;
-    entry.m_entryCount = 0;
-    entry.m_owner.store(nullptr);
+    {
+        CriticalSectionLock lock(m_monitorTableLock);
+        MonitorEntry& entry = monitorEntry(index);
+        if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
+        if (entry.m_event != nullptr) CloseHandle(entry.m_event);
+        entry.m_event = nullptr;
+        DeleteCriticalSection(&entry.m_lock);
+        entry.m_object = nullptr;
+        entry.m_entryCount = 0;
+        entry.m_owner.store(nullptr);
+    }
+    monitorMayBeFree();
+}
+
+void ApplicationImpl::waitForFreeMonitor() {
+    m_monitorWaiters.fetch_add(1);
+    parked([this] {
+        std::unique_lock lock(m_monitorFreeLock);
+        m_monitorFreed.wait_for(lock, kMonitorRetry);
+    });
+    m_monitorWaiters.fetch_sub(1);
+}
+
+void ApplicationImpl::monitorMayBeFree() {
+    if (m_monitorWaiters.load() == 0) return;
+    std::lock_guard lock(m_monitorFreeLock);
+    m_monitorFreed.notify_all();
 }
