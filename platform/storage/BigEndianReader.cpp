@@ -36,8 +36,8 @@ void BigEndianReader::skip(int64_t n) {
     }
     uint8_t scratch[512];
     while (n > 0) {
-        const size_t want = n < static_cast<int64_t>(sizeof scratch) ? static_cast<size_t>(n)
-                                                                     : sizeof scratch;
+        const size_t want =
+            n < static_cast<int64_t>(sizeof scratch) ? static_cast<size_t>(n) : sizeof scratch;
         const size_t got = fread(scratch, 1, want, m_file);
         m_position += got;
         n -= static_cast<int64_t>(got);
