@@ -205,7 +205,7 @@ bool ObjectManager::mayTouchObjects(const char* what) {
     return false;
 }
 
-void ObjectManager::registerObject(Object* object, size_t size) {
+bool ObjectManager::registerObject(Object* object, size_t size) {
     CriticalSectionLock lock(m_registryLock);
     if (m_count + 1 > m_capacity) {
         const int32_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity * 2;
@@ -216,7 +216,7 @@ void ObjectManager::registerObject(Object* object, size_t size) {
         if (objects == nullptr || sizes == nullptr) {
             ::free(objects);
             ::free(sizes);
-            throw std::bad_alloc();
+            return false;
         }
         if (m_count > 0) {
             memcpy(objects, m_objects, sizeof(Object*) * static_cast<size_t>(m_count));
@@ -235,6 +235,7 @@ void ObjectManager::registerObject(Object* object, size_t size) {
         m_objectStarts[word / 64] |= uint64_t{1} << (word % 64);
         m_largestObject = std::max(m_largestObject, dataSize(object));
     }
+    return true;
 }
 
 bool ObjectManager::inObjectHeap(const void* pointer) const {

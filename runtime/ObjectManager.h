@@ -50,7 +50,8 @@ public:
 
     // size: the bytes the object was made with, kept beside it in the registry
     // (a block may be larger), so that checks can read exactly its words.
-    void registerObject(Object* object, size_t size);
+    // False (nothing registered) when the registry cannot grow.
+    bool registerObject(Object* object, size_t size);
     // The size registry entry index was made with.
     size_t objectSize(int32_t index) const { return m_sizes[index]; }
     // True when the calling thread may touch managed objects: it is registered
