@@ -15,11 +15,14 @@ namespace ObjectRuntime {
 void* newObject(size_t size, int movable) {
     Application* app = Application::instance();
     if (movable) return allocateRaw(size);
+    // An object made on a thread whose stack is not scanned could be freed
+    // at once.
+    if (!ObjectManager::mayTouchObjects("allocation")) return nullptr;
     void* block = app->m_objectHeap->alloc(size);
     if (block == nullptr) return nullptr;
     memset(block, 0, size);
     // An object the registry cannot hold would never be swept: give it back.
-    if (!app->m_objectManager->registerObject(static_cast<Object*>(block))) {
+    if (!app->m_objectManager->registerObject(static_cast<Object*>(block), size)) {
         app->m_objectHeap->free(block);
         return nullptr;
     }

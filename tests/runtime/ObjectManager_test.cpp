@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Application.h"
@@ -20,6 +21,7 @@
 #include "runtime/lang/java_lang_Thread.h"
 #include "runtime/lang/java_lang_Throwable.h"
 #include "tests/support/ManagedThreads.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
 #include "wince/VirtualDevice.h"
 #include "tests/support/TestClassIds.h"
@@ -472,6 +474,33 @@ TEST_F(ObjectManagerTest, AllocationThatOnlyHolesCouldServeCompactsWhileTheWorld
     }
     ObjectRuntime::freeRaw(big);
     app()->m_midlet = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectManagerTest, ThreadsOutsideTheTableMayNeitherCollectNorAllocate) {
+    collect();
+    makeGarbageNode(5);
+    const int32_t count = manager()->m_count;
+    Node* made = reinterpret_cast<Node*>(1);
+    // Its stack would not be scanned: a collection from it could free what
+    // the stopped threads hold, and its objects could be freed at once.
+    const std::string log = logOf([&] {
+        std::thread([&] {
+            manager()->gc(ObjectManager::kCollectNow);
+            made = ObjectRuntime::make<Node>();
+        }).join();
+    });
+    for (const char* line : {"ObjectManager: collection refused on a thread that is not registered\n",
+                             "ObjectManager: allocation refused on a thread that is not registered\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(g_finalized[5], 0);
+    EXPECT_EQ(manager()->m_count, count);
+    collect();
+    EXPECT_EQ(g_finalized[5], 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
@@ -240,10 +241,14 @@ TEST_F(PendingExceptionTest, EachThreadHasItsOwnPendingException) {
     EXPECT_EQ(theirs->m_classId, java_lang_IllegalArgumentException::kClassId);
     EXPECT_EQ(ObjectRuntime::pendingException(), mine);
 
-    // A thread outside the table uses the application's record.
-    std::thread([] { ObjectRuntime::throwNew<java_lang_ArithmeticException>(); }).join();
+    // A thread outside the table uses the application's record; it may not
+    // make objects, so the preallocated error stands in for its exception.
+    const std::string log = logOf([] {
+        std::thread([] { ObjectRuntime::throwNew<java_lang_ArithmeticException>(); }).join();
+    });
+    EXPECT_NE(log.find("allocation refused on a thread that is not registered"), std::string::npos);
     ASSERT_NE(app()->m_pendingException, nullptr);
-    EXPECT_EQ(app()->m_pendingException->m_classId, java_lang_ArithmeticException::kClassId);
+    EXPECT_EQ(app()->m_pendingException, ApplicationImpl::instance()->preallocatedOutOfMemoryError());
     EXPECT_EQ(ObjectRuntime::pendingException(), mine);
     app()->m_pendingException = nullptr;
 }
