@@ -14,8 +14,8 @@ using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
 
 ReferenceFieldTable Graphics::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Graphics, image)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Graphics, image)};
+    return {offsets, std::size(offsets)};
 }
 
 Graphics::javax_microedition_lcdui_Graphics(Image* target) : image(target) {

@@ -34,8 +34,8 @@ constexpr uint32_t t6(uint32_t i) {
 }  // namespace
 
 ReferenceFieldTable Image::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Image, pixels)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Image, pixels)};
+    return {offsets, std::size(offsets)};
 }
 
 Image::javax_microedition_lcdui_Image(int32_t w, int32_t h, int32_t typeAndFlags,

@@ -24,16 +24,17 @@
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
 #include "tests/support/WorldChecker.h"
 
 namespace {
 
 class StressNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Feedback)
+    MANAGED_CLASS(Object, TestClassId::kStressNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(StressNode, m_next),
-                                           MANAGED_FIELD_OFFSET(StressNode, m_text)};
-        return {offsets, 2};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(StressNode, m_next),
+                                               MANAGED_FIELD_OFFSET(StressNode, m_text)};
+        return {offsets, std::size(offsets)};
     }
 
     Object* m_next;
@@ -43,10 +44,10 @@ class StressNode : public Object {
 
 // Its table leaves out one of its two references.
 class UnlistedFieldNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_GameObject)
+    MANAGED_CLASS(Object, TestClassId::kUnlistedFieldNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
-        return {offsets, 1};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
+        return {offsets, std::size(offsets)};
     }
 
     Object* m_listed;

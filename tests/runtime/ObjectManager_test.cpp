@@ -24,6 +24,7 @@
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
 #include "wince/VirtualDevice.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ std::atomic<int> g_finalized[kTags];
 
 // A managed object with two references that counts its finalizations by tag.
 class Node : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
+    MANAGED_CLASS(Object, TestClassId::kNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Node, m_next),
-                                           MANAGED_FIELD_OFFSET(Node, m_other)};
-        return {offsets, 2};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Node, m_next),
+                                               MANAGED_FIELD_OFFSET(Node, m_other)};
+        return {offsets, std::size(offsets)};
     }
     void finalize() override {
         ++g_finalized[m_tag % kTags];
@@ -363,7 +364,7 @@ TEST_F(ObjectManagerTest, CallersRegistersAreScanned) {
 
 // Large enough to span several words of the collector's object-start map.
 class LargeNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Item)
+    MANAGED_CLASS(Object, TestClassId::kLargeNode)
     void finalize() override {
         ++g_finalized[m_tag % kTags];
         Object::finalize();
@@ -397,7 +398,7 @@ TEST_F(ObjectManagerTest, InteriorPointerKeepsItsObject) {
 
 // Allocates while it is swept.
 class AllocatingFinalizer : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Doodad)
+    MANAGED_CLASS(Object, TestClassId::kAllocatingFinalizer)
     void finalize() override {
         makeNode(62);
         Object::finalize();
@@ -422,10 +423,10 @@ TEST_F(ObjectManagerTest, ObjectMadeByAFinalizerIsRegisteredAndCollectedLater) {
 
 // Owns one raw movable block.
 class BlockHolder : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Event)
+    MANAGED_CLASS(Object, TestClassId::kBlockHolder)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
-        return {offsets, 1};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
+        return {offsets, std::size(offsets)};
     }
     void finalize() override {
         ObjectRuntime::freeRaw(m_block);
