@@ -123,14 +123,14 @@ TEST(PngDecode, TransparencyChunkKeysOnlyFullyTransparentPixels) {
     // end of the tRNS chunk (opaque).
     const Bytes plte = {0x10, 0x20, 0x30, 0x12, 0x34, 0x56, 0x80, 0x40, 0x20,
                         0x08, 0x04, 0x08, 0xF8, 0xFC, 0xF8, 0x01, 0x02, 0x03};
-    const Bytes palette = PngFixtures::build(
-        6, 1, 3, {{0, 1, 2, 3, 4, 5}},
-        {chunk("PLTE", plte), chunk("tRNS", {0x00, 0x01, 0x7F, 0x80, 0xFF})});
+    const Bytes palette =
+        PngFixtures::build(6, 1, 3, {{0, 1, 2, 3, 4, 5}},
+                           {chunk("PLTE", plte), chunk("tRNS", {0x00, 0x01, 0x7F, 0x80, 0xFF})});
     // Truecolour whose tRNS names (0x40, 0x80, 0xC0); its neighbour 0xC1 has
     // the same RGB565 value but stays opaque.
-    const Bytes truecolour = PngFixtures::build(
-        3, 1, 2, {{0x40, 0x80, 0xC0, 0x40, 0x80, 0xC1, 0xFF, 0xFF, 0xFF}},
-        {chunk("tRNS", {0x00, 0x40, 0x00, 0x80, 0x00, 0xC0})});
+    const Bytes truecolour =
+        PngFixtures::build(3, 1, 2, {{0x40, 0x80, 0xC0, 0x40, 0x80, 0xC1, 0xFF, 0xFF, 0xFF}},
+                           {chunk("tRNS", {0x00, 0x40, 0x00, 0x80, 0x00, 0xC0})});
     struct Case {
         const char* name;
         const Bytes& png;
