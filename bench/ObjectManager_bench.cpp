@@ -12,16 +12,17 @@
 #include "runtime/ObjectManager.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
 // A small game-like object: two references and a plain field.
 class BenchNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
+    MANAGED_CLASS(Object, TestClassId::kNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BenchNode, m_next),
-                                           MANAGED_FIELD_OFFSET(BenchNode, m_name)};
-        return {offsets, 2};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BenchNode, m_next),
+                                               MANAGED_FIELD_OFFSET(BenchNode, m_name)};
+        return {offsets, std::size(offsets)};
     }
     Object* m_next;
     Object* m_name;

@@ -193,6 +193,8 @@ private:
     std::condition_variable m_parkChanged;
     std::thread::id m_stopper;
     int m_stopDepth = 0;
+    // Moves on at each shut-down of the runtime; under m_parkLock.
+    uint32_t m_runGeneration = 0;
     bool m_threadTableLockMade = false;
     java_lang_Throwable* m_outOfMemoryError = nullptr;
     // Threads waiting for a free monitor entry, and their wake-up.

@@ -1,7 +1,9 @@
 // The nine array classes. The array object lives in the object heap; its
 // elements in one movable-heap block owned by m_elements, so that compaction
-// can move them: never keep a pointer to the elements across a call that can
-// allocate, read m_elements again after it.
+// can move them. Compaction runs while the world is stopped, and another
+// thread's collection stops it at any park point, so never keep a pointer to
+// the elements across a call that can allocate or park (a blocking monitor
+// enter, a sleep, a wait): read m_elements again after it.
 #pragma once
 
 #include <cstdint>

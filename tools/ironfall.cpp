@@ -1,8 +1,8 @@
 // The program: the host's entry on the device's main thread.
 #include "platform/host/Host.h"
-#include "platform/host/HostLayer.h"
+#include "platform/host/PlatformLayer.h"
 
 int main() {
-    registerHostLayer();
-    return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+    registerPlatformLayer();
+    return g_RunProgram();
 }

@@ -57,9 +57,15 @@ void ManualClock::advance(uint32_t milliseconds) {
     m_changed.notify_all();
 }
 
-bool ManualClock::settle(int count, uint32_t timeoutMs) {
+void ManualClock::poke() {
+    std::lock_guard lock(m_mutex);
+    m_changed.notify_all();
+}
+
+bool ManualClock::settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop) {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        if (stop && stop()) return true;
         const auto ahead = std::distance(m_deadlines.upper_bound(m_elapsed), m_deadlines.end());
         return ahead >= count;
     });

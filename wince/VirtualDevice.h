@@ -38,8 +38,12 @@ public:
     int sleepers();
     // Waits (in real time, at most timeoutMs) until at least count threads
     // sleep towards a deadline still ahead of the clock, so that an advance
-    // is seen by every sleeper before the next one. False on the timeout.
-    bool settle(int count, uint32_t timeoutMs);
+    // is seen by every sleeper before the next one; also ends when stop()
+    // holds (checked whenever the clock changes or is poked). False on the
+    // timeout.
+    bool settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop = nullptr);
+    // Wakes settle to look at its stop condition again.
+    void poke();
 
 private:
     std::mutex m_mutex;

@@ -179,6 +179,15 @@ void Windows::broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+HWND Windows::firstProgramWindow() {
+    WindowList& list = windowList();
+    std::lock_guard lock(list.mutex);
+    for (auto& w : list.windows) {
+        if (w->proc != nullptr) return w.get();
+    }
+    return nullptr;
+}
+
 int Windows::queuedMessages() {
     WindowList& list = windowList();
     std::lock_guard lock(list.mutex);

@@ -28,6 +28,8 @@ public:
     static void activate(HWND window);
     // Queues message for every window that has a window procedure.
     static void broadcast(UINT message, WPARAM wParam, LPARAM lParam);
+    // The first window that has a window procedure (the program's).
+    static HWND firstProgramWindow();
     // Messages waiting in the queue.
     static int queuedMessages();
 };

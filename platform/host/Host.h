@@ -10,6 +10,10 @@
 // Process entry; the command line is not read. 0 on a normal end or when
 // another instance runs, -1 on a start failure.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
+// WinMain as a fresh process would run it: the host globals and the host
+// flags of ApplicationImpl back at their start values first. The entry of
+// the program and of in-process sessions.
+int g_RunProgram();
 // The one ApplicationImpl, made before WinMain runs; its exit-time part
 // deletes the thread-table lock.
 void initGlobalApplicationImpl();

@@ -138,6 +138,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     return 0;
 }
 
+int g_RunProgram() {
+    g_ResetHostGlobals();
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    impl->m_focused.store(0, std::memory_order_relaxed);
+    impl->m_wrongOrientation.store(0, std::memory_order_relaxed);
+    impl->m_running.store(1, std::memory_order_relaxed);
+    return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 int g_PumpMessages() {
     MSG message;
     while (PeekMessageW(&message, g_mainWindow, 0, 0, PM_REMOVE)) {

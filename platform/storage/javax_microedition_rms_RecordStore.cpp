@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, path),
-    MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, recordIds),
-};
-
 // String literals of the game's data.
 constexpr int32_t kDefaultOwnerLiteral = 9;
 constexpr int32_t kFullMessageLiteral = 91;
@@ -71,7 +66,11 @@ int32_t fileSizeOf(const std::string& devicePath) {
 static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_rms_RecordStore>());
 
 ReferenceFieldTable javax_microedition_rms_RecordStore::referenceFields() {
-    return {kReferenceOffsets, 2};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, path),
+        MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, recordIds),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* storePath,
@@ -171,13 +170,16 @@ bool javax_microedition_rms_RecordStore::containsRecord(int32_t id) {
 
 int32_t javax_microedition_rms_RecordStore::addRecord(ByteArray* data, int32_t offset,
                                                       int32_t numBytes) {
-    if (getSizeAvailable() < numBytes) {
+    // Past the largest id the store is full: the next id would wrap around
+    // and name a record already in use (the last id is never below an id in
+    // the store).
+    if (getSizeAvailable() < numBytes || lastRecordId == INT32_MAX) {
         throwFull();
         return 0;
     }
     // The id is taken only once both files are written, so a failed add
     // leaves the store as it was.
-    const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(lastRecordId) + 1u);
+    const int32_t id = lastRecordId + 1;
     std::vector<int32_t> next = ids();
     next.push_back(id);
     if (!writeRecord(id, data, offset, numBytes) || !writeIndex(id, next)) {

@@ -17,8 +17,8 @@ bool isContinuation(uint8_t b) {
 }  // namespace
 
 ReferenceFieldTable java_io_DataInputStream::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_DataInputStream, m_in)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_DataInputStream, m_in)};
+    return {offsets, std::size(offsets)};
 }
 
 int32_t java_io_DataInputStream::read(ByteArray* b, int32_t off, int32_t len) {

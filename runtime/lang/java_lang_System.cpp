@@ -49,18 +49,16 @@ void java_lang_System::arraycopy(Object* src, int32_t srcPos, Object* dst, int32
     if (ObjectRuntime::isNullReported(src) || ObjectRuntime::isNullReported(dst)) return;
     const size_t size = elementSizeOf(src->m_classId);
     if (size == 0 || src->m_classId != dst->m_classId) {
-        logMessage("arraycopy: classes %d and %d are not one array class", src->m_classId,
-                   dst->m_classId);
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("arraycopy: classes %d and %d are not one array class",
+                              src->m_classId, dst->m_classId);
         return;
     }
     auto* from = static_cast<Array*>(src);
     auto* to = static_cast<Array*>(dst);
     if (length < 0 || !rangeInside(srcPos, length, from->m_length) ||
         !rangeInside(dstPos, length, to->m_length)) {
-        logMessage("arraycopy: %d elements from %d of %d to %d of %d are out of range", length,
-                   srcPos, from->m_length, dstPos, to->m_length);
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("arraycopy: %d elements from %d of %d to %d of %d are out of range",
+                              length, srcPos, from->m_length, dstPos, to->m_length);
         return;
     }
     if (from->m_elements == nullptr || to->m_elements == nullptr) {
@@ -82,15 +80,17 @@ void java_lang_System::gc() {
 }
 
 void java_lang_System::staticInit() {
-    StaticClass* statics = StaticClass::instance();
+    java_lang_System_Statics& statics = java_lang_SystemStatics();
     auto* console = ObjectRuntime::make<java_io_ConsoleOutputStream>();
     auto* print = ObjectRuntime::make<java_io_PrintStream>(console);
-    statics->java_lang_System_out = print;
-    statics->java_lang_System_err = print;
+    statics.out = print;
+    statics.err = print;
     auto* properties = ObjectRuntime::make<java_util_Hashtable>();
-    statics->java_lang_System_properties = properties;
+    statics.properties = properties;
+    // A missing pool was reported when it failed to load; reading the
+    // literals would only report it again, as two "NullPointer"s.
+    if (StaticClass::instance()->m_stringLiterals == nullptr) return;
     String* key = ObjectRuntime::stringLiteral(kPropertyKeyLiteral);
     String* value = ObjectRuntime::stringLiteral(kPropertyValueLiteral);
-    // Without the pool (already reported) there is no property to put.
     if (properties != nullptr && key != nullptr && value != nullptr) properties->put(key, value);
 }

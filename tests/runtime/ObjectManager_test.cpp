@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Application.h"
@@ -20,8 +21,10 @@
 #include "runtime/lang/java_lang_Thread.h"
 #include "runtime/lang/java_lang_Throwable.h"
 #include "tests/support/ManagedThreads.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
 #include "wince/VirtualDevice.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
@@ -30,11 +33,11 @@ std::atomic<int> g_finalized[kTags];
 
 // A managed object with two references that counts its finalizations by tag.
 class Node : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
+    MANAGED_CLASS(Object, TestClassId::kNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Node, m_next),
-                                           MANAGED_FIELD_OFFSET(Node, m_other)};
-        return {offsets, 2};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Node, m_next),
+                                               MANAGED_FIELD_OFFSET(Node, m_other)};
+        return {offsets, std::size(offsets)};
     }
     void finalize() override {
         ++g_finalized[m_tag % kTags];
@@ -361,7 +364,7 @@ TEST_F(ObjectManagerTest, CallersRegistersAreScanned) {
 
 // Large enough to span several words of the collector's object-start map.
 class LargeNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Item)
+    MANAGED_CLASS(Object, TestClassId::kLargeNode)
     void finalize() override {
         ++g_finalized[m_tag % kTags];
         Object::finalize();
@@ -395,7 +398,7 @@ TEST_F(ObjectManagerTest, InteriorPointerKeepsItsObject) {
 
 // Allocates while it is swept.
 class AllocatingFinalizer : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Doodad)
+    MANAGED_CLASS(Object, TestClassId::kAllocatingFinalizer)
     void finalize() override {
         makeNode(62);
         Object::finalize();
@@ -420,10 +423,10 @@ TEST_F(ObjectManagerTest, ObjectMadeByAFinalizerIsRegisteredAndCollectedLater) {
 
 // Owns one raw movable block.
 class BlockHolder : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Event)
+    MANAGED_CLASS(Object, TestClassId::kBlockHolder)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
-        return {offsets, 1};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
+        return {offsets, std::size(offsets)};
     }
     void finalize() override {
         ObjectRuntime::freeRaw(m_block);
@@ -471,6 +474,33 @@ TEST_F(ObjectManagerTest, AllocationThatOnlyHolesCouldServeCompactsWhileTheWorld
     }
     ObjectRuntime::freeRaw(big);
     app()->m_midlet = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectManagerTest, ThreadsOutsideTheTableMayNeitherCollectNorAllocate) {
+    collect();
+    makeGarbageNode(5);
+    const int32_t count = manager()->m_count;
+    Node* made = reinterpret_cast<Node*>(1);
+    // Its stack would not be scanned: a collection from it could free what
+    // the stopped threads hold, and its objects could be freed at once.
+    const std::string log = logOf([&] {
+        std::thread([&] {
+            manager()->gc(ObjectManager::kCollectNow);
+            made = ObjectRuntime::make<Node>();
+        }).join();
+    });
+    for (const char* line : {"ObjectManager: collection refused on a thread that is not registered\n",
+                             "ObjectManager: allocation refused on a thread that is not registered\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(g_finalized[5], 0);
+    EXPECT_EQ(manager()->m_count, count);
+    collect();
+    EXPECT_EQ(g_finalized[5], 1);
 }
 
 }  // namespace

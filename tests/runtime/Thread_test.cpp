@@ -16,6 +16,7 @@
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/StringLiteralsFixture.h"
 #include "wince/VirtualDevice.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
 
 // A Thread subclass without a target runs its own run.
 class CountingThread : public java_lang_Thread {
-    MANAGED_CLASS(java_lang_Thread, ClassId::java_util_TimerThread)
+    MANAGED_CLASS(java_lang_Thread, TestClassId::kThread)
     void run() override { ++m_runs; }
     std::atomic<int> m_runs;
 };

@@ -10,11 +10,12 @@
 #include "wince/Shell.h"
 #include "wince/WinCE.h"
 #include "wince/Windows.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
 class TestMIDlet : public javax_microedition_midlet_MIDlet {
-    MANAGED_CLASS(javax_microedition_midlet_MIDlet, ClassId::TivroKOVA)
+    MANAGED_CLASS(javax_microedition_midlet_MIDlet, TestClassId::kMIDlet)
     void startApp() override {}
     void pauseApp() override {}
     void destroyApp(bool) override {}

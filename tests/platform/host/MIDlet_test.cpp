@@ -5,12 +5,13 @@
 #include "runtime/StaticClass.h"
 #include "tests/support/AppJadBuilder.h"
 #include "tests/support/StorageFixture.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
 // Carries the id of the game's MIDlet, the one subclass the table has.
 class TestMIDlet : public javax_microedition_midlet_MIDlet {
-    MANAGED_CLASS(javax_microedition_midlet_MIDlet, ClassId::TivroKOVA)
+    MANAGED_CLASS(javax_microedition_midlet_MIDlet, TestClassId::kMIDlet)
     void startApp() override {}
     void pauseApp() override {}
     void destroyApp(bool) override {}
@@ -37,7 +38,7 @@ TEST_F(MIDlet, PropertiesComeFromAppJad) {
                      .build());
     auto* midlet = ObjectRuntime::make<TestMIDlet>();
     ASSERT_NE(midlet, nullptr);
-    EXPECT_EQ(StaticClass::instance()->javax_microedition_midlet_MIDlet_instance, midlet);
+    EXPECT_EQ(javax_microedition_midlet_MIDletStatics().instance, midlet);
     EXPECT_EQ(property(midlet, u"MIDlet-Name"), u"Again");
     EXPECT_EQ(property(midlet, u"Link"), u"http://example.com:8080/x");
     EXPECT_EQ(property(midlet, u"no colon here"), u"<null>");

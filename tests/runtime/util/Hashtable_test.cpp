@@ -130,14 +130,14 @@ TEST_F(Hashtable, NullValueRaisesNullPointerException) {
     EXPECT_EQ(table->put(integer(2), nullptr), nullptr);
     java_lang_Throwable* e = takePending();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_classId, 44);
+    EXPECT_EQ(e->m_classId, ClassId::java_lang_NullPointerException);
     EXPECT_EQ(e->message, ObjectRuntime::stringLiteral(9));
     EXPECT_EQ(table->size(), 1);
 
     EXPECT_FALSE(table->contains(nullptr));
     e = takePending();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_classId, 44);
+    EXPECT_EQ(e->m_classId, ClassId::java_lang_NullPointerException);
 }
 
 TEST_F(Hashtable, NullKeyIsReportedAndSkipped) {
@@ -156,7 +156,7 @@ TEST_F(Hashtable, NullKeyIsReportedAndSkipped) {
 TEST_F(Hashtable, EmptyEnumerationRaisesNoSuchElement) {
     auto* table = make<java_util_Hashtable>();
     java_util_Hashtable_HashtableEnumerator* keys = table->keys();
-    EXPECT_TRUE(ObjectRuntime::instanceOf(keys, 59));
+    EXPECT_TRUE(ObjectRuntime::instanceOf(keys, ClassId::java_util_Enumeration));
     EXPECT_EQ(keys->getInterface(59), static_cast<java_util_Enumeration*>(keys));
     EXPECT_EQ(keys->getInterface(47), nullptr);
     java_util_Enumeration* e = static_cast<java_util_Enumeration*>(keys->getInterface(59));
@@ -164,7 +164,7 @@ TEST_F(Hashtable, EmptyEnumerationRaisesNoSuchElement) {
     EXPECT_EQ(e->nextElement(), nullptr);
     java_lang_Throwable* pending = takePending();
     ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->m_classId, 64);
+    EXPECT_EQ(pending->m_classId, ClassId::java_util_NoSuchElementException);
     EXPECT_EQ(pending->message, ObjectRuntime::stringLiteral(176));
     EXPECT_EQ(textOf(table->toString()), "{}");
 }
