@@ -138,7 +138,7 @@ Image* Image::createImage(ByteArray* data, int32_t offset, int32_t length) {
 
 Image* Image::createImageFromPng(ByteArray* data, int32_t offset, int32_t length) {
     if (ObjectRuntime::isNullReported(data)) return nullptr;
-    if (offset < 0 || length < 0 || int64_t{offset} + length > data->m_length) {
+    if (!ObjectRuntime::rangeInside(offset, length, data->m_length)) {
         ObjectRuntime::report("createImage offset, length");
         return nullptr;
     }

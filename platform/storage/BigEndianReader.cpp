@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/storage/ModifiedUtf8.h"
+#include "runtime/io/ModifiedUtf8.h"
 
 bool BigEndianReader::readBytes(uint8_t* out, size_t n) {
     if (m_file != nullptr) {

@@ -262,7 +262,7 @@ bool javax_microedition_rms_RecordStore::writeRecord(int32_t id, ByteArray* data
     const uint8_t* bytes = nullptr;
     size_t count = 0;
     if (data != nullptr) {
-        if (offset < 0 || numBytes < 0 || offset > data->m_length - numBytes) return false;
+        if (!ObjectRuntime::rangeInside(offset, numBytes, data->m_length)) return false;
         bytes = reinterpret_cast<const uint8_t*>(data->data()) + offset;
         count = static_cast<size_t>(numBytes);
     }

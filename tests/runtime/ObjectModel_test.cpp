@@ -10,6 +10,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_Runnable.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TestClassIds.h"
 
@@ -137,9 +138,7 @@ TEST_F(ObjectModel, CommonVirtuals) {
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(game)));
     EXPECT_EQ(toUtf8(game->toString()), expected);
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(game->clone(), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logOf([&] { EXPECT_EQ(game->clone(), nullptr); });
     EXPECT_NE(log.find("> clone\n"), std::string::npos) << log;
     EXPECT_NE(log.find("stacktrace:\n"), std::string::npos) << log;
 }

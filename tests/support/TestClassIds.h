@@ -16,7 +16,6 @@ inline constexpr uint16_t kNode = ClassId::cGame_AStarNode;  // TestNode
 inline constexpr uint16_t kLargeNode = ClassId::cGame_Item;  // spans many map words
 inline constexpr uint16_t kAllocatingFinalizer = ClassId::cGame_Doodad;
 inline constexpr uint16_t kBlockHolder = ClassId::cGame_Event;  // owns a movable block
-inline constexpr uint16_t kStressNode = ClassId::cGame_Feedback;
 inline constexpr uint16_t kUnlistedFieldNode = ClassId::cGame_GameObject;
 inline constexpr uint16_t kRunnable = ClassId::SensibleRectangle;  // TestRunnable
 inline constexpr uint16_t kCounter = ClassId::cGame_Zone;

@@ -175,4 +175,34 @@ TEST(PngDecode, OversizedAncillaryChunksAllocateNothing) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
 
+// The bounds leave real images alone: a wide RGBA picture decodes, and so
+// does one carrying large ancillary chunks with their data, which are skipped.
+TEST(PngDecode, BoundsLeaveRealImagesAlone) {
+    using PngFixtures::Bytes;
+    constexpr uint32_t kWidth = 4000;
+    Bytes row(4 * kWidth);
+    for (uint32_t x = 0; x < kWidth; ++x) {
+        row[4 * x] = static_cast<uint8_t>(x);
+        row[4 * x + 1] = static_cast<uint8_t>(x >> 4);
+        row[4 * x + 2] = 0x56;
+        row[4 * x + 3] = 0xF0;
+    }
+    const Bytes text(300000, 'a');
+    Bytes profile = {'p', 0, 0};
+    profile.resize(200000, 0x11);
+    const Bytes wide =
+        PngFixtures::build(kWidth, 2, 6, {row, row},
+                           {PngFixtures::chunk("tEXt", text), PngFixtures::chunk("iCCP", profile),
+                            PngFixtures::chunk("zTXt", text)});
+    for (const Bytes& png : {wide, PngFixtures::build(kWidth, 2, 6, {row, row})}) {
+        const Decoded d = decode(png);
+        ASSERT_TRUE(d.ok) << png.size();
+        for (uint32_t x : {0u, 1u, 255u, 3999u})
+            EXPECT_EQ(d.pixels[d.stride / 2 + x],
+                      PixelFormat::toArgb4444(0xF0000000u | (x & 255) << 16 |
+                                              ((x >> 4) & 255) << 8 | 0x56))
+                << x;
+    }
+}
+
 }  // namespace

@@ -92,9 +92,8 @@ std::pair<std::string, std::string> copyCase(bool same, int32_t srcPos, int32_t 
     A* dst = same ? src : patterned<A>(20);
     std::vector<typename A::ElementType> known(src->data(), src->data() + kLength);
     known.insert(known.end(), dst->data(), dst->data() + kLength);
-    testing::internal::CaptureStdout();
-    java_lang_System::arraycopy(src, srcPos, dst, dstPos, length);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log =
+        logOf([&] { java_lang_System::arraycopy(src, srcPos, dst, dstPos, length); });
     std::string out;
     for (int i = 0; i < kLength; ++i) out += " " + show(dst->data()[i], known);
     return {out, log};
@@ -149,9 +148,7 @@ TEST_F(System, ArraycopyReportsMismatchedAndNullArgumentsAndCopiesNothing) {
         {"null destination", ints, nullptr, "NullPointer"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
-        java_lang_System::arraycopy(c.src, 0, c.dst, 1, 2);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = logOf([&] { java_lang_System::arraycopy(c.src, 0, c.dst, 1, 2); });
         EXPECT_NE(log.find(c.report), std::string::npos) << c.name;
     }
     for (int i = 0; i < kLength; ++i) {
@@ -192,9 +189,7 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     ASSERT_NE(out->m_out, nullptr);
     EXPECT_EQ(out->m_out->m_classId, ClassId::java_io_ConsoleOutputStream);
     // What the game prints on System.out goes nowhere.
-    testing::internal::CaptureStdout();
-    out->println(String::fromCString("to the console"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logOf([&] { out->println(String::fromCString("to the console")); }), "");
     EXPECT_EQ(takePending(), nullptr);
 }
 

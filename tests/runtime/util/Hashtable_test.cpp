@@ -7,6 +7,7 @@
 #include "runtime/util/java_util_Hashtable.h"
 #include "runtime/util/java_util_Hashtable_HashtableEnumerator.h"
 #include "tests/runtime/util/ClassLibTestSupport.h"
+#include "tests/support/RuntimeChecks.h"
 
 namespace {
 
@@ -143,11 +144,11 @@ TEST_F(Hashtable, NullValueRaisesNullPointerException) {
 TEST_F(Hashtable, NullKeyIsReportedAndSkipped) {
     auto* table = make<java_util_Hashtable>();
     table->put(integer(1), integer(1));
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(table->put(nullptr, integer(2)), nullptr);
-    EXPECT_EQ(table->get(nullptr), nullptr);
-    EXPECT_EQ(table->remove(nullptr), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logOf([&] {
+        EXPECT_EQ(table->put(nullptr, integer(2)), nullptr);
+        EXPECT_EQ(table->get(nullptr), nullptr);
+        EXPECT_EQ(table->remove(nullptr), nullptr);
+    });
     EXPECT_NE(log.find("NullPointer"), std::string::npos);
     EXPECT_EQ(table->size(), 1);
     EXPECT_EQ(takePending(), nullptr);

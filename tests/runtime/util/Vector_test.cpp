@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/Array.h"
 #include "runtime/ApplicationImpl.h"
+#include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/util/java_util_Stack.h"
