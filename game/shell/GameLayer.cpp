@@ -6,6 +6,7 @@
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
+#include "runtime/Application.h"
 #include "runtime/StaticClass.h"
 
 void registerGameLayer() {
@@ -16,7 +17,6 @@ void registerGameLayer() {
     StaticClass::registerGroup(TivroKOVA::kStaticGroup);
     StaticClass::registerGroup(cGame::kStaticGroup);
     StaticClass::registerInitializer(7, cGame::staticInit);
-    StaticClass::registerInitializer(8, IDefines::staticInit);
-    StaticClass::registerInitializer(14, ITouch::staticInit);
     StaticClass::registerInitializer(15, IMarquee::staticInit);
+    Application::setMIDletFactory(TivroKOVA::create);
 }

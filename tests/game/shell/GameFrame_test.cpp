@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/shell/cGame.h"
+#include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/PendingException.h"
 #include "runtime/lang/java_lang_Error.h"
 #include "runtime/lang/java_lang_Exception.h"

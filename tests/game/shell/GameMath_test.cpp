@@ -37,7 +37,9 @@ TEST(GameMath, IntegerSquareRootIsTheFloorOfTheRoot) {
     for (int32_t n = 0; n < (1 << 22); ++n) ASSERT_TRUE(holds(n)) << n;
     for (int64_t k = 2048; k <= 46340; ++k) {
         for (int64_t n : {k * k - 1, k * k, k * k + 1}) {
-            if (n <= INT32_MAX) ASSERT_TRUE(holds(static_cast<int32_t>(n))) << n;
+            if (n <= INT32_MAX) {
+                ASSERT_TRUE(holds(static_cast<int32_t>(n))) << n;
+            }
         }
     }
     EXPECT_EQ(cGame::integerSquareRoot(INT32_MAX), 46340);
