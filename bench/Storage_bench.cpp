@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/host/PlatformLayer.h"
 #include "platform/storage/ArchiveIndex.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/BigEndianReader.h"
@@ -142,6 +143,7 @@ public:
         pool[95] = u"store";
         pool[96] = u"_";
         writeArchive(host(kArchive), pool);
+        registerPlatformLayer();
         m_impl.startRuntime();
     }
     ~ManagedDevice() { m_impl.shutdownRuntime(); }

@@ -2,18 +2,24 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "runtime/Application.h"
+#include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/StaticClass.h"
+#include "runtime/String.h"
 #include "runtime/lang/java_lang_OutOfMemoryError.h"
 #include "runtime/lang/java_lang_Thread.h"
 
 namespace {
+
+constexpr int32_t kDefaultMessageLiteral = 9;
 
 ApplicationImpl* g_applicationImpl = nullptr;
 thread_local ThreadSlot* t_currentSlot = nullptr;
@@ -64,6 +70,23 @@ T* makeOutsideHeaps(Args&&... args) {
     return object;
 }
 
+void resetMonitorEntry(MonitorEntry& entry) {
+    entry.m_object = nullptr;
+    entry.m_entryCount = 0;
+    entry.m_event = nullptr;
+    entry.m_owner.store(nullptr);
+    entry.m_users.store(0);
+}
+
+// How long a thread waiting for a free monitor entry sleeps before it looks
+// again, should a wake-up have been missed.
+constexpr auto kMonitorRetry = std::chrono::milliseconds(5);
+
+template <class T>
+void registerFieldsOf() {
+    ObjectRuntime::registerReferenceFields(T::kClassId, T::referenceFields());
+}
+
 }  // namespace
 
 ApplicationImpl::ApplicationImpl() {
@@ -101,19 +124,19 @@ void ApplicationImpl::startRuntime() {
     }
 
     InitializeCriticalSection(&m_monitorTableLock);
-    for (MonitorEntry& entry : m_monitorTable) {
-        entry.m_object = nullptr;
-        entry.m_entryCount = 0;
-        entry.m_event = nullptr;
-        entry.m_owner.store(nullptr);
-        entry.m_users.store(0);
-    }
+    for (MonitorEntry& entry : m_firstMonitorChunk) resetMonitorEntry(entry);
+    m_monitorChunks[0] = m_firstMonitorChunk;
+    m_monitorChunkCount = 1;
     m_lastCollectionTick = GetTickCount();
     m_outOfMemoryError = makeOutsideHeaps<java_lang_OutOfMemoryError>(nullptr);
 
     m_application = new Application();
     memset(static_cast<void*>(m_application), 0, sizeof(Application));
     m_application->init();
+    // The two objects made outside the heaps are traced as roots: their
+    // classes' tables are needed before any instance is made in a heap.
+    registerFieldsOf<java_lang_Thread>();
+    registerFieldsOf<java_lang_OutOfMemoryError>();
 }
 
 void ApplicationImpl::shutdownRuntime() {
@@ -122,7 +145,10 @@ void ApplicationImpl::shutdownRuntime() {
         delete m_application;
         m_application = nullptr;
     }
-    for (int i = 0; i < kMonitorEntries; ++i) releaseMonitorEntry(i);
+    for (int i = 0; i < m_monitorChunkCount * kMonitorChunkEntries; ++i) releaseMonitorEntry(i);
+    for (int chunk = 1; chunk < m_monitorChunkCount; ++chunk) delete[] m_monitorChunks[chunk];
+    for (MonitorEntry*& chunk : m_monitorChunks) chunk = nullptr;
+    m_monitorChunkCount = 0;
     DeleteCriticalSection(&m_monitorTableLock);
     java_lang_Thread* mainThread = nullptr;
     {
@@ -135,6 +161,25 @@ void ApplicationImpl::shutdownRuntime() {
     free(m_outOfMemoryError);
     m_outOfMemoryError = nullptr;
     t_currentSlot = nullptr;
+}
+
+java_lang_Throwable* ApplicationImpl::preallocatedOutOfMemoryError() {
+    java_lang_Throwable* error = m_outOfMemoryError;
+    if (error == nullptr) return nullptr;
+    std::atomic_ref<String*> message(error->message);
+    if (message.load(std::memory_order_acquire) == nullptr) {
+        // Read from the pool directly: a missing pool leaves the message null
+        // without a report on the way to an allocation failure.
+        StaticClass* statics = StaticClass::instance();
+        const ObjectArray* pool = statics != nullptr ? statics->m_stringLiterals : nullptr;
+        if (pool != nullptr && pool->m_length > kDefaultMessageLiteral) {
+            String* expected = nullptr;
+            message.compare_exchange_strong(
+                expected, static_cast<String*>(pool->data()[kDefaultMessageLiteral]),
+                std::memory_order_acq_rel);
+        }
+    }
+    return error;
 }
 
 void ApplicationImpl::destroyThreadTableLock() {
@@ -317,8 +362,9 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
     CriticalSectionLock lock(m_monitorTableLock);
     int freeIndex = -1;
     int idleIndex = -1;
-    for (int i = 0; i < kMonitorEntries; ++i) {
-        const MonitorEntry& entry = m_monitorTable[i];
+    const int entries = m_monitorChunkCount * kMonitorChunkEntries;
+    for (int i = 0; i < entries; ++i) {
+        const MonitorEntry& entry = monitorEntry(i);
         if (entry.m_object == object) return i;
         if (entry.m_object == nullptr) {
             if (freeIndex < 0) freeIndex = i;
@@ -327,21 +373,10 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         }
     }
     if (!create || object == nullptr) return -1;
-    if (freeIndex >= 0) {
-        MonitorEntry& entry = m_monitorTable[freeIndex];
-        InitializeCriticalSection(&entry.m_lock);
-        object->m_marked |= kHadMonitorBit;
-        entry.m_object = object;
-        entry.m_entryCount = 0;
-        entry.m_event = nullptr;
-        entry.m_owner.store(nullptr);
-        entry.m_users.store(0);
-        return freeIndex;
-    }
-    if (idleIndex >= 0) {
+    if (idleIndex >= 0 && freeIndex < 0) {
         // Nobody holds or waits for the idle entry, so its object can take a
         // fresh one whenever it is entered again.
-        MonitorEntry& entry = m_monitorTable[idleIndex];
+        MonitorEntry& entry = monitorEntry(idleIndex);
         if (entry.m_event != nullptr) CloseHandle(entry.m_event);
         entry.m_event = nullptr;
         object->m_marked |= kHadMonitorBit;
@@ -349,17 +384,55 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         entry.m_entryCount = 0;
         return idleIndex;
     }
-    return -1;
+    if (freeIndex < 0 && m_monitorChunkCount < kMonitorChunks) {
+        // Every entry is held or waited for: a new chunk, whose entries start
+        // free. The old chunks stay where they are.
+        auto* chunk = new (std::nothrow) MonitorEntry[kMonitorChunkEntries];
+        if (chunk != nullptr) {
+            for (int i = 0; i < kMonitorChunkEntries; ++i) resetMonitorEntry(chunk[i]);
+            m_monitorChunks[m_monitorChunkCount] = chunk;
+            freeIndex = m_monitorChunkCount * kMonitorChunkEntries;
+            ++m_monitorChunkCount;
+        }
+    }
+    if (freeIndex < 0) return -1;
+    MonitorEntry& entry = monitorEntry(freeIndex);
+    InitializeCriticalSection(&entry.m_lock);
+    object->m_marked |= kHadMonitorBit;
+    entry.m_object = object;
+    entry.m_entryCount = 0;
+    entry.m_event = nullptr;
+    entry.m_owner.store(nullptr);
+    entry.m_users.store(0);
+    return freeIndex;
 }
 
 void ApplicationImpl::releaseMonitorEntry(int index) {
-    CriticalSectionLock lock(m_monitorTableLock);
-    MonitorEntry& entry = m_monitorTable[index];
-    if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
-    if (entry.m_event != nullptr) CloseHandle(entry.m_event);
-    entry.m_event = nullptr;
-    DeleteCriticalSection(&entry.m_lock);
-    entry.m_object = nullptr;
-    entry.m_entryCount = 0;
-    entry.m_owner.store(nullptr);
+    {
+        CriticalSectionLock lock(m_monitorTableLock);
+        MonitorEntry& entry = monitorEntry(index);
+        if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
+        if (entry.m_event != nullptr) CloseHandle(entry.m_event);
+        entry.m_event = nullptr;
+        DeleteCriticalSection(&entry.m_lock);
+        entry.m_object = nullptr;
+        entry.m_entryCount = 0;
+        entry.m_owner.store(nullptr);
+    }
+    monitorMayBeFree();
+}
+
+void ApplicationImpl::waitForFreeMonitor() {
+    m_monitorWaiters.fetch_add(1);
+    parked([this] {
+        std::unique_lock lock(m_monitorFreeLock);
+        m_monitorFreed.wait_for(lock, kMonitorRetry);
+    });
+    m_monitorWaiters.fetch_sub(1);
+}
+
+void ApplicationImpl::monitorMayBeFree() {
+    if (m_monitorWaiters.load() == 0) return;
+    std::lock_guard lock(m_monitorFreeLock);
+    m_monitorFreed.notify_all();
 }

@@ -51,7 +51,12 @@ struct MonitorEntry {
 class ApplicationImpl {
 public:
     static constexpr int kThreadSlots = 8;
-    static constexpr int kMonitorEntries = 128;
+    // The monitor table grows by chunks, so that entries keep their
+    // addresses while other threads wait on their locks; at the most entries
+    // a thread waits for one to come free.
+    static constexpr int kMonitorChunkEntries = 128;
+    static constexpr int kMonitorChunks = 64;
+    static constexpr int kMaxMonitorEntries = kMonitorChunkEntries * kMonitorChunks;
 
     ApplicationImpl();
     static ApplicationImpl* instance();
@@ -103,15 +108,31 @@ public:
     }
     static void runParked(void (*block)(void*), void* context);
 
-    // Monitor entry of object: the bound one, else (create 1) a free entry or
-    // an idle one rebound to object. -1 when there is none.
+    // Monitor entry of object: the bound one, else (create 1) a free entry,
+    // an idle one rebound to object, or one of a new chunk. -1 when there is
+    // none (every one of kMaxMonitorEntries in use).
     int findMonitor(Object* object, int create);
+    // The entry of an index findMonitor gave; it never moves.
+    MonitorEntry& monitorEntry(int index) {
+        return m_monitorChunks[index / kMonitorChunkEntries][index % kMonitorChunkEntries];
+    }
     // Unbinds entry index when nobody holds or waits for it.
     void releaseMonitorEntry(int index);
+    // Parked until an entry may have come free (or a short while passed).
+    void waitForFreeMonitor();
+    // Called when an entry's users dropped to 0 or an entry was unbound.
+    void monitorMayBeFree();
+    int monitorWaiters() const { return m_monitorWaiters.load(); }
+    int monitorChunkCount() {
+        CriticalSectionLock lock(m_monitorTableLock);
+        return m_monitorChunkCount;
+    }
     void destroyThreadTableLock();
 
-    // Made pending in place of an exception that could not be allocated.
-    java_lang_Throwable* preallocatedOutOfMemoryError() { return m_outOfMemoryError; }
+    // Made pending in place of an exception that could not be allocated. It
+    // is made before the literal pool exists, so its message (string literal
+    // 9, as for the other default messages) is taken once the pool is there.
+    java_lang_Throwable* preallocatedOutOfMemoryError();
 
     // m_wrongOrientation, m_focused and m_running are written by one thread
     // (host loop, window procedure, notifyDestroyed) and read by the other
@@ -130,7 +151,12 @@ public:
     CRITICAL_SECTION m_monitorTableLock{};
     // Set from the stop of the world to its restart; under m_parkLock.
     uint8_t m_collectionPending = 0;
-    MonitorEntry m_monitorTable[kMonitorEntries];
+    // Chunk 0 is m_firstMonitorChunk; the others come from the C heap and
+    // live until shut-down. m_monitorChunkCount is written under the table
+    // lock, before any index into the new chunk is handed out.
+    MonitorEntry* m_monitorChunks[kMonitorChunks] = {};
+    int m_monitorChunkCount = 0;
+    MonitorEntry m_firstMonitorChunk[kMonitorChunkEntries];
     uint32_t m_lastCollectionTick = 0;
 
 private:
@@ -147,4 +173,8 @@ private:
     int m_stopDepth = 0;
     bool m_threadTableLockMade = false;
     java_lang_Throwable* m_outOfMemoryError = nullptr;
+    // Threads waiting for a free monitor entry, and their wake-up.
+    std::atomic<int> m_monitorWaiters{0};
+    std::mutex m_monitorFreeLock;
+    std::condition_variable m_monitorFreed;
 };

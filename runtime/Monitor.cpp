@@ -35,7 +35,7 @@ int takeHeld(ApplicationImpl* impl, Object* object) {
         const int index = t_held[i].index;
         for (int j = i; j + 1 < t_heldCount; ++j) t_held[j] = t_held[j + 1];
         --t_heldCount;
-        const MonitorEntry& entry = impl->m_monitorTable[index];
+        const MonitorEntry& entry = impl->monitorEntry(index);
         if (entry.m_object == object && entry.m_owner.load(std::memory_order_relaxed) == self()) {
             return index;
         }
@@ -53,20 +53,24 @@ bool monitorEnter(Object* object) {
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return false;
     int index;
-    {
-        // The user count is raised with the look-up, so the entry cannot be
-        // rebound while this thread waits for it.
-        CriticalSectionLock lock(impl->m_monitorTableLock);
-        index = impl->findMonitor(object, 1);
-        if (index >= 0) impl->m_monitorTable[index].m_users.fetch_add(1);
+    for (bool reported = false;; reported = true) {
+        {
+            // The user count is raised with the look-up, so the entry cannot
+            // be rebound while this thread waits for it.
+            CriticalSectionLock lock(impl->m_monitorTableLock);
+            index = impl->findMonitor(object, 1);
+            if (index >= 0) impl->monitorEntry(index).m_users.fetch_add(1);
+        }
+        if (index >= 0) break;
+        // The body never runs without its lock: wait for an entry.
+        if (!reported) {
+            logMessage("monitorEnter: all %d monitor entries are in use, waiting",
+                       ApplicationImpl::kMaxMonitorEntries);
+            printStackTrace();
+        }
+        impl->waitForFreeMonitor();
     }
-    if (index < 0) {
-        logMessage("monitorEnter: all %d monitor entries are in use",
-                   ApplicationImpl::kMonitorEntries);
-        printStackTrace();
-        return false;
-    }
-    MonitorEntry& entry = impl->m_monitorTable[index];
+    MonitorEntry& entry = impl->monitorEntry(index);
     if (!TryEnterCriticalSection(&entry.m_lock)) {
         // Blocked: parked, so that a collection run by the holder can proceed.
         ApplicationImpl::parked([&entry] { EnterCriticalSection(&entry.m_lock); });
@@ -84,15 +88,15 @@ void monitorExit(Object* object) {
     int index = takeHeld(impl, object);
     if (index < 0) index = impl->findMonitor(object, 0);
     if (index < 0 ||
-        impl->m_monitorTable[index].m_owner.load(std::memory_order_relaxed) != self()) {
+        impl->monitorEntry(index).m_owner.load(std::memory_order_relaxed) != self()) {
         logMessage("monitorExit: the monitor is not held by this thread");
         printStackTrace();
         return;
     }
-    MonitorEntry& entry = impl->m_monitorTable[index];
+    MonitorEntry& entry = impl->monitorEntry(index);
     if (--entry.m_entryCount == 0) entry.m_owner.store(nullptr, std::memory_order_relaxed);
     LeaveCriticalSection(&entry.m_lock);
-    entry.m_users.fetch_sub(1);
+    if (entry.m_users.fetch_sub(1) == 1) impl->monitorMayBeFree();
 }
 
 void releaseMonitor(Object* object) {

@@ -1,5 +1,6 @@
-// Per-object monitors for synchronized methods and blocks: a table of 128
-// recursive critical sections, each bound to one object while it is used.
+// Per-object monitors for synchronized methods and blocks: a table of
+// recursive critical sections, each bound to one object while it is used,
+// that grows by 128 entries when every entry is in use.
 #pragma once
 
 class Object;
@@ -7,8 +8,8 @@ class Object;
 namespace ObjectRuntime {
 
 // Enters the object's monitor; the owning thread may enter again. A null (or
-// freed) object is reported as a null and skipped. False when nothing was
-// entered (null, or every entry held or waited for by other objects' users).
+// freed) object is reported as a null and skipped (false). With every entry
+// of the largest table in use, reports it and waits, parked, for one.
 bool monitorEnter(Object* object);
 // Leaves the monitor the calling thread holds; anything else (no entry, held
 // by another thread) is reported and changes nothing. Never creates an entry.

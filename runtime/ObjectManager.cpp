@@ -16,6 +16,7 @@
 #include "runtime/StaticClass.h"
 #include "runtime/WordSize.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "runtime/lang/java_lang_Throwable.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer would move address-taken locals into frames on the C heap,
@@ -318,9 +319,11 @@ void ObjectManager::markRoots(int flags, Object* newest) {
     mark(app->m_pendingException);
     if (ApplicationImpl* impl = ApplicationImpl::instance()) {
         for (ThreadSlot& slot : impl->m_threadTable) {
-            mark(slot.m_thread);
+            markOutsideRoot(slot.m_thread);
             mark(slot.m_pendingException);
         }
+        // Traced whether pending or not: what it refers to lives as long as it.
+        markOutsideRoot(impl->preallocatedOutOfMemoryError());
     }
     // What the sweep may never free (threads, pool strings) must not lose
     // what it references either.
@@ -350,6 +353,14 @@ void ObjectManager::setMarked(Object* object) {
         m_outsideCapacity = capacity;
     }
     m_outsideMarks[m_outsideCount++] = object;
+}
+
+void ObjectManager::markOutsideRoot(Object* root) {
+    // Made outside the heaps (the main thread's Thread, the preallocated
+    // error), it keeps the mark it was made with, since the registry pass
+    // never clears it; cleared here it is traced like any other root.
+    if (root != nullptr && !inObjectHeap(root)) root->m_marked &= ~kMarkBits;
+    mark(root);
 }
 
 void ObjectManager::mark(Object* root) {

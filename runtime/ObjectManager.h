@@ -87,6 +87,7 @@ private:
 
     void clearMarks();
     void markRoots(int flags, Object* newest);
+    void markOutsideRoot(Object* root);
     void collect(int flags);
     void traverse(Object* object);
     bool push(const MarkFrame& frame);

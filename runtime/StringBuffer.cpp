@@ -138,6 +138,14 @@ StringBuffer* StringBuffer::append(uint16_t c) {
     return this;
 }
 
+StringBuffer* StringBuffer::append(char c) {
+    return append(static_cast<uint16_t>(static_cast<unsigned char>(c)));
+}
+
+StringBuffer* StringBuffer::append(char16_t c) {
+    return append(static_cast<uint16_t>(c));
+}
+
 StringBuffer* StringBuffer::append(int32_t i) {
     char text[16];
     snprintf(text, sizeof text, "%d", i);

@@ -41,6 +41,10 @@ class StringBuffer : public Object {
     StringBuffer* append(Object* o);  // toString, "null" for null or a null result
     StringBuffer* append(bool b);     // "true" or "false"
     StringBuffer* append(uint16_t c);
+    // A character literal appends the character, as Java's append(char):
+    // without these, 'A' and u'A' would promote to int and append "65".
+    StringBuffer* append(char c);  // ISO-8859-1
+    StringBuffer* append(char16_t c);
     StringBuffer* append(int32_t i);  // "%d"
 
     // An index outside 0..length-1 logs "charAt OOB" or "setCharAt OOB" and

@@ -41,7 +41,7 @@ ReferenceFieldTable javax_microedition_midlet_MIDlet::referenceFields() {
 
 javax_microedition_midlet_MIDlet::javax_microedition_midlet_MIDlet() : properties(nullptr) {
     loadProperties();
-    StaticClass::instance()->javax_microedition_midlet_MIDlet_instance = this;
+    javax_microedition_midlet_MIDletStatics().instance = this;
 }
 
 String* javax_microedition_midlet_MIDlet::getAppProperty(String* key) {

@@ -2,12 +2,18 @@
 // platform request that opens a web link in the browser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/Object.h"
+#include "runtime/StaticClass.h"
 
 class String;
 class java_util_Hashtable;
+
+struct javax_microedition_midlet_MIDlet_Statics {
+    Object* instance;
+};
 
 class javax_microedition_midlet_MIDlet : public Object {
     MANAGED_CLASS(Object, ClassId::javax_microedition_midlet_MIDlet)
@@ -29,5 +35,16 @@ class javax_microedition_midlet_MIDlet : public Object {
     // browser must not get is refused without asking. Always false.
     bool platformRequest(String* url);
 
+    static constexpr uint32_t kStaticReferences[] = {
+        offsetof(javax_microedition_midlet_MIDlet_Statics, instance)};
+    static constexpr StaticGroupInfo kStaticGroup =
+        staticGroupInfo<javax_microedition_midlet_MIDlet_Statics>(
+            StaticGroup::javax_microedition_midlet_MIDlet, kStaticReferences);
+
     java_util_Hashtable* properties;
 };
+
+inline javax_microedition_midlet_MIDlet_Statics& javax_microedition_midlet_MIDletStatics() {
+    return staticFields<javax_microedition_midlet_MIDlet_Statics>(
+        StaticGroup::javax_microedition_midlet_MIDlet);
+}

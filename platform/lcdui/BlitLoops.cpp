@@ -75,11 +75,15 @@ V8u16 pack565(V8s16 r, V8s16 g, V8s16 b) {
            reinterpret_cast<V8u16>(b);
 }
 
+// One 8-bit channel of eight ARGB8888 words, in 16-bit lanes.
+V8u16 channel(const V8u32& w, int shift) {
+    return __builtin_convertvector((w >> shift) & 255, V8u16);
+}
+
 V8u16 loadRgb565From32(const uint32_t* s) {
     V8u32 w;
     memcpy(&w, s, sizeof w);
-    const V8u32 v = ((w >> 19) & 31) << 11 | ((w >> 10) & 63) << 5 | ((w >> 3) & 31);
-    return __builtin_convertvector(v, V8u16);
+    return PixelFormat::pack565(channel(w, 16), channel(w, 8), channel(w, 0));
 }
 
 }  // namespace
@@ -239,8 +243,7 @@ void Blit32To4444(uint16_t* dst, const void* src, const BlitDescriptor& d) {
         [](V8u16, const uint32_t* s) {
             V8u32 w;
             memcpy(&w, s, sizeof w);
-            const V8u32 v =
-                (w >> 28) << 12 | ((w >> 20) & 15) << 8 | ((w >> 12) & 15) << 4 | ((w >> 4) & 15);
-            return __builtin_convertvector(v, V8u16);
+            return PixelFormat::pack4444(channel(w, 24), channel(w, 16), channel(w, 8),
+                                         channel(w, 0));
         });
 }

@@ -16,15 +16,27 @@ inline constexpr int32_t kIndexed4 = 4;
 inline constexpr uint16_t kColorKey = 0xF81F;
 inline constexpr uint32_t kTextKeyWord = 0x0000F81Fu;
 
-// 0xAARRGGBB to RGB565, dropping the low bits without rounding.
+// 8-bit channels to RGB565 and ARGB4444, dropping the low bits without
+// rounding. T is an unsigned integer or a vector of them; every conversion of
+// pixels to the two formats goes through these.
+template <class T>
+constexpr T pack565(T r8, T g8, T b8) {
+    return (r8 >> 3) << 11 | (g8 >> 2) << 5 | (b8 >> 3);
+}
+
+template <class T>
+constexpr T pack4444(T a8, T r8, T g8, T b8) {
+    return (a8 >> 4) << 12 | (r8 >> 4) << 8 | (g8 >> 4) << 4 | (b8 >> 4);
+}
+
+// 0xAARRGGBB to the two formats.
 constexpr uint16_t toRgb565(uint32_t argb) {
-    return static_cast<uint16_t>(((argb >> 19) & 31) << 11 | ((argb >> 10) & 63) << 5 |
-                                 ((argb >> 3) & 31));
+    return static_cast<uint16_t>(pack565<uint32_t>((argb >> 16) & 255, (argb >> 8) & 255, argb & 255));
 }
 
 constexpr uint16_t toArgb4444(uint32_t argb) {
-    return static_cast<uint16_t>((argb >> 28) << 12 | ((argb >> 20) & 15) << 8 |
-                                 ((argb >> 12) & 15) << 4 | ((argb >> 4) & 15));
+    return static_cast<uint16_t>(
+        pack4444<uint32_t>(argb >> 24, (argb >> 16) & 255, (argb >> 8) & 255, argb & 255));
 }
 
 // Formula A on one channel: old + ((source - old) * alpha >> 8), flooring.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/lcdui/PixelFormat.h"
+#include "platform/storage/BigEndianReader.h"
 #include "runtime/Log.h"
 
 namespace {
@@ -15,33 +16,6 @@ constexpr uint32_t kIHDR = 0x49484452;
 constexpr uint32_t kPLTE = 0x504C5445;
 constexpr uint32_t kTRNS = 0x74524E53;
 constexpr uint32_t kIEND = 0x49454E44;
-
-// Big-endian reads that stop at the end of the data, like a data stream.
-struct ChunkReader {
-    const uint8_t* data;
-    size_t length;
-    size_t position;
-
-    bool readInt(int32_t& v) {
-        if (length - position < 4) return false;
-        const uint8_t* p = data + position;
-        v = static_cast<int32_t>(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 |
-                                 p[3]);
-        position += 4;
-        return true;
-    }
-    bool readByte(int32_t& v) {
-        if (position >= length) return false;
-        v = static_cast<int8_t>(data[position++]);
-        return true;
-    }
-    // A negative count skips nothing.
-    void skip(int64_t n) {
-        if (n <= 0) return;
-        const size_t left = length - position;
-        position += static_cast<uint64_t>(n) < left ? static_cast<size_t>(n) : left;
-    }
-};
 
 struct PngCursor {
     const uint8_t* data;
@@ -56,7 +30,19 @@ void PngReadCallback(png_structp png, png_bytep buffer, size_t count) {
     cursor->position += count;
 }
 
-png_voidp PngMalloc(png_structp, png_alloc_size_t size) {
+// What one decode lets libpng allocate: anything above the limit is refused,
+// which libpng reports as out of memory and the decode ends.
+struct PngMemory {
+    size_t limit;
+};
+
+png_voidp PngMalloc(png_structp png, png_alloc_size_t size) {
+    const auto* memory = static_cast<const PngMemory*>(png_get_mem_ptr(png));
+    if (memory != nullptr && size > memory->limit) {
+        logMessage("PNG: libpng asked for %zu bytes, more than the image can need; refused",
+                   static_cast<size_t>(size));
+        return nullptr;
+    }
     return malloc(size);
 }
 
@@ -74,16 +60,14 @@ void convertRows(png_bytep* rows, const PngInfo& expected, int32_t pixelType, bo
             uint16_t v;
             if (transparency) {
                 const png_bytep p = s + 4 * x;
-                v = p[3] == 0
-                        ? PixelFormat::kColorKey
-                        : static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3));
+                v = p[3] == 0 ? PixelFormat::kColorKey
+                              : static_cast<uint16_t>(PixelFormat::pack565<uint32_t>(p[0], p[1], p[2]));
             } else if (pixelType == PixelFormat::kArgb4444) {
                 const png_bytep p = s + 4 * x;
-                v = static_cast<uint16_t>((p[3] >> 4) << 12 | (p[0] >> 4) << 8 | (p[1] >> 4) << 4 |
-                                          (p[2] >> 4));
+                v = static_cast<uint16_t>(PixelFormat::pack4444<uint32_t>(p[3], p[0], p[1], p[2]));
             } else {
                 const png_bytep p = s + 3 * x;
-                v = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3));
+                v = static_cast<uint16_t>(PixelFormat::pack565<uint32_t>(p[0], p[1], p[2]));
             }
             out[x] = v;
         }
@@ -95,7 +79,7 @@ void convertRows(png_bytep* rows, const PngInfo& expected, int32_t pixelType, bo
 void PngScanChunks(const uint8_t* data, size_t length, PngInfo& info) {
     info = PngInfo{};
     if (data == nullptr) return;
-    ChunkReader in{data, length, 0};
+    BigEndianReader in(data, length);
     in.skip(8);
     for (;;) {
         int32_t n;
@@ -104,7 +88,8 @@ void PngScanChunks(const uint8_t* data, size_t length, PngInfo& info) {
         int64_t rest = n;
         switch (static_cast<uint32_t>(type)) {
             case kIHDR: {
-                int32_t width, height, depth, colour;
+                int32_t width, height;
+                int8_t depth, colour;
                 if (!in.readInt(width) || !in.readInt(height) || !in.readByte(depth) ||
                     !in.readByte(colour)) {
                     return;
@@ -139,10 +124,13 @@ bool PngDecode(const PngInfo& expected, int32_t pixelType, const uint8_t* png, s
                           static_cast<size_t>(expected.width)) {
         return false;
     }
+    // Nothing libpng needs for this image comes near the limit: the structures,
+    // zlib's window and state, two rows of at most 8 bytes a pixel, and a chunk
+    // no larger than the data that holds it.
+    PngMemory memory{size_t{65536} + 16 * static_cast<size_t>(expected.width) + length};
     png_structp read = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr,
-                                                nullptr, PngMalloc, PngFree);
+                                                &memory, PngMalloc, PngFree);
     if (read == nullptr) return false;
-    png_set_expand(read);
     png_infop info = png_create_info_struct(read);
     if (info == nullptr) {
         png_destroy_read_struct(&read, nullptr, nullptr);
@@ -159,6 +147,13 @@ bool PngDecode(const PngInfo& expected, int32_t pixelType, const uint8_t* png, s
         png_destroy_read_struct(&read, &info, nullptr);
         return false;
     }
+    // The ancillary chunks other than tRNS are never read, so libpng skips
+    // them without buffering; the rest are bounded by the data and the scan.
+    png_set_keep_unknown_chunks(read, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(read, length > 0 ? length : 1);
+    png_set_user_limits(read, static_cast<png_uint_32>(expected.width),
+                        static_cast<png_uint_32>(expected.height));
+    png_set_expand(read);
     PngCursor cursor{png, length, 0};
     png_set_read_fn(read, &cursor, PngReadCallback);
     png_read_info(read, info);

@@ -22,29 +22,29 @@ void Font::initMetrics(Font* font, int32_t face, int32_t style, int32_t size) {
 }
 
 Font* Font::getDefaultFont() {
-    StaticClass* statics = StaticClass::instance();
-    if (statics == nullptr) return nullptr;
-    if (statics->javax_microedition_lcdui_Font_defaultFont == nullptr) {
+    if (StaticClass::instance() == nullptr) return nullptr;
+    javax_microedition_lcdui_Font_Statics& statics = javax_microedition_lcdui_FontStatics();
+    if (statics.defaultFont == nullptr) {
         Font* font = ObjectRuntime::make<Font>();
         initMetrics(font, 0, 0, 0);
-        statics->javax_microedition_lcdui_Font_defaultFont = font;
+        statics.defaultFont = font;
     }
-    return static_cast<Font*>(statics->javax_microedition_lcdui_Font_defaultFont);
+    return static_cast<Font*>(statics.defaultFont);
 }
 
 Font* Font::getFont(int32_t face, int32_t style, int32_t size) {
-    StaticClass* statics = StaticClass::instance();
-    if (statics == nullptr) return nullptr;
-    if (statics->javax_microedition_lcdui_Font_fontCache == nullptr) {
-        statics->javax_microedition_lcdui_Font_fontCache =
+    if (StaticClass::instance() == nullptr) return nullptr;
+    javax_microedition_lcdui_Font_Statics& statics = javax_microedition_lcdui_FontStatics();
+    if (statics.fontCache == nullptr) {
+        statics.fontCache =
             ObjectRuntime::make<java_util_Hashtable>(kCacheBuckets);
-        if (statics->javax_microedition_lcdui_Font_fontCache == nullptr) return nullptr;
+        if (statics.fontCache == nullptr) return nullptr;
     }
     // The MIDP values occupy distinct bits, so their union names the font.
     auto* key = ObjectRuntime::make<java_lang_Integer>(face | style | size);
     if (key == nullptr) return nullptr;
     auto* cache =
-        static_cast<java_util_Hashtable*>(statics->javax_microedition_lcdui_Font_fontCache);
+        static_cast<java_util_Hashtable*>(statics.fontCache);
     if (Object* hit = cache->get(key)) return static_cast<Font*>(hit);
     Font* font = ObjectRuntime::make<Font>();
     if (font == nullptr) return nullptr;

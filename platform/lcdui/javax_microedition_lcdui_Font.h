@@ -2,9 +2,16 @@
 // whatever its face, style and size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/Object.h"
+#include "runtime/StaticClass.h"
+
+struct javax_microedition_lcdui_Font_Statics {
+    Object* defaultFont;
+    Object* fontCache;  // a java_util_Hashtable
+};
 
 class javax_microedition_lcdui_Font : public Object {
     MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Font)
@@ -25,6 +32,13 @@ class javax_microedition_lcdui_Font : public Object {
     // from or from lies outside the string.
     static int32_t textWidth(javax_microedition_lcdui_Font* font, String* string, int32_t from,
                              int32_t to);
+    static constexpr uint32_t kStaticReferences[] = {
+        offsetof(javax_microedition_lcdui_Font_Statics, defaultFont),
+        offsetof(javax_microedition_lcdui_Font_Statics, fontCache),
+    };
+    static constexpr StaticGroupInfo kStaticGroup =
+        staticGroupInfo<javax_microedition_lcdui_Font_Statics>(StaticGroup::javax_microedition_lcdui_Font,
+                                                               kStaticReferences);
 
     int32_t face;
     int32_t style;
@@ -32,3 +46,7 @@ class javax_microedition_lcdui_Font : public Object {
     int32_t ascent;  // tmAscent, the baseline position
     int32_t height;  // tmHeight
 };
+
+inline javax_microedition_lcdui_Font_Statics& javax_microedition_lcdui_FontStatics() {
+    return staticFields<javax_microedition_lcdui_Font_Statics>(StaticGroup::javax_microedition_lcdui_Font);
+}

@@ -149,8 +149,11 @@ Image* Image::createImageFromPng(ByteArray* data, int32_t offset, int32_t length
     PngInfo info;
     PngScanChunks(bytes ? bytes + offset : nullptr, static_cast<size_t>(length), info);
     if (!sizeAllowed(info.width, info.height)) {
-        logMessage("createImage: PNG size %dx%d refused", info.width, info.height);
-        return nullptr;
+        // No header, or a size no image may have: a blank image without
+        // pixels, so that a later caller draws nothing.
+        logMessage("createImage: PNG size %dx%d refused, the image is blank", info.width,
+                   info.height);
+        return ObjectRuntime::make<Image>(0, 0, PixelFormat::kRgb565, 0);
     }
     const int32_t type = info.colorType == 6 ? PixelFormat::kArgb4444 : PixelFormat::kRgb565;
     Image* image = ObjectRuntime::make<Image>(info.width, info.height, type, 0);

@@ -26,10 +26,17 @@ ArchiveIndex ArchiveIndex::read(BigEndianReader& reader, int64_t fileLength) {
                 std::to_string(i) + " of " + std::to_string(count);
             break;
         }
-        entry.usable = entry.offset >= 0 && entry.size >= 0 &&
-                       static_cast<int64_t>(entry.offset) + entry.size <= fileLength;
+        entry.usable = entry.offset >= 0 && entry.size >= 0 && entry.offset <= fileLength;
         if (!entry.usable && index.m_problem.empty()) {
             index.m_problem = "entry " + std::to_string(i) + " lies outside the file";
+        }
+        // An entry that runs past the end (an owner's archive may hold one)
+        // ends with the file, so that no read goes beyond it.
+        if (entry.usable && static_cast<int64_t>(entry.offset) + entry.size > fileLength) {
+            entry.size = static_cast<int32_t>(fileLength - entry.offset);
+            if (index.m_problem.empty()) {
+                index.m_problem = "entry " + std::to_string(i) + " runs past the end of the file";
+            }
         }
         index.m_entries.push_back(std::move(entry));
     }

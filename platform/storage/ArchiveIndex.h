@@ -1,7 +1,8 @@
 // The index at the start of the resource archive: a signed 16-bit count, then
 // per entry a modified-UTF-8 name, a 32-bit offset and a 32-bit size, all
-// big-endian. A damaged index keeps the entries read before the damage, and an
-// entry that does not lie inside the file is kept but never matches.
+// big-endian. A damaged index keeps the entries read before the damage; an
+// entry that runs past the end of the file is cut at the end, and one that
+// starts past it (or has a negative offset or size) is kept but never matches.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,7 @@ public:
         std::u16string name;
         int32_t offset;
         int32_t size;
-        bool usable;  // read whole, and [offset, offset + size) inside the file
+        bool usable;  // read whole, starting inside the file; size cut at its end
     };
 
     // Reads the index from the reader's position; fileLength is the archive's

@@ -20,6 +20,31 @@ bool BigEndianReader::readBytes(uint8_t* out, size_t n) {
     return true;
 }
 
+bool BigEndianReader::readByte(int8_t& value) {
+    uint8_t b;
+    if (!readBytes(&b, 1)) return false;
+    value = static_cast<int8_t>(b);
+    return true;
+}
+
+void BigEndianReader::skip(int64_t n) {
+    if (n <= 0) return;
+    if (m_file == nullptr) {
+        const size_t left = m_size - m_position;
+        m_position += static_cast<uint64_t>(n) < left ? static_cast<size_t>(n) : left;
+        return;
+    }
+    uint8_t scratch[512];
+    while (n > 0) {
+        const size_t want = n < static_cast<int64_t>(sizeof scratch) ? static_cast<size_t>(n)
+                                                                     : sizeof scratch;
+        const size_t got = fread(scratch, 1, want, m_file);
+        m_position += got;
+        n -= static_cast<int64_t>(got);
+        if (got < want) return;
+    }
+}
+
 bool BigEndianReader::readUnsignedShort(uint16_t& value) {
     uint8_t b[2];
     if (!readBytes(b, 2)) return false;

@@ -16,11 +16,15 @@ public:
     explicit BigEndianReader(FILE* file) : m_file(file) {}
 
     bool readBytes(uint8_t* out, size_t n);
+    bool readByte(int8_t& value);
     bool readUnsignedShort(uint16_t& value);
     bool readShort(int16_t& value);
     bool readInt(int32_t& value);
     // A 16-bit byte length, then that many bytes of modified UTF-8.
     Status readUTF(std::u16string& value);
+
+    // Moves past up to n bytes, stopping at the end; a count <= 0 moves nothing.
+    void skip(int64_t n);
 
     // Bytes consumed so far.
     size_t position() const { return m_position; }

@@ -24,17 +24,17 @@ constexpr uint32_t kReferenceOffsets[] = {
     MANAGED_FIELD_OFFSET(javax_microedition_io_ResourceInputStream, in),
 };
 
-ObjectArray* entryNames(StaticClass* statics) {
-    return static_cast<ObjectArray*>(statics->javax_microedition_io_ResourceInputStream_entryNames);
+using Statics = javax_microedition_io_ResourceInputStream_Statics;
+
+ObjectArray* entryNames(const Statics& statics) {
+    return static_cast<ObjectArray*>(statics.entryNames);
 }
 
-IntArray* entryOffsets(StaticClass* statics) {
-    return static_cast<IntArray*>(statics->javax_microedition_io_ResourceInputStream_entryOffsets);
+IntArray* entryOffsets(const Statics& statics) {
+    return static_cast<IntArray*>(statics.entryOffsets);
 }
 
-IntArray* entrySizes(StaticClass* statics) {
-    return static_cast<IntArray*>(statics->javax_microedition_io_ResourceInputStream_entrySizes);
-}
+IntArray* entrySizes(const Statics& statics) { return static_cast<IntArray*>(statics.entrySizes); }
 
 ArchiveIndex readIndex(javax_microedition_io_File* archive) {
     FILE* file = wince::DeviceFiles::fopen(archive->devicePath().c_str(), "rb");
@@ -59,21 +59,21 @@ ReferenceFieldTable javax_microedition_io_ResourceInputStream::referenceFields()
 }
 
 void javax_microedition_io_ResourceInputStream::loadIndex() {
-    StaticClass* statics = StaticClass::instance();
+    Statics& statics = javax_microedition_io_ResourceInputStreamStatics();
     auto* archive = ObjectRuntime::make<javax_microedition_io_File>(g_GetArchivePath());
     if (archive == nullptr) return;
-    statics->javax_microedition_io_ResourceInputStream_archiveFile = archive;
+    statics.archiveFile = archive;
     const ArchiveIndex index = readIndex(archive);
     if (!index.m_problem.empty()) {
         logMessage("resource archive %s: %s", archive->devicePath().c_str(),
                    index.m_problem.c_str());
     }
     // Stored at once: the statics are roots while the names are made.
-    statics->javax_microedition_io_ResourceInputStream_entryNames =
+    statics.entryNames =
         ObjectRuntime::newObjectArray(nullptr, index.m_count);
-    statics->javax_microedition_io_ResourceInputStream_entryOffsets =
+    statics.entryOffsets =
         ObjectRuntime::newIntArray(index.m_count);
-    statics->javax_microedition_io_ResourceInputStream_entrySizes =
+    statics.entrySizes =
         ObjectRuntime::newIntArray(index.m_count);
     if (!entryNames(statics) || !entryOffsets(statics) || !entrySizes(statics)) return;
     for (size_t i = 0; i < index.m_entries.size(); ++i) {
@@ -90,8 +90,8 @@ void javax_microedition_io_ResourceInputStream::loadIndex() {
 javax_microedition_io_ResourceInputStream* javax_microedition_io_ResourceInputStream::open(
     String* name) {
     if (ObjectRuntime::isNullReported(name)) return nullptr;
-    StaticClass* statics = StaticClass::instance();
-    if (statics->javax_microedition_io_ResourceInputStream_archiveFile == nullptr) loadIndex();
+    Statics& statics = javax_microedition_io_ResourceInputStreamStatics();
+    if (statics.archiveFile == nullptr) loadIndex();
     ObjectArray* names = entryNames(statics);
     if (names == nullptr || entryOffsets(statics) == nullptr || entrySizes(statics) == nullptr) {
         return nullptr;
@@ -107,7 +107,7 @@ javax_microedition_io_ResourceInputStream* javax_microedition_io_ResourceInputSt
     }
     if (found < 0) return nullptr;
     auto* archive = static_cast<javax_microedition_io_File*>(
-        statics->javax_microedition_io_ResourceInputStream_archiveFile);
+        statics.archiveFile);
     FileInputStream* in = archive->openInputStream();
     if (in == nullptr) return nullptr;
     in->skip(entryOffsets(statics)->data()[found]);

@@ -3,12 +3,22 @@
 // the archive anew and reads only inside its entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "runtime/StaticClass.h"
 #include "runtime/io/java_io_InputStream.h"
 
 class FileInputStream;
 class String;
+
+// The resource-archive index: File, String[], int[], int[].
+struct javax_microedition_io_ResourceInputStream_Statics {
+    Object* archiveFile;
+    Object* entryNames;
+    Object* entryOffsets;
+    Object* entrySizes;
+};
 
 class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
     MANAGED_CLASS(java_io_InputStream, ClassId::javax_microedition_io_ResourceInputStream)
@@ -22,6 +32,15 @@ class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
     // Fills the four index statics. A damaged index keeps the entries read
     // before the damage; an archive that cannot be opened gives an empty one.
     static void loadIndex();
+    static constexpr uint32_t kStaticReferences[] = {
+        offsetof(javax_microedition_io_ResourceInputStream_Statics, archiveFile),
+        offsetof(javax_microedition_io_ResourceInputStream_Statics, entryNames),
+        offsetof(javax_microedition_io_ResourceInputStream_Statics, entryOffsets),
+        offsetof(javax_microedition_io_ResourceInputStream_Statics, entrySizes),
+    };
+    static constexpr StaticGroupInfo kStaticGroup =
+        staticGroupInfo<javax_microedition_io_ResourceInputStream_Statics>(
+            StaticGroup::javax_microedition_io_ResourceInputStream, kStaticReferences);
 
     using java_io_InputStream::read;
     // Past the entry's end read() gives -1 and read(b, off, len) raises
@@ -39,3 +58,8 @@ class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
     int32_t size;
     int32_t position;
 };
+
+inline javax_microedition_io_ResourceInputStream_Statics& javax_microedition_io_ResourceInputStreamStatics() {
+    return staticFields<javax_microedition_io_ResourceInputStream_Statics>(
+        StaticGroup::javax_microedition_io_ResourceInputStream);
+}

@@ -171,13 +171,16 @@ bool javax_microedition_rms_RecordStore::containsRecord(int32_t id) {
 
 int32_t javax_microedition_rms_RecordStore::addRecord(ByteArray* data, int32_t offset,
                                                       int32_t numBytes) {
-    if (getSizeAvailable() < numBytes) {
+    // Past the largest id the store is full: the next id would wrap around
+    // and name a record already in use (the last id is never below an id in
+    // the store).
+    if (getSizeAvailable() < numBytes || lastRecordId == INT32_MAX) {
         throwFull();
         return 0;
     }
     // The id is taken only once both files are written, so a failed add
     // leaves the store as it was.
-    const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(lastRecordId) + 1u);
+    const int32_t id = lastRecordId + 1;
     std::vector<int32_t> next = ids();
     next.push_back(id);
     if (!writeRecord(id, data, offset, numBytes) || !writeIndex(id, next)) {

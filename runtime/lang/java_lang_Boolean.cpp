@@ -18,7 +18,7 @@ String* java_lang_Boolean::toString() {
 }
 
 void java_lang_Boolean::staticInit() {
-    StaticClass* statics = StaticClass::instance();
-    statics->java_lang_Boolean_TRUE = ObjectRuntime::make<java_lang_Boolean>(true);
-    statics->java_lang_Boolean_FALSE = ObjectRuntime::make<java_lang_Boolean>(false);
+    java_lang_Boolean_Statics& statics = java_lang_BooleanStatics();
+    statics.TRUE_ = ObjectRuntime::make<java_lang_Boolean>(true);
+    statics.FALSE_ = ObjectRuntime::make<java_lang_Boolean>(false);
 }

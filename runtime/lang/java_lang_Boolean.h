@@ -2,9 +2,17 @@
 // statics block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/Object.h"
+#include "runtime/StaticClass.h"
+
+// TRUE and FALSE, underscored: the stand-in defines those words as macros.
+struct java_lang_Boolean_Statics {
+    Object* TRUE_;
+    Object* FALSE_;
+};
 
 class java_lang_Boolean : public Object {
     MANAGED_CLASS(Object, ClassId::java_lang_Boolean)
@@ -19,6 +27,14 @@ class java_lang_Boolean : public Object {
 
     // Makes TRUE and FALSE.
     static void staticInit();
+    static constexpr uint32_t kStaticReferences[] = {
+        offsetof(java_lang_Boolean_Statics, TRUE_), offsetof(java_lang_Boolean_Statics, FALSE_)};
+    static constexpr StaticGroupInfo kStaticGroup =
+        staticGroupInfo<java_lang_Boolean_Statics>(StaticGroup::java_lang_Boolean, kStaticReferences);
 
     int32_t value;  // 1 or 0
 };
+
+inline java_lang_Boolean_Statics& java_lang_BooleanStatics() {
+    return staticFields<java_lang_Boolean_Statics>(StaticGroup::java_lang_Boolean);
+}

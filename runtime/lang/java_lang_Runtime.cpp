@@ -4,5 +4,5 @@
 #include "runtime/StaticClass.h"
 
 void java_lang_Runtime::staticInit() {
-    StaticClass::instance()->java_lang_Runtime_instance = ObjectRuntime::make<java_lang_Runtime>();
+    java_lang_RuntimeStatics().instance = ObjectRuntime::make<java_lang_Runtime>();
 }

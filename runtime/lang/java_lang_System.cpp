@@ -82,15 +82,17 @@ void java_lang_System::gc() {
 }
 
 void java_lang_System::staticInit() {
-    StaticClass* statics = StaticClass::instance();
+    java_lang_System_Statics& statics = java_lang_SystemStatics();
     auto* console = ObjectRuntime::make<java_io_ConsoleOutputStream>();
     auto* print = ObjectRuntime::make<java_io_PrintStream>(console);
-    statics->java_lang_System_out = print;
-    statics->java_lang_System_err = print;
+    statics.out = print;
+    statics.err = print;
     auto* properties = ObjectRuntime::make<java_util_Hashtable>();
-    statics->java_lang_System_properties = properties;
+    statics.properties = properties;
+    // A missing pool was reported when it failed to load; reading the
+    // literals would only report it again, as two "NullPointer"s.
+    if (StaticClass::instance()->m_stringLiterals == nullptr) return;
     String* key = ObjectRuntime::stringLiteral(kPropertyKeyLiteral);
     String* value = ObjectRuntime::stringLiteral(kPropertyValueLiteral);
-    // Without the pool (already reported) there is no property to put.
     if (properties != nullptr && key != nullptr && value != nullptr) properties->put(key, value);
 }

@@ -3,9 +3,18 @@
 // instances; out, err and properties live in the statics block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "runtime/StaticClass.h"
+
 class Object;
+
+struct java_lang_System_Statics {
+    Object* out;  // a java_io_PrintStream
+    Object* err;  // the same object as out
+    Object* properties;  // a java_util_Hashtable
+};
 
 class java_lang_System {
 public:
@@ -24,4 +33,13 @@ public:
     // out and err (one print stream over the console stream, which discards
     // everything) and the properties table.
     static void staticInit();
+    static constexpr uint32_t kStaticReferences[] = {offsetof(java_lang_System_Statics, out),
+                                                     offsetof(java_lang_System_Statics, err),
+                                                     offsetof(java_lang_System_Statics, properties)};
+    static constexpr StaticGroupInfo kStaticGroup =
+        staticGroupInfo<java_lang_System_Statics>(StaticGroup::java_lang_System, kStaticReferences);
 };
+
+inline java_lang_System_Statics& java_lang_SystemStatics() {
+    return staticFields<java_lang_System_Statics>(StaticGroup::java_lang_System);
+}

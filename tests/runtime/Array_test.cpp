@@ -174,8 +174,13 @@ TEST_F(ArrayTest, ReferencesAndPlainValuesDoNotMix) {
     ObjectArray* refs = ObjectRuntime::newObjectArray(nullptr, 2);
     IntArray* ints = ObjectRuntime::newIntArray(2);
     Array::storeReference(refs, 0, ints);
-    EXPECT_THAT(logOf([&] { Array::storeIntOrReference(refs, 0, 7); }),
-                HasSubstr("array of class 4 accessed as 4-byte elements"));
+    // Refused loudly both ways: the line and the call trace, and a load
+    // gives 0, never half a reference.
+    const std::string refused = "<1> array of class 4 accessed as 4-byte elements\n<1> stacktrace:\n";
+    EXPECT_EQ(logOf([&] { Array::storeIntOrReference(refs, 0, 7); }), refused + "\n");
+    int32_t loaded = -1;
+    EXPECT_EQ(logOf([&] { loaded = Array::loadIntOrReference(refs, 0); }), refused + "\n");
+    EXPECT_EQ(loaded, 0);
     EXPECT_THAT(logOf([&] { Array::storeByte(refs, 0, 7); }), HasSubstr("accessed as"));
     EXPECT_THAT(logOf([&] { Array::storeReference(ints, 0, refs); }),
                 HasSubstr("array of class 9 accessed as"));

@@ -26,7 +26,7 @@ protected:
     ApplicationImpl* impl() { return ApplicationImpl::instance(); }
     MonitorEntry* entryOf(Object* object) {
         const int index = impl()->findMonitor(object, 0);
-        return index < 0 ? nullptr : &impl()->m_monitorTable[index];
+        return index < 0 ? nullptr : &impl()->monitorEntry(index);
     }
     // True when no thread holds or waits for the object's monitor.
     bool isFree(Object* object) {
@@ -105,29 +105,69 @@ TEST_F(MonitorTest, NullAndUnheldMonitorsAreReportedAndSkipped) {
     EXPECT_TRUE(isFree(object));
 }
 
-TEST_F(MonitorTest, IdleEntriesAreReusedBeyondTheTableSize) {
-    constexpr int kEntries = ApplicationImpl::kMonitorEntries;
+TEST_F(MonitorTest, IdleEntriesAreReusedBeforeTheTableGrows) {
+    constexpr int kChunk = ApplicationImpl::kMonitorChunkEntries;
     std::vector<Object*> objects;
-    for (int i = 0; i < 2 * kEntries; ++i) objects.push_back(newObject());
+    for (int i = 0; i < 2 * kChunk; ++i) objects.push_back(newObject());
     // One at a time: each new object takes a free or an idle entry.
     for (Object* object : objects) {
         ASSERT_TRUE(ObjectRuntime::monitorEnter(object));
         ObjectRuntime::monitorExit(object);
     }
+    EXPECT_EQ(impl()->monitorChunkCount(), 1);
+}
 
-    // All entries held: one more object is reported and not entered.
-    for (int i = 0; i < kEntries; ++i) ASSERT_TRUE(ObjectRuntime::monitorEnter(objects[i])) << i;
-    Object* extra = objects[kEntries];
+TEST_F(MonitorTest, MoreThan128MonitorsAreHeldAtOnce) {
+    constexpr int kHeld = 300;
+    std::vector<Object*> objects;
+    for (int i = 0; i < kHeld; ++i) objects.push_back(newObject());
+    ASSERT_TRUE(ObjectRuntime::monitorEnter(objects[0]));
+    const MonitorEntry* first = entryOf(objects[0]);
+    std::string log = logOf([&] {
+        for (int i = 1; i < kHeld; ++i) ASSERT_TRUE(ObjectRuntime::monitorEnter(objects[i])) << i;
+    });
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(impl()->monitorChunkCount(), 3);
+    // The table grew without moving the entries already bound.
+    EXPECT_EQ(entryOf(objects[0]), first);
+    // Every body runs under its own lock: no other thread can take one.
+    std::thread([&] {
+        for (int i = 0; i < kHeld; ++i) {
+            MonitorEntry* entry = entryOf(objects[i]);
+            ASSERT_NE(entry, nullptr) << i;
+            EXPECT_EQ(entry->m_object, objects[i]) << i;
+            EXPECT_FALSE(TryEnterCriticalSection(&entry->m_lock)) << i;
+        }
+    }).join();
+    for (Object* object : objects) ObjectRuntime::monitorExit(object);
+    for (Object* object : objects) EXPECT_TRUE(isFree(object));
+}
+
+TEST_F(MonitorTest, WithEveryEntryHeldAnEnterWaitsForOne) {
+    constexpr int kMost = ApplicationImpl::kMaxMonitorEntries;
+    std::vector<Object*> objects;
+    for (int i = 0; i < kMost; ++i) objects.push_back(newObject());
+    for (Object* object : objects) ASSERT_TRUE(ObjectRuntime::monitorEnter(object));
+    Object* extra = newObject();
+    std::atomic<bool> entered{false};
+    std::function<void()> body = [&] {
+        Synchronized hold(extra);
+        entered = true;
+    };
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(ObjectRuntime::monitorEnter(extra));
+    java_lang_Thread* thread = startManagedThread(body);
+    ASSERT_TRUE(waitUntil([&] { return impl()->monitorWaiters() == 1; }));
+    EXPECT_FALSE(entered);
+    ObjectRuntime::monitorExit(objects[kMost / 2]);
+    ASSERT_TRUE(joinManagedThread(thread));
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("monitorEnter: all 128 monitor entries are in use"), std::string::npos);
-    for (int i = 0; i < kEntries; ++i) {
-        EXPECT_EQ(entryOf(objects[i])->m_entryCount, 1) << i;
-        ObjectRuntime::monitorExit(objects[i]);
+    EXPECT_TRUE(entered);
+    EXPECT_NE(log.find("monitorEnter: all 8192 monitor entries are in use, waiting"),
+              std::string::npos)
+        << log;
+    for (int i = 0; i < kMost; ++i) {
+        if (i != kMost / 2) ObjectRuntime::monitorExit(objects[i]);
     }
-    ASSERT_TRUE(ObjectRuntime::monitorEnter(extra));
-    ObjectRuntime::monitorExit(extra);
     EXPECT_TRUE(isFree(extra));
 }
 

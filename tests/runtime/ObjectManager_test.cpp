@@ -18,6 +18,7 @@
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "runtime/lang/java_lang_Throwable.h"
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/RuntimeFixture.h"
 #include "wince/VirtualDevice.h"
@@ -176,6 +177,11 @@ __attribute__((noinline)) int fillEveryRoot(Application* app, int tag) {
         &app->m_sharedStringBuffer,
         &app->m_pendingException,
         &mainSlot.m_pendingException,
+        // Fields of the two objects made outside the heaps; the collector
+        // reads the error's fields as references whatever their type.
+        &mainSlot.m_thread->target,
+        reinterpret_cast<Object**>(
+            &ApplicationImpl::instance()->preallocatedOutOfMemoryError()->stackTrace),
     };
     for (Object** slot : slots) *slot = makeNode(0, makeNode(tag++));
     ObjectArray* pool = ObjectRuntime::newObjectArray(nullptr, 1);
@@ -192,7 +198,10 @@ __attribute__((noinline)) void clearEveryRoot(Application* app) {
     statics->m_stringLiterals = nullptr;
     app->m_midlet = app->m_currentDisplayable = app->m_screenImage = nullptr;
     app->m_screenGraphics = app->m_sharedStringBuffer = app->m_pendingException = nullptr;
-    ApplicationImpl::instance()->m_threadTable[0].m_pendingException = nullptr;
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    impl->m_threadTable[0].m_pendingException = nullptr;
+    impl->m_threadTable[0].m_thread->target = nullptr;
+    impl->preallocatedOutOfMemoryError()->stackTrace = nullptr;
 }
 
 TEST_F(ObjectManagerTest, EveryRootKindKeepsItsObjects) {

@@ -155,6 +155,22 @@ TEST_F(StringBufferTest, Appends) {
     EXPECT_EQ(contents(inserted), units("nullabc!"));
 }
 
+TEST_F(StringBufferTest, CharactersAppendAsCharactersAndNumbersAsNumbers) {
+    StringBuffer* buffer = ObjectRuntime::make<StringBuffer>();
+    buffer->append('A')
+        ->append(u'B')
+        ->append('\xE9')
+        ->append(static_cast<uint16_t>('C'))
+        ->append(65)
+        ->append(static_cast<int8_t>(-3))
+        ->append(static_cast<int16_t>(7));
+    Units expected = units("AB");
+    expected.push_back(0xE9);
+    const Units rest = units("C65-37");
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(contents(buffer), expected);
+}
+
 TEST_F(StringBufferTest, CharAtOutOfRangeIsReported) {
     StringBuffer* buffer = bufferOf(16, "abc");
     EXPECT_EQ(buffer->charAt(2), 'c');

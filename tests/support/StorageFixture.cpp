@@ -17,7 +17,7 @@ LiteralPoolBuilder StorageFixture::storePool() {
 void StorageFixture::start(ArchiveBuilder archive) {
     m_device.makeFolder("Program Files/Pebblark/Dread Harbour(R) Ironfall");
     ASSERT_TRUE(archive.writeTo(storageFolder() + "/data.bar"));
-    RuntimeFixture::SetUp();
+    PlatformFixture::SetUp();
     m_started = true;
 }
 

@@ -7,12 +7,12 @@
 
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/LiteralPoolBuilder.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/PlatformFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
 class String;
 
-class StorageFixture : public RuntimeFixture {
+class StorageFixture : public PlatformFixture {
 public:
     // The literals of the record stores: 9 owner, 91 and 95 messages, 92
     // separator, 93 store prefix, 94 suffix, 96 record separator.

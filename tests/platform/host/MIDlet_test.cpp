@@ -37,7 +37,7 @@ TEST_F(MIDlet, PropertiesComeFromAppJad) {
                      .build());
     auto* midlet = ObjectRuntime::make<TestMIDlet>();
     ASSERT_NE(midlet, nullptr);
-    EXPECT_EQ(StaticClass::instance()->javax_microedition_midlet_MIDlet_instance, midlet);
+    EXPECT_EQ(javax_microedition_midlet_MIDletStatics().instance, midlet);
     EXPECT_EQ(property(midlet, u"MIDlet-Name"), u"Again");
     EXPECT_EQ(property(midlet, u"Link"), u"http://example.com:8080/x");
     EXPECT_EQ(property(midlet, u"no colon here"), u"<null>");

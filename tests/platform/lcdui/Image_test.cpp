@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/lcdui/PixelFormat.h"
 #include "platform/lcdui/ScreenImage.h"
 #include "platform/lcdui/ScreenPixelArray.h"
@@ -95,9 +97,10 @@ TEST_F(ImageTest, CorruptPngNeverCrashes) {
     for (const auto& [what, data] : PngFixtures::corruptCorpus(good)) {
         ByteArray* array = bytes(data);
         Image* image = Image::createImage(array, 0, array->m_length);
-        if (image == nullptr) continue;
-        EXPECT_GT(image->width, 0) << what;
+        ASSERT_NE(image, nullptr) << what;
+        EXPECT_GE(image->width, 0) << what;
         EXPECT_LE(image->width, Image::kMaxDimension) << what;
+        EXPECT_EQ(image->width == 0, image->height == 0) << what;
         if (what == "second IHDR") {
             EXPECT_EQ(countNot(image, 0), 0) << what;
         }
@@ -117,6 +120,40 @@ TEST_F(ImageTest, CorruptPngNeverCrashes) {
     Image* image = Image::createImage(inner, 5, static_cast<int32_t>(good.size()));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixel(image, 2, 0), 0x07E0);
+}
+
+// No header, or a size no image may have: a blank image rather than null, so
+// that a later caller draws nothing and reports nothing.
+TEST_F(ImageTest, PngWithoutAUsableSizeGivesABlankImage) {
+    const PngFixtures::Bytes good = PngFixtures::load("palette_trns.png");
+    std::map<std::string, PngFixtures::Bytes> corpus;
+    for (auto& [what, data] : PngFixtures::corruptCorpus(good)) corpus[what] = data;
+    for (const char* what : {"empty", "no IHDR", "huge (valid CRC)", "wide (valid CRC)",
+                             "negative (valid CRC)", "zero (valid CRC)"}) {
+        ASSERT_EQ(corpus.count(what), 1u) << what;
+        ByteArray* data = bytes(corpus[what]);
+        Image* image = nullptr;
+        logOf([&] { image = Image::createImage(data, 0, data->m_length); });
+        ASSERT_NE(image, nullptr) << what;
+        EXPECT_EQ(image->getWidth(), 0) << what;
+        EXPECT_EQ(image->getHeight(), 0) << what;
+        Image* screen = Image::createImage(4, 4);
+        Graphics* g = screen->getGraphics();
+        EXPECT_EQ(logOf([&] { g->drawImage(image, 1, 1, 0); }), "") << what;
+        EXPECT_EQ(countNot(screen, 0), 0) << what;
+    }
+}
+
+// The key test looks at every element, the padding pixel of odd-width rows
+// included.
+TEST_F(ImageTest, ColourKeyDetectionIncludesThePadding) {
+    Image* image = ObjectRuntime::make<Image>(3, 2, PixelFormat::kRgb565, 0);
+    ASSERT_EQ(static_cast<Array*>(image->pixels)->m_length, 8);
+    image->detectColorKey();
+    EXPECT_EQ(image->m_pixelType, PixelFormat::kRgb565);
+    setPixel(image, 3, 1, PixelFormat::kColorKey);  // the last row's padding
+    image->detectColorKey();
+    EXPECT_EQ(image->m_pixelType, PixelFormat::kRgb565Keyed);
 }
 
 TEST_F(ImageTest, CreateRGBImageChoosesThePixelType) {

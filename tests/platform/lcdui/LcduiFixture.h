@@ -12,12 +12,12 @@
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/PlatformFixture.h"
 
 using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
 
-class LcduiFixture : public RuntimeFixture {
+class LcduiFixture : public PlatformFixture {
 protected:
     static IntArray* ints(const std::vector<uint32_t>& values) {
         IntArray* a = ObjectRuntime::newIntArray(static_cast<int32_t>(values.size()));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "platform/lcdui/PixelFormat.h"
 #include "platform/lcdui/PngDecoder.h"
@@ -111,6 +112,67 @@ TEST(PngDecode, CorruptCorpus) {
     PngScanChunks(png.data(), png.size(), info);
     std::vector<uint16_t> tiny(3);
     EXPECT_FALSE(PngDecode(info, 0, png.data(), png.size(), tiny.data(), tiny.size(), 16));
+}
+
+// A transparency chunk keys only the pixels whose alpha is 0; every other
+// pixel becomes opaque, whatever its alpha. Expected values by hand.
+TEST(PngDecode, TransparencyChunkKeysOnlyFullyTransparentPixels) {
+    using PngFixtures::Bytes;
+    using PngFixtures::chunk;
+    // Palette entries with alphas 0, 1, 0x7F, 0x80, 0xFF and one past the
+    // end of the tRNS chunk (opaque).
+    const Bytes plte = {0x10, 0x20, 0x30, 0x12, 0x34, 0x56, 0x80, 0x40, 0x20,
+                        0x08, 0x04, 0x08, 0xF8, 0xFC, 0xF8, 0x01, 0x02, 0x03};
+    const Bytes palette = PngFixtures::build(
+        6, 1, 3, {{0, 1, 2, 3, 4, 5}},
+        {chunk("PLTE", plte), chunk("tRNS", {0x00, 0x01, 0x7F, 0x80, 0xFF})});
+    // Truecolour whose tRNS names (0x40, 0x80, 0xC0); its neighbour 0xC1 has
+    // the same RGB565 value but stays opaque.
+    const Bytes truecolour = PngFixtures::build(
+        3, 1, 2, {{0x40, 0x80, 0xC0, 0x40, 0x80, 0xC1, 0xFF, 0xFF, 0xFF}},
+        {chunk("tRNS", {0x00, 0x40, 0x00, 0x80, 0x00, 0xC0})});
+    struct Case {
+        const char* name;
+        const Bytes& png;
+        std::vector<uint16_t> pixels;
+    } cases[] = {
+        {"palette", palette, {0xF81F, 0x11AA, 0x8204, 0x0821, 0xFFFF, 0x0000}},
+        {"truecolour", truecolour, {0xF81F, 0x4418, 0xFFFF}},
+    };
+    for (const Case& c : cases) {
+        const Decoded d = decode(c.png);
+        ASSERT_TRUE(d.ok) << c.name;
+        EXPECT_EQ(d.info.hasTransparency, 1) << c.name;
+        for (size_t x = 0; x < c.pixels.size(); ++x)
+            EXPECT_EQ(d.pixels[x], c.pixels[x]) << c.name << " " << x;
+    }
+}
+
+// A valid 3 x 1 palette header, then the header of an ancillary chunk that
+// claims 0x67000006 bytes and has none. libpng once buffered (and cleared)
+// the claimed size before finding the data missing.
+TEST(PngDecode, OversizedAncillaryChunksAllocateNothing) {
+    using PngFixtures::Bytes;
+    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Bytes ihdr = PngFixtures::chunk("IHDR", {0, 0, 0, 3, 0, 0, 0, 1, 8, 3, 0, 0, 0});
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt", "eXIf"}) {
+        Bytes png = signature;
+        png.insert(png.end(), ihdr.begin(), ihdr.end());
+        png.resize(png.size() + 4);
+        PngFixtures::put32(png, png.size() - 4, 0x67000006);
+        png.insert(png.end(), type, type + 4);
+        ASSERT_EQ(png.size(), 41u);
+        const Decoded d = decode(png);
+        EXPECT_EQ(d.info.width, 3) << type;
+        EXPECT_FALSE(d.ok) << type;
+        EXPECT_EQ(d.pixels, std::vector<uint16_t>(d.pixels.size(), 0)) << type;
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // Peak resident size in KiB: far below the 1.7 GB one such chunk took.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
 
 }  // namespace

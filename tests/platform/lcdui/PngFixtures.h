@@ -61,6 +61,35 @@ inline Bytes chunk(const char* type, const Bytes& data) {
     return out;
 }
 
+// A PNG of 8-bit samples built from unfiltered rows of raw sample bytes, with
+// extra chunks (PLTE, tRNS, ...) placed between IHDR and IDAT.
+inline Bytes build(uint32_t width, uint32_t height, uint8_t colorType,
+                   const std::vector<Bytes>& rows, const std::vector<Bytes>& extra = {}) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr(13, 0);
+    put32(ihdr, 0, width);
+    put32(ihdr, 4, height);
+    ihdr[8] = 8;
+    ihdr[9] = colorType;
+    const Bytes header = chunk("IHDR", ihdr);
+    png.insert(png.end(), header.begin(), header.end());
+    for (const Bytes& c : extra) png.insert(png.end(), c.begin(), c.end());
+    Bytes raw;
+    for (const Bytes& row : rows) {
+        raw.push_back(0);
+        raw.insert(raw.end(), row.begin(), row.end());
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    const Bytes idat = chunk("IDAT", packed);
+    const Bytes iend = chunk("IEND", {});
+    png.insert(png.end(), idat.begin(), idat.end());
+    png.insert(png.end(), iend.begin(), iend.end());
+    return png;
+}
+
 // Offsets of the chunks after the signature: (offset, type).
 inline std::vector<std::pair<size_t, std::string>> chunks(const Bytes& png) {
     std::vector<std::pair<size_t, std::string>> out;

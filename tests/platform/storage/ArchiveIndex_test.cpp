@@ -95,24 +95,40 @@ TEST(ArchiveIndex, DamagedIndexesKeepWhatWasRead) {
     }
 }
 
-TEST(ArchiveIndex, EntriesOutsideTheFileNeverMatch) {
+TEST(ArchiveIndex, EntriesPastTheEndAreCutOrNeverMatch) {
     const std::vector<uint8_t> bytes = ArchiveBuilder()
                                            .addRaw(u"negative.offset", -1, 1)
                                            .addRaw(u"negative.size", 0, -1)
-                                           .addRaw(u"past.end", 0, 100000)
+                                           .addRaw(u"runs.past", 5, 100000)
                                            .addRaw(u"wraps", 0x7FFFFFFF, 0x7FFFFFFF)
                                            .addRaw(u"ends.at.end", 0, 0)
-                                           .add(u"past.end", std::string("ok"))
+                                           .addRaw(u"starts.past", 0, 0)
                                            .build();
-    const ArchiveIndex index = indexOf(bytes);
+    // The file is as long as the index; "starts.past" then begins one byte
+    // after its end, and an entry at the very end is empty but found.
+    std::vector<uint8_t> patched = bytes;
+    const int64_t length = static_cast<int64_t>(bytes.size());
+    const size_t lastOffset = bytes.size() - 8;
+    for (int k = 0; k < 4; ++k)
+        patched[lastOffset + k] = static_cast<uint8_t>((length + 1) >> (24 - 8 * k));
+    const ArchiveIndex index = indexOf(patched);
     ASSERT_EQ(index.m_entries.size(), 6u);
-    for (const char16_t* name : {u"negative.offset", u"negative.size", u"wraps"}) {
+    for (const char16_t* name : {u"negative.offset", u"negative.size", u"wraps", u"starts.past"}) {
         EXPECT_EQ(find(index, name), -1);
     }
-    // A later entry of the same name is the first that can be read.
-    EXPECT_EQ(find(index, u"past.end"), 5);
+    ASSERT_EQ(find(index, u"runs.past"), 2);
+    EXPECT_EQ(index.m_entries[2].size, length - 5);
     EXPECT_EQ(find(index, u"ends.at.end"), 4);
     EXPECT_FALSE(index.m_problem.empty());
+
+    // Starting exactly at the end: found, and empty.
+    std::vector<uint8_t> atEnd = bytes;
+    for (int k = 0; k < 4; ++k)
+        atEnd[lastOffset + k] = static_cast<uint8_t>(length >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k) atEnd[lastOffset + 4 + k] = k == 3 ? 9 : 0;
+    const ArchiveIndex end = indexOf(atEnd);
+    ASSERT_EQ(find(end, u"starts.past"), 5);
+    EXPECT_EQ(end.m_entries[5].size, 0);
 }
 
 TEST(ArchiveIndex, ReadsFromAFileAsFromBytes) {

@@ -2,11 +2,11 @@
 
 #include "platform/storage/ManagedText.h"
 #include "runtime/String.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/PlatformFixture.h"
 
 namespace {
 
-class ManagedText : public RuntimeFixture {};
+class ManagedText : public PlatformFixture {};
 
 TEST_F(ManagedText, StringsKeepEverySixteenBitCharacter) {
     const std::u16string texts[] = {u"", std::u16string(1, u'\0'), u"caf\u00e9 \u20ac",

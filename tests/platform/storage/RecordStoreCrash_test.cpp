@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/host/PlatformLayer.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/RecordStoreIndex.h"
@@ -45,6 +46,7 @@ std::vector<uint8_t> recordOf(uint32_t generation) {
 // the parent when it starts and when the first is written.
 [[noreturn]] void writer(int notify, uint32_t first) {
     ApplicationImpl impl;
+    registerPlatformLayer();
     impl.startRuntime();
     using Store = javax_microedition_rms_RecordStore;
     Store* store = Store::openRecordStore(g_NewString(u"Save"), true);

@@ -9,6 +9,7 @@
 #include "platform/storage/javax_microedition_rms_InvalidRecordIDException.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
 #include "platform/storage/javax_microedition_rms_RecordStoreException.h"
+#include "platform/storage/javax_microedition_rms_RecordStoreFullException.h"
 #include "platform/storage/javax_microedition_rms_RecordStoreNotFoundException.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
@@ -163,6 +164,35 @@ TEST_F(RecordStore, ADamagedIndexKeepsItsIdsAndALastIdAboveThem) {
     EXPECT_TRUE(store->containsRecord(9));
     EXPECT_EQ(store->lastRecordId, 9);
     EXPECT_EQ(store->addRecord(bytes("n"), 0, 1), 10);
+}
+
+// Past the largest id the store is full: the next id would wrap round to
+// one already in use, so nothing is written.
+TEST_F(RecordStore, PastTheLargestIdTheStoreIsFull) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> index;
+        int32_t records;
+    } cases[] = {
+        {"last id 0x7FFFFFFF", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0x80, 0, 0, 0}, 1},
+        {"holds 0x7FFFFFFF", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF}, 2},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(storageFolder());
+        fs::create_directories(storageFolder());
+        std::ofstream(storageFolder() + "/rms_save.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.index.data()),
+                   static_cast<std::streamsize>(c.index.size()));
+        Store* store = open(u"Save", false);
+        ASSERT_NE(store, nullptr) << c.what;
+        EXPECT_EQ(store->addRecord(bytes("x"), 0, 1), 0) << c.what;
+        EXPECT_EQ(taken().first, javax_microedition_rms_RecordStoreFullException::kClassId)
+            << c.what;
+        EXPECT_EQ(store->getNumRecords(), c.records) << c.what;
+        EXPECT_EQ(store->lastRecordId, INT32_MAX) << c.what;
+        EXPECT_EQ(file("rms_save.dat"), c.index) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(storageFolder()), {}), 1) << c.what;
+    }
 }
 
 TEST_F(RecordStore, VendorAndSuiteChooseAFolderUnderProgramFiles) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/storage/FileInputStream.h"
@@ -51,7 +52,7 @@ TEST_F(ResourceStream, NamesMatchWithoutCaseAndOneLeadingSlash) {
         EXPECT_EQ(open(c.name) != nullptr, c.found);
     }
     // The index is kept in the statics block after the first lookup.
-    EXPECT_NE(StaticClass::instance()->javax_microedition_io_ResourceInputStream_archiveFile,
+    EXPECT_NE(javax_microedition_io_ResourceInputStreamStatics().archiveFile,
               nullptr);
 }
 
@@ -89,12 +90,25 @@ TEST_F(ResourceStream, ReadsStayInsideTheEntry) {
     EXPECT_EQ(ranged->available(), 10);
 }
 
-TEST_F(ResourceStream, EntriesOutsideTheFileNeverMatch) {
-    start(ArchiveBuilder()
-              .add(u"constants.bin", storePool().build())
-              .addRaw(u"outside", 0, 1 << 20)
-              .addRaw(u"negative", -4, 4));
-    EXPECT_EQ(open(u"outside"), nullptr);
+// An entry that runs past the end of the file ends with it and is still
+// found; one that starts past the end, or at a negative offset, never is.
+TEST_F(ResourceStream, EntriesPastTheEndAreCutOrNeverMatch) {
+    ArchiveBuilder archive;
+    archive.add(u"constants.bin", storePool().build())
+        .addRaw(u"runs.past", 0, 1 << 20)
+        .addRaw(u"starts.past", 0x7FFFFFF0, 4)
+        .addRaw(u"negative", -4, 4);
+    start(archive);
+    const std::vector<uint8_t> file = archive.build();
+    Resource* cut = open(u"runs.past");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->available(), static_cast<int32_t>(file.size()));
+    ByteArray* all = File::readAll(cut);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->m_length, static_cast<int32_t>(file.size()));
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), reinterpret_cast<uint8_t*>(all->data())));
+    EXPECT_EQ(cut->read(), -1);
+    EXPECT_EQ(open(u"starts.past"), nullptr);
     EXPECT_EQ(open(u"negative"), nullptr);
     EXPECT_NE(open(u"constants.bin"), nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include "platform/storage/StorageFolders.h"
 #include "runtime/String.h"
-#include "tests/support/RuntimeFixture.h"
+#include "tests/support/PlatformFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 #include "wince/DeviceFiles.h"
 
@@ -14,7 +14,7 @@ std::u16string text(String* s) {
     return s ? std::u16string(s->chars(), s->chars() + s->length()) : u"<null>";
 }
 
-class StorageFolders : public RuntimeFixture {};
+class StorageFolders : public PlatformFixture {};
 
 TEST_F(StorageFolders, FoldersBelowProgramFiles) {
     EXPECT_EQ(text(g_GetProgramFilesFolder()), u"\\Program Files");

@@ -14,9 +14,8 @@ class Boolean : public ClassLibFixture {};
 
 TEST_F(Boolean, StaticInitMakesTrueAndFalse) {
     java_lang_Boolean::staticInit();
-    StaticClass* statics = StaticClass::instance();
-    auto* yes = static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_TRUE);
-    auto* no = static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_FALSE);
+    auto* yes = static_cast<java_lang_Boolean*>(java_lang_BooleanStatics().TRUE_);
+    auto* no = static_cast<java_lang_Boolean*>(java_lang_BooleanStatics().FALSE_);
     ASSERT_NE(yes, nullptr);
     ASSERT_NE(no, nullptr);
     EXPECT_EQ(yes->m_classId, 29);

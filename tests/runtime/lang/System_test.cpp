@@ -18,6 +18,7 @@
 #include "runtime/lang/java_lang_System.h"
 #include "runtime/util/java_util_Hashtable.h"
 #include "tests/runtime/util/ClassLibTestSupport.h"
+#include "tests/support/RuntimeChecks.h"
 #include "wince/VirtualDevice.h"
 
 namespace {
@@ -176,8 +177,7 @@ TEST_F(System, CurrentTimeMillisIsTheTickCountZeroExtended) {
 
 TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     java_lang_System::staticInit();
-    StaticClass* statics = StaticClass::instance();
-    auto* properties = static_cast<java_util_Hashtable*>(statics->java_lang_System_properties);
+    auto* properties = static_cast<java_util_Hashtable*>(java_lang_SystemStatics().properties);
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties->m_classId, 62);
     EXPECT_EQ(properties->table->m_length, 11);
@@ -185,10 +185,10 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     EXPECT_EQ(properties->get(ObjectRuntime::stringLiteral(202)),
               ObjectRuntime::stringLiteral(203));
 
-    auto* out = static_cast<java_io_PrintStream*>(statics->java_lang_System_out);
+    auto* out = static_cast<java_io_PrintStream*>(java_lang_SystemStatics().out);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->m_classId, 24);
-    EXPECT_EQ(statics->java_lang_System_err, out);
+    EXPECT_EQ(java_lang_SystemStatics().err, out);
     ASSERT_NE(out->m_out, nullptr);
     EXPECT_EQ(out->m_out->m_classId, 17);
     // What the game prints on System.out goes nowhere.
@@ -198,23 +198,35 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     EXPECT_EQ(takePending(), nullptr);
 }
 
+TEST_F(System, StaticInitWithoutThePoolReportsNothing) {
+    // The missing pool is reported by its loader, once.
+    StaticClass* block = StaticClass::instance();
+    ObjectArray* pool = block->m_stringLiterals;
+    block->m_stringLiterals = nullptr;
+    EXPECT_EQ(logOf([] { java_lang_System::staticInit(); }), "");
+    block->m_stringLiterals = pool;
+    auto* properties = static_cast<java_util_Hashtable*>(java_lang_SystemStatics().properties);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->size(), 0);
+    EXPECT_NE(java_lang_SystemStatics().out, nullptr);
+}
+
 TEST_F(System, StartUpRunsTheClassLibraryInitialisers) {
-    StaticClass* statics = StaticClass::instance();
-    ASSERT_NE(statics->java_lang_System_out, nullptr);
-    EXPECT_EQ(statics->java_lang_System_err, statics->java_lang_System_out);
-    ASSERT_NE(statics->java_lang_System_properties, nullptr);
-    ASSERT_NE(statics->java_lang_Boolean_TRUE, nullptr);
-    EXPECT_EQ(static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_TRUE)->value, 1);
-    ASSERT_NE(statics->java_lang_Boolean_FALSE, nullptr);
-    EXPECT_EQ(static_cast<java_lang_Boolean*>(statics->java_lang_Boolean_FALSE)->value, 0);
-    ASSERT_NE(statics->java_lang_Runtime_instance, nullptr);
-    EXPECT_EQ(statics->java_lang_Runtime_instance->m_classId, 48);
+    ASSERT_NE(java_lang_SystemStatics().out, nullptr);
+    EXPECT_EQ(java_lang_SystemStatics().err, java_lang_SystemStatics().out);
+    ASSERT_NE(java_lang_SystemStatics().properties, nullptr);
+    ASSERT_NE(java_lang_BooleanStatics().TRUE_, nullptr);
+    EXPECT_EQ(static_cast<java_lang_Boolean*>(java_lang_BooleanStatics().TRUE_)->value, 1);
+    ASSERT_NE(java_lang_BooleanStatics().FALSE_, nullptr);
+    EXPECT_EQ(static_cast<java_lang_Boolean*>(java_lang_BooleanStatics().FALSE_)->value, 0);
+    ASSERT_NE(java_lang_RuntimeStatics().instance, nullptr);
+    EXPECT_EQ(java_lang_RuntimeStatics().instance->m_classId, 48);
 }
 
 TEST_F(System, RuntimeSingleton) {
     java_lang_Runtime::staticInit();
     auto* runtime =
-        static_cast<java_lang_Runtime*>(StaticClass::instance()->java_lang_Runtime_instance);
+        static_cast<java_lang_Runtime*>(java_lang_RuntimeStatics().instance);
     ASSERT_NE(runtime, nullptr);
     EXPECT_EQ(runtime->m_classId, 48);
     EXPECT_EQ(runtime->freeMemory(), runtime);

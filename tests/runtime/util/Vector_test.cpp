@@ -20,7 +20,7 @@ protected:
     MonitorEntry* monitorOf(Object* object) {
         ApplicationImpl* impl = ApplicationImpl::instance();
         const int index = impl->findMonitor(object, 0);
-        return index < 0 ? nullptr : &impl->m_monitorTable[index];
+        return index < 0 ? nullptr : &impl->monitorEntry(index);
     }
 };
 

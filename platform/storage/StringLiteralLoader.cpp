@@ -1,5 +1,5 @@
-// The string-literal pool is read from the resource archive, so its loader
-// lives with the archive.
+#include "platform/storage/StringLiteralLoader.h"
+
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/StringPool.h"
 #include "platform/storage/javax_microedition_io_File.h"
@@ -11,7 +11,7 @@
 #include "runtime/String.h"
 #include "runtime/io/java_io_InputStream.h"
 
-void StaticClass::loadStringLiterals(StaticClass* block) {
+void g_LoadStringLiterals(StaticClass* block) {
     java_io_InputStream* in = Class::getResourceAsStream(g_NewString(u"/constants.bin"));
     if (in == nullptr) {
         logMessage("string-literal pool /constants.bin is missing");

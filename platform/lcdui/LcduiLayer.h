@@ -1,0 +1,5 @@
+// The lcdui folder's part of the platform's registration.
+#pragma once
+
+// The font statics.
+void registerLcduiLayer();
