@@ -13,8 +13,7 @@
 namespace {
 
 void reportIndex(int32_t index, int32_t length) {
-    logMessage("ArrayIndexOutOfBounds index=%d length=%d", index, length);
-    ObjectRuntime::printStackTrace();
+    ObjectRuntime::report("ArrayIndexOutOfBounds index=%d length=%d", index, length);
 }
 
 // The descriptor of the next level down; a short descriptor stays at its end.
@@ -32,8 +31,8 @@ unsigned char* elementAt(Array* array, int32_t index, int32_t width, Access acce
     const int32_t size = Array::elementSizeOf(array);
     const bool isReferenceArray = array->m_classId == ObjectArray::kClassId;
     if (size == 0 || isReferenceArray != (access == Access::kReference)) {
-        logMessage("array of class %d accessed as %d-byte elements", array->m_classId, width);
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("array of class %d accessed as %d-byte elements", array->m_classId,
+                              width);
         return nullptr;
     }
     // Checked in bytes, so that a byte access to a wider array also stays
@@ -71,8 +70,7 @@ int32_t Array::elementSizeOf(const Array* array) {
 void Array::construct(int32_t n) {
     m_length = n;
     if (n < 0) {
-        logMessage("length of array should be >= 0");
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("length of array should be >= 0");
     }
     m_elements = nullptr;
     if (n > 0) {
@@ -259,9 +257,8 @@ bool isIndexReported(int32_t index, int32_t length) {
 
 bool isRangeReported(int32_t offset, int64_t count, int32_t length) {
     if (offset >= 0 && count >= 0 && offset + count <= length) return false;
-    logMessage("IndexOutOfBounds offset=%d count=%lld length=%d", offset,
-               static_cast<long long>(count), length);
-    printStackTrace();
+    ObjectRuntime::report("IndexOutOfBounds offset=%d count=%lld length=%d", offset,
+                          static_cast<long long>(count), length);
     return true;
 }
 

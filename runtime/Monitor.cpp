@@ -64,9 +64,8 @@ bool monitorEnter(Object* object) {
         if (index >= 0) break;
         // The body never runs without its lock: wait for an entry.
         if (!reported) {
-            logMessage("monitorEnter: all %d monitor entries are in use, waiting",
-                       ApplicationImpl::kMaxMonitorEntries);
-            printStackTrace();
+            ObjectRuntime::report("monitorEnter: all %d monitor entries are in use, waiting",
+                                  ApplicationImpl::kMaxMonitorEntries);
         }
         impl->waitForFreeMonitor();
     }
@@ -87,10 +86,8 @@ void monitorExit(Object* object) {
     if (impl == nullptr) return;
     int index = takeHeld(impl, object);
     if (index < 0) index = impl->findMonitor(object, 0);
-    if (index < 0 ||
-        impl->monitorEntry(index).m_owner.load(std::memory_order_relaxed) != self()) {
-        logMessage("monitorExit: the monitor is not held by this thread");
-        printStackTrace();
+    if (index < 0 || impl->monitorEntry(index).m_owner.load(std::memory_order_relaxed) != self()) {
+        ObjectRuntime::report("monitorExit: the monitor is not held by this thread");
         return;
     }
     MonitorEntry& entry = impl->monitorEntry(index);

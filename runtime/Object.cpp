@@ -18,8 +18,7 @@ bool Object::equals(Object* other) {
 }
 
 Object* Object::clone() {
-    logMessage("clone");
-    ObjectRuntime::printStackTrace();
+    ObjectRuntime::report("clone");
     return nullptr;
 }
 

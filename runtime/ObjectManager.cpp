@@ -200,13 +200,13 @@ void ObjectManager::collectForAllocation(int flags) {
     if (ObjectManager* manager = instance()) manager->gc(flags);
 }
 
-void ObjectManager::registerObject(Object* object) {
+bool ObjectManager::registerObject(Object* object) {
     CriticalSectionLock lock(m_registryLock);
     if (m_count + 1 > m_capacity) {
         const int32_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity * 2;
         auto* objects =
             static_cast<Object**>(calloc(static_cast<size_t>(capacity), sizeof(Object*)));
-        if (objects == nullptr) throw std::bad_alloc();
+        if (objects == nullptr) return false;
         if (m_count > 0) memcpy(objects, m_objects, sizeof(Object*) * static_cast<size_t>(m_count));
         ::free(m_objects);
         m_objects = objects;
@@ -218,6 +218,7 @@ void ObjectManager::registerObject(Object* object) {
         m_objectStarts[word / 64] |= uint64_t{1} << (word % 64);
         m_largestObject = std::max(m_largestObject, dataSize(object));
     }
+    return true;
 }
 
 bool ObjectManager::inObjectHeap(const void* pointer) const {

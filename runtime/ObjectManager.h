@@ -48,7 +48,8 @@ public:
     // The running application's object manager.
     static ObjectManager* instance();
 
-    void registerObject(Object* object);
+    // False (nothing registered) when the registry cannot grow.
+    bool registerObject(Object* object);
     // True when object is a registered object's address.
     bool isRegistered(const void* object);
     // One collection on the calling thread with the other registered threads

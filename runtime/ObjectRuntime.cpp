@@ -18,7 +18,11 @@ void* newObject(size_t size, int movable) {
     void* block = app->m_objectHeap->alloc(size);
     if (block == nullptr) return nullptr;
     memset(block, 0, size);
-    app->m_objectManager->registerObject(static_cast<Object*>(block));
+    // An object the registry cannot hold would never be swept: give it back.
+    if (!app->m_objectManager->registerObject(static_cast<Object*>(block))) {
+        app->m_objectHeap->free(block);
+        return nullptr;
+    }
     return block;
 }
 

@@ -16,8 +16,8 @@ class String;
 namespace ObjectRuntime {
 
 // movable 0: a zeroed, registered block of the object heap (null when the heap
-// is exhausted after a collection and a retry). movable 1: a zeroed raw block
-// of the movable heap, or of the C heap when that fails, not registered.
+// is exhausted after a collection and a retry, or the registry cannot grow). movable 1: a zeroed
+// raw block of the movable heap, or of the C heap when that fails, not registered.
 void* newObject(size_t size, int movable);
 
 // The construction stamp: class id, collectable, marked. Thread objects are

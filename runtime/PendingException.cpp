@@ -1,5 +1,6 @@
 #include "runtime/PendingException.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "runtime/Application.h"
@@ -108,9 +109,16 @@ void printStackTrace() {
     if (Application* app = Application::instance()) app->printStackTrace();
 }
 
-void reportNull() {
-    logMessage("NullPointer");
+void report(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logMessageV(format, args);
+    va_end(args);
     printStackTrace();
+}
+
+void reportNull() {
+    report("NullPointer");
 }
 
 bool isNullReported(const Object* object) {

@@ -1,6 +1,16 @@
-// Exceptions travel as the pending exception of the current thread: throwing
-// stores it and returns; callers check after each call that may throw and
-// look for a handler in their catch table.
+// How failures travel, layer by layer:
+// - Inside the game and the class library a failure is a pending exception
+//   of the current thread: throwing stores it and returns; callers check
+//   after each call that may throw and look for a handler in their catch
+//   table. Each thread's top level logs and clears what nobody caught.
+// - Misuse that the device only logged (a null reference, an index or
+//   argument out of range, a bad lcdui argument) is reported: report() logs
+//   the line and the call trace, and the caller skips the operation.
+// - Parsers of bytes (archive index, literal pool, PNG, record stores) throw
+//   nothing: they return a result with a problem text, which the caller logs
+//   once before applying its fallback.
+// - The Windows CE stand-in answers as Win32 does: a BOOL (or a null handle)
+//   and the reason in the thread's last error.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +49,9 @@ void clearPendingException();
 
 // Logs the call trace of the running application.
 void printStackTrace();
+// Logs the formatted line and the call trace; the caller then skips the
+// operation.
+void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Logs "NullPointer" and the call trace; the caller then skips the access.
 void reportNull();
 // True (after reporting) when object is null or has been freed by the collector.

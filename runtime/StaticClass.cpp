@@ -18,7 +18,9 @@ namespace {
 
 constexpr size_t kGroupAlign = alignof(std::max_align_t);
 
-constexpr size_t alignUp(size_t n) { return (n + kGroupAlign - 1) & ~(kGroupAlign - 1); }
+constexpr size_t alignUp(size_t n) {
+    return (n + kGroupAlign - 1) & ~(kGroupAlign - 1);
+}
 
 // The reserved references' offsets: one per reference.
 template <int N>
@@ -89,12 +91,14 @@ bool openForRegistration(Registry& r, const char* what) {
 
 bool sameShape(const StaticGroupInfo& a, const StaticGroupInfo& b) {
     return a.size == b.size && a.referenceCount == b.referenceCount &&
-           (a.referenceCount == 0 ||
-            memcmp(a.referenceOffsets, b.referenceOffsets, a.referenceCount * sizeof(uint32_t)) == 0);
+           (a.referenceCount == 0 || memcmp(a.referenceOffsets, b.referenceOffsets,
+                                            a.referenceCount * sizeof(uint32_t)) == 0);
 }
 
 // The steps the runtime runs itself (initialize lists them).
-bool isOwnStep(int step) { return step <= 5 || step == 9 || step == 16; }
+bool isOwnStep(int step) {
+    return step <= 5 || step == 9 || step == 16;
+}
 
 void runStep(StaticClass* block, int step) {
     void (*init)(StaticClass*) = nullptr;
@@ -113,14 +117,14 @@ void* StaticClass::operator new(size_t size) {
     std::lock_guard<std::mutex> guard(r.lock);
     if (r.liveBlocks == 0) r.layOut();
     ++r.liveBlocks;
-    return ::operator new(alignUp(size) + r.areaSize, std::align_val_t{kGroupAlign});
+    return ::operator new (alignUp(size) + r.areaSize, std::align_val_t{kGroupAlign});
 }
 
 void StaticClass::operator delete(void* block) {
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     --r.liveBlocks;
-    ::operator delete(block, std::align_val_t{kGroupAlign});
+    ::operator delete (block, std::align_val_t{kGroupAlign});
 }
 
 StaticClass* StaticClass::instance() {
@@ -189,15 +193,15 @@ void* StaticClass::groupFields(StaticGroup group) {
 // registers its initialiser at its numbered step.
 void StaticClass::initialize(StaticClass* block) {
     memset(static_cast<void*>(block), 0, alignUp(sizeof(StaticClass)) + registry().areaSize);  // 1
-    initClassTable(block);  // 2
+    initClassTable(block);                                                                     // 2
     // The roots before the pool (steps 4 and 3 swapped): reading the pool
     // fills the archive-index statics, which a collection must already see.
-    fillStaticRoots(block);          // 4
-    loadStringLiterals(block);       // 3
-    java_lang_System::staticInit();  // 5
-    runStep(block, 6);               // QXLibPlayer: frame unit, default animation, sound values
-    runStep(block, 7);               // cGame
-    runStep(block, 8);               // IDefines
+    fillStaticRoots(block);           // 4
+    loadStringLiterals(block);        // 3
+    java_lang_System::staticInit();   // 5
+    runStep(block, 6);                // QXLibPlayer: frame unit, default animation, sound values
+    runStep(block, 7);                // cGame
+    runStep(block, 8);                // IDefines
     java_lang_Boolean::staticInit();  // 9
     runStep(block, 10);               // IHelp
     runStep(block, 11);               // ASprite
@@ -273,8 +277,7 @@ String* stringLiteral(int32_t n) {
         return nullptr;
     }
     if (n < 0 || n >= pool->m_length) {
-        logMessage("string literal %d outside the pool of %d", n, pool->m_length);
-        printStackTrace();
+        ObjectRuntime::report("string literal %d outside the pool of %d", n, pool->m_length);
         return nullptr;
     }
     return static_cast<String*>(pool->data()[n]);

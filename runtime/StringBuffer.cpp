@@ -45,8 +45,7 @@ bool StringBuffer::grow(int64_t needed) {
     const int64_t doubled = 2 * int64_t{m_capacity};
     const int64_t capacity = doubled > needed ? doubled : needed;
     if (capacity > INT32_MAX) {
-        logMessage("StringBuffer of %lld characters", static_cast<long long>(capacity));
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("StringBuffer of %lld characters", static_cast<long long>(capacity));
         return false;
     }
     // Taken without an owner, so that nothing moves it before it is linked;
@@ -154,8 +153,7 @@ StringBuffer* StringBuffer::append(int32_t i) {
 
 uint16_t StringBuffer::charAt(int32_t index) {
     if (index < 0 || index >= m_length) {
-        logMessage("charAt OOB");
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("charAt OOB");
         return 0;
     }
     return m_chars[index];
@@ -163,8 +161,7 @@ uint16_t StringBuffer::charAt(int32_t index) {
 
 void StringBuffer::setCharAt(int32_t index, uint16_t c) {
     if (index < 0 || index >= m_length) {
-        logMessage("setCharAt OOB");
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("setCharAt OOB");
         return;
     }
     m_chars[index] = c;

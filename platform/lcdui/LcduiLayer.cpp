@@ -3,4 +3,6 @@
 #include "platform/lcdui/javax_microedition_lcdui_Font.h"
 #include "runtime/StaticClass.h"
 
-void registerLcduiLayer() { StaticClass::registerGroup(javax_microedition_lcdui_Font::kStaticGroup); }
+void registerLcduiLayer() {
+    StaticClass::registerGroup(javax_microedition_lcdui_Font::kStaticGroup);
+}

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/lcdui/PixelFormat.h"
-#include "platform/lcdui/Report.h"
+#include "runtime/PendingException.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ __attribute__((target_clones("avx2", "default"))) void FillRect16(uint16_t* firs
                                                                   int32_t h, intptr_t pitch,
                                                                   uint16_t value) {
     if (h <= 0) {
-        Lcdui::report("FillRect16 h > 0");
+        ObjectRuntime::report("FillRect16 h > 0");
         return;
     }
     using V16u16 = uint16_t __attribute__((vector_size(32)));

@@ -6,7 +6,7 @@
 #include "platform/lcdui/BlitLoops.h"
 #include "platform/lcdui/PixelFormat.h"
 #include "platform/lcdui/PrimitiveLoops.h"
-#include "platform/lcdui/Report.h"
+#include "runtime/PendingException.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ void GraphicsState::setColor(int32_t rgb) {
 }
 
 void GraphicsState::setColor(int32_t r, int32_t g, int32_t b) {
-    if (r < 0 || r > 255) Lcdui::report("setColor r");
-    if (g < 0 || g > 255) Lcdui::report("setColor g");
-    if (b < 0 || b > 255) Lcdui::report("setColor b");
+    if (r < 0 || r > 255) ObjectRuntime::report("setColor r");
+    if (g < 0 || g > 255) ObjectRuntime::report("setColor g");
+    if (b < 0 || b > 255) ObjectRuntime::report("setColor b");
     // g and b are masked like r, so that an out-of-range component cannot
     // spill into the other channels or the alpha.
     color = 0xFF000000u | (static_cast<uint32_t>(r) & 0xFF) << 16 |
@@ -414,7 +414,7 @@ void Raster::drawRegion(const PixelSurface* src, int32_t xSrc, int32_t ySrc, int
     if (y + destH() > m_state.clipY2) cutRows(y + destH() - m_state.clipY2, false);
     if (sw <= 0 || sh <= 0) return;
     if (src == nullptr) {
-        Lcdui::report("drawRegion pSrc");
+        ObjectRuntime::report("drawRegion pSrc");
         return;
     }
     blitRegion(*src, sx, sy, sw, sh, transform, x, y);
@@ -423,15 +423,15 @@ void Raster::drawRegion(const PixelSurface* src, int32_t xSrc, int32_t ySrc, int
 void Raster::blitRegion(const PixelSurface& src, int64_t xSrc, int64_t ySrc, int64_t w, int64_t h,
                         int32_t transform, int64_t x, int64_t y) {
     if (xSrc < 0 || src.width < xSrc + w) {
-        Lcdui::report("drawRegion x_src");
+        ObjectRuntime::report("drawRegion x_src");
         return;
     }
     if (ySrc < 0 || src.height < ySrc + h) {
-        Lcdui::report("drawRegion y_src");
+        ObjectRuntime::report("drawRegion y_src");
         return;
     }
     if (static_cast<uint32_t>(src.pixelType) > PixelFormat::kArgb4444) {
-        Lcdui::report("m_pixelType");
+        ObjectRuntime::report("m_pixelType");
         return;
     }
     const intptr_t stride = m_target.stride;
@@ -465,11 +465,11 @@ void Raster::blitRegion(const PixelSurface& src, int64_t xSrc, int64_t ySrc, int
             fx = x + h - 1, fy = y + w - 1, step = -stride, rowStep = -2;
             break;
         default:
-            Lcdui::report("drawRegion transform");
+            ObjectRuntime::report("drawRegion transform");
             return;
     }
     if (src.pixels == nullptr || m_target.pixels == nullptr) {
-        Lcdui::report("");
+        ObjectRuntime::report("%s", "");
         return;
     }
     const auto* first = reinterpret_cast<const uint8_t*>(src.pixels) + ySrc * src.stride + xSrc * 2;
@@ -492,7 +492,7 @@ void Raster::blitRegion(const PixelSurface& src, int64_t xSrc, int64_t ySrc, int
 void Raster::drawRGB(const int32_t* rgb, int64_t length, int32_t offset, int32_t scanLength,
                      int32_t x, int32_t y, int32_t w, int32_t h, bool processAlpha) {
     if (rgb == nullptr) {
-        Lcdui::report("drawRGB rgbData");
+        ObjectRuntime::report("drawRGB rgbData");
         return;
     }
     if (m_target.pixels == nullptr) return;
@@ -507,7 +507,7 @@ void Raster::drawRGB(const int32_t* rgb, int64_t length, int32_t offset, int32_t
     const int64_t lowest = first + std::min<int64_t>(0, lastRow);
     const int64_t highest = first + std::max<int64_t>(0, lastRow) + box.w - 1;
     if (lowest < 0 || highest >= length) {
-        Lcdui::report("drawRGB offset, scanLength");
+        ObjectRuntime::report("drawRGB offset, scanLength");
         return;
     }
     const BlitDescriptor d{static_cast<int32_t>(box.w), static_cast<int32_t>(box.h),

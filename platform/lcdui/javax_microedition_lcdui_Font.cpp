@@ -36,15 +36,13 @@ Font* Font::getFont(int32_t face, int32_t style, int32_t size) {
     if (StaticClass::instance() == nullptr) return nullptr;
     javax_microedition_lcdui_Font_Statics& statics = javax_microedition_lcdui_FontStatics();
     if (statics.fontCache == nullptr) {
-        statics.fontCache =
-            ObjectRuntime::make<java_util_Hashtable>(kCacheBuckets);
+        statics.fontCache = ObjectRuntime::make<java_util_Hashtable>(kCacheBuckets);
         if (statics.fontCache == nullptr) return nullptr;
     }
     // The MIDP values occupy distinct bits, so their union names the font.
     auto* key = ObjectRuntime::make<java_lang_Integer>(face | style | size);
     if (key == nullptr) return nullptr;
-    auto* cache =
-        static_cast<java_util_Hashtable*>(statics.fontCache);
+    auto* cache = static_cast<java_util_Hashtable*>(statics.fontCache);
     if (Object* hit = cache->get(key)) return static_cast<Font*>(hit);
     Font* font = ObjectRuntime::make<Font>();
     if (font == nullptr) return nullptr;

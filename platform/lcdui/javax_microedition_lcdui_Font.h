@@ -37,8 +37,8 @@ class javax_microedition_lcdui_Font : public Object {
         offsetof(javax_microedition_lcdui_Font_Statics, fontCache),
     };
     static constexpr StaticGroupInfo kStaticGroup =
-        staticGroupInfo<javax_microedition_lcdui_Font_Statics>(StaticGroup::javax_microedition_lcdui_Font,
-                                                               kStaticReferences);
+        staticGroupInfo<javax_microedition_lcdui_Font_Statics>(
+            StaticGroup::javax_microedition_lcdui_Font, kStaticReferences);
 
     int32_t face;
     int32_t style;
@@ -48,5 +48,6 @@ class javax_microedition_lcdui_Font : public Object {
 };
 
 inline javax_microedition_lcdui_Font_Statics& javax_microedition_lcdui_FontStatics() {
-    return staticFields<javax_microedition_lcdui_Font_Statics>(StaticGroup::javax_microedition_lcdui_Font);
+    return staticFields<javax_microedition_lcdui_Font_Statics>(
+        StaticGroup::javax_microedition_lcdui_Font);
 }

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/lcdui/PixelArrays.h"
-#include "platform/lcdui/Report.h"
 #include "platform/lcdui/SystemText.h"
 #include "platform/lcdui/javax_microedition_lcdui_Font.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -26,7 +25,7 @@ Graphics::javax_microedition_lcdui_Graphics(Image* target) : image(target) {
 bool Graphics::target(PixelSurface& out) {
     if (ObjectRuntime::isNullReported(image)) return false;
     if (!image->pixelSurface(out)) {
-        Lcdui::report("");
+        ObjectRuntime::report("%s", "");
         return false;
     }
     return true;
@@ -94,7 +93,7 @@ void Graphics::drawRegion(Image* src, int32_t xSrc, int32_t ySrc, int32_t w, int
 void Graphics::drawImage(Image* img, int32_t x, int32_t y, int32_t anchor) {
     // Its size is read first, so a null image cannot go on to drawRegion.
     if (img == nullptr) {
-        Lcdui::report("drawRegion pSrc");
+        ObjectRuntime::report("drawRegion pSrc");
         return;
     }
     if (ObjectRuntime::isNullReported(img)) return;
@@ -104,7 +103,7 @@ void Graphics::drawImage(Image* img, int32_t x, int32_t y, int32_t anchor) {
 void Graphics::drawRGB(IntArray* rgb, int32_t offset, int32_t scanLength, int32_t x, int32_t y,
                        int32_t w, int32_t h, bool processAlpha) {
     if (rgb == nullptr || rgb->m_classId == Object::kFreedClassId) {
-        Lcdui::report("drawRGB rgbData");
+        ObjectRuntime::report("drawRGB rgbData");
         return;
     }
     PixelSurface s;

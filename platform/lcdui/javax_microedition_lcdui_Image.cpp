@@ -5,7 +5,6 @@
 #include "platform/lcdui/PixelArrays.h"
 #include "platform/lcdui/PixelFormat.h"
 #include "platform/lcdui/PngDecoder.h"
-#include "platform/lcdui/Report.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -62,7 +61,7 @@ bool Image::sizeAllowed(int32_t w, int32_t h) {
 void Image::allocatePixels(int32_t w, int32_t h, int32_t typeAndFlags, int32_t extraBytes) {
     m_pixelType = typeAndFlags & ~kMutable;
     if (typeAndFlags & kMutable) {
-        if (m_pixelType != PixelFormat::kRgb565) Lcdui::report("imagetype");
+        if (m_pixelType != PixelFormat::kRgb565) ObjectRuntime::report("imagetype");
         isMutable = 1;
     }
     width = w;
@@ -90,7 +89,7 @@ void Image::allocatePixels(int32_t w, int32_t h, int32_t typeAndFlags, int32_t e
 
 ShortArray* Image::getPixelShorts() {
     if (pixels == nullptr || pixels->m_classId != ShortArray::kClassId) {
-        Lcdui::report("");
+        ObjectRuntime::report("%s", "");
         return nullptr;
     }
     return static_cast<ShortArray*>(pixels);
@@ -119,7 +118,7 @@ void Image::detectColorKey() {
 }
 
 javax_microedition_lcdui_Graphics* Image::getGraphics() {
-    if (!isMutable) Lcdui::report("!mutable");
+    if (!isMutable) ObjectRuntime::report("!mutable");
     return ObjectRuntime::make<javax_microedition_lcdui_Graphics>(this);
 }
 
@@ -127,7 +126,7 @@ Image* Image::createImage(int32_t w, int32_t h) {
     // A size the original took on trust: a negative or huge one would
     // allocate nonsense.
     if (!sizeAllowed(w, h)) {
-        Lcdui::report("createImage width, height");
+        ObjectRuntime::report("createImage width, height");
         return nullptr;
     }
     return ObjectRuntime::make<Image>(w, h, PixelFormat::kRgb565 | kMutable, 0);
@@ -140,7 +139,7 @@ Image* Image::createImage(ByteArray* data, int32_t offset, int32_t length) {
 Image* Image::createImageFromPng(ByteArray* data, int32_t offset, int32_t length) {
     if (ObjectRuntime::isNullReported(data)) return nullptr;
     if (offset < 0 || length < 0 || int64_t{offset} + length > data->m_length) {
-        Lcdui::report("createImage offset, length");
+        ObjectRuntime::report("createImage offset, length");
         return nullptr;
     }
     const auto* bytes =
@@ -172,15 +171,15 @@ Image* Image::createImageFromPng(ByteArray* data, int32_t offset, int32_t length
 
 Image* Image::createRGBImage(IntArray* rgb, int32_t w, int32_t h, bool processAlpha) {
     if (rgb == nullptr) {
-        Lcdui::report("createRGBImage rgbData");
+        ObjectRuntime::report("createRGBImage rgbData");
         return nullptr;
     }
     if (w < 1 || h < 1 || !sizeAllowed(w, h)) {
-        Lcdui::report("createRGBImage width, height");
+        ObjectRuntime::report("createRGBImage width, height");
         return nullptr;
     }
     if (rgb->m_length < int64_t{w} * h) {
-        Lcdui::report("createRGBImage length");
+        ObjectRuntime::report("createRGBImage length");
         return nullptr;
     }
     const int32_t* values = PixelArrays::elements(rgb, rgb->m_length);
@@ -223,7 +222,7 @@ Image* Image::createRGBImage(IntArray* rgb, int32_t w, int32_t h, bool processAl
 void Image::getRGB(IntArray* argb, int32_t offset, int32_t scanLength, int32_t x, int32_t y,
                    int32_t w, int32_t h) {
     if (argb == nullptr) {
-        Lcdui::report("getRGB argb null");
+        ObjectRuntime::report("getRGB argb null");
         return;
     }
     // Every written element, rows of either direction included, must lie
@@ -233,24 +232,24 @@ void Image::getRGB(IntArray* argb, int32_t offset, int32_t scanLength, int32_t x
     const int64_t lowest = offset + std::min<int64_t>(0, lastRow);
     const int64_t highest = offset + std::max<int64_t>(0, lastRow) + w - 1;
     if (w > 0 && h > 0 && (lowest < 0 || highest >= argb->m_length)) {
-        Lcdui::report("getRGB length");
+        ObjectRuntime::report("getRGB length");
         return;
     }
     if (x < 0 || y < 0) {
-        Lcdui::report("getRGB x,y outside");
+        ObjectRuntime::report("getRGB x,y outside");
         return;
     }
     if (width < int64_t{x} + w || height < int64_t{y} + h) {
-        Lcdui::report("getRGB width,height outside");
+        ObjectRuntime::report("getRGB width,height outside");
         return;
     }
     if (static_cast<uint32_t>(m_pixelType) > PixelFormat::kArgb4444) {
-        Lcdui::report("m_pixelType");
+        ObjectRuntime::report("m_pixelType");
         return;
     }
     PixelSurface source;
     if (!pixelSurface(source)) {
-        Lcdui::report("");
+        ObjectRuntime::report("%s", "");
         return;
     }
     if (w <= 0 || h <= 0) return;

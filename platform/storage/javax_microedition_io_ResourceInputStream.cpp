@@ -34,7 +34,9 @@ IntArray* entryOffsets(const Statics& statics) {
     return static_cast<IntArray*>(statics.entryOffsets);
 }
 
-IntArray* entrySizes(const Statics& statics) { return static_cast<IntArray*>(statics.entrySizes); }
+IntArray* entrySizes(const Statics& statics) {
+    return static_cast<IntArray*>(statics.entrySizes);
+}
 
 ArchiveIndex readIndex(javax_microedition_io_File* archive) {
     FILE* file = wince::DeviceFiles::fopen(archive->devicePath().c_str(), "rb");
@@ -69,12 +71,9 @@ void javax_microedition_io_ResourceInputStream::loadIndex() {
                    index.m_problem.c_str());
     }
     // Stored at once: the statics are roots while the names are made.
-    statics.entryNames =
-        ObjectRuntime::newObjectArray(nullptr, index.m_count);
-    statics.entryOffsets =
-        ObjectRuntime::newIntArray(index.m_count);
-    statics.entrySizes =
-        ObjectRuntime::newIntArray(index.m_count);
+    statics.entryNames = ObjectRuntime::newObjectArray(nullptr, index.m_count);
+    statics.entryOffsets = ObjectRuntime::newIntArray(index.m_count);
+    statics.entrySizes = ObjectRuntime::newIntArray(index.m_count);
     if (!entryNames(statics) || !entryOffsets(statics) || !entrySizes(statics)) return;
     for (size_t i = 0; i < index.m_entries.size(); ++i) {
         const ArchiveIndex::Entry& entry = index.m_entries[i];
@@ -106,8 +105,7 @@ javax_microedition_io_ResourceInputStream* javax_microedition_io_ResourceInputSt
         }
     }
     if (found < 0) return nullptr;
-    auto* archive = static_cast<javax_microedition_io_File*>(
-        statics.archiveFile);
+    auto* archive = static_cast<javax_microedition_io_File*>(statics.archiveFile);
     FileInputStream* in = archive->openInputStream();
     if (in == nullptr) return nullptr;
     in->skip(entryOffsets(statics)->data()[found]);

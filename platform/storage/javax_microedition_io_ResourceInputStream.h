@@ -59,7 +59,8 @@ class javax_microedition_io_ResourceInputStream : public java_io_InputStream {
     int32_t position;
 };
 
-inline javax_microedition_io_ResourceInputStream_Statics& javax_microedition_io_ResourceInputStreamStatics() {
+inline javax_microedition_io_ResourceInputStream_Statics&
+javax_microedition_io_ResourceInputStreamStatics() {
     return staticFields<javax_microedition_io_ResourceInputStream_Statics>(
         StaticGroup::javax_microedition_io_ResourceInputStream);
 }

@@ -27,10 +27,10 @@ class java_lang_Boolean : public Object {
 
     // Makes TRUE and FALSE.
     static void staticInit();
-    static constexpr uint32_t kStaticReferences[] = {
-        offsetof(java_lang_Boolean_Statics, TRUE_), offsetof(java_lang_Boolean_Statics, FALSE_)};
-    static constexpr StaticGroupInfo kStaticGroup =
-        staticGroupInfo<java_lang_Boolean_Statics>(StaticGroup::java_lang_Boolean, kStaticReferences);
+    static constexpr uint32_t kStaticReferences[] = {offsetof(java_lang_Boolean_Statics, TRUE_),
+                                                     offsetof(java_lang_Boolean_Statics, FALSE_)};
+    static constexpr StaticGroupInfo kStaticGroup = staticGroupInfo<java_lang_Boolean_Statics>(
+        StaticGroup::java_lang_Boolean, kStaticReferences);
 
     int32_t value;  // 1 or 0
 };

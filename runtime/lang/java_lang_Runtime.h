@@ -22,8 +22,8 @@ class java_lang_Runtime : public Object {
     // Makes the singleton.
     static void staticInit();
     static constexpr uint32_t kStaticReferences[] = {offsetof(java_lang_Runtime_Statics, instance)};
-    static constexpr StaticGroupInfo kStaticGroup =
-        staticGroupInfo<java_lang_Runtime_Statics>(StaticGroup::java_lang_Runtime, kStaticReferences);
+    static constexpr StaticGroupInfo kStaticGroup = staticGroupInfo<java_lang_Runtime_Statics>(
+        StaticGroup::java_lang_Runtime, kStaticReferences);
 };
 
 inline java_lang_Runtime_Statics& java_lang_RuntimeStatics() {

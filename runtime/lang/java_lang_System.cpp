@@ -49,18 +49,16 @@ void java_lang_System::arraycopy(Object* src, int32_t srcPos, Object* dst, int32
     if (ObjectRuntime::isNullReported(src) || ObjectRuntime::isNullReported(dst)) return;
     const size_t size = elementSizeOf(src->m_classId);
     if (size == 0 || src->m_classId != dst->m_classId) {
-        logMessage("arraycopy: classes %d and %d are not one array class", src->m_classId,
-                   dst->m_classId);
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("arraycopy: classes %d and %d are not one array class",
+                              src->m_classId, dst->m_classId);
         return;
     }
     auto* from = static_cast<Array*>(src);
     auto* to = static_cast<Array*>(dst);
     if (length < 0 || !rangeInside(srcPos, length, from->m_length) ||
         !rangeInside(dstPos, length, to->m_length)) {
-        logMessage("arraycopy: %d elements from %d of %d to %d of %d are out of range", length,
-                   srcPos, from->m_length, dstPos, to->m_length);
-        ObjectRuntime::printStackTrace();
+        ObjectRuntime::report("arraycopy: %d elements from %d of %d to %d of %d are out of range",
+                              length, srcPos, from->m_length, dstPos, to->m_length);
         return;
     }
     if (from->m_elements == nullptr || to->m_elements == nullptr) {

@@ -11,8 +11,8 @@
 class Object;
 
 struct java_lang_System_Statics {
-    Object* out;  // a java_io_PrintStream
-    Object* err;  // the same object as out
+    Object* out;         // a java_io_PrintStream
+    Object* err;         // the same object as out
     Object* properties;  // a java_util_Hashtable
 };
 
@@ -33,9 +33,9 @@ public:
     // out and err (one print stream over the console stream, which discards
     // everything) and the properties table.
     static void staticInit();
-    static constexpr uint32_t kStaticReferences[] = {offsetof(java_lang_System_Statics, out),
-                                                     offsetof(java_lang_System_Statics, err),
-                                                     offsetof(java_lang_System_Statics, properties)};
+    static constexpr uint32_t kStaticReferences[] = {
+        offsetof(java_lang_System_Statics, out), offsetof(java_lang_System_Statics, err),
+        offsetof(java_lang_System_Statics, properties)};
     static constexpr StaticGroupInfo kStaticGroup =
         staticGroupInfo<java_lang_System_Statics>(StaticGroup::java_lang_System, kStaticReferences);
 };

@@ -28,7 +28,9 @@ constexpr uint32_t kGameReferences[] = {offsetof(TestGameStatics, first),
                                         offsetof(TestGameStatics, second)};
 constexpr uint32_t kSpriteReferences[] = {offsetof(TestSpriteStatics, cache)};
 
-TestGameStatics& gameStatics() { return staticFields<TestGameStatics>(StaticGroup::cGame); }
+TestGameStatics& gameStatics() {
+    return staticFields<TestGameStatics>(StaticGroup::cGame);
+}
 
 // What each step saw of the runtime's statics when it ran.
 struct Seen {
@@ -95,12 +97,13 @@ TEST_F(StaticClassTest, RootsAreTheReferenceStaticsInBlockOrder) {
     // before the game's statics, the thirteen reserved ones after them.
     EXPECT_EQ(block->m_staticRoots[2], &gameStatics().first);
     EXPECT_EQ(block->m_staticRoots[3], &gameStatics().second);
-    auto* afterGame = static_cast<ReservedStatics<13>*>(
-        block->groupFields(StaticGroup::ReservedAfterGame));
+    auto* afterGame =
+        static_cast<ReservedStatics<13>*>(block->groupFields(StaticGroup::ReservedAfterGame));
     EXPECT_EQ(block->m_staticRoots[4], &afterGame->references[0]);
     EXPECT_EQ(block->m_staticRoots[16], &afterGame->references[12]);
     EXPECT_EQ(block->m_staticRoots[17], &java_lang_SystemStatics().out);
-    EXPECT_EQ(block->m_staticRoots[block->m_staticRootCount - 1], &java_lang_BooleanStatics().FALSE_);
+    EXPECT_EQ(block->m_staticRoots[block->m_staticRootCount - 1],
+              &java_lang_BooleanStatics().FALSE_);
     std::set<Object**> roots(block->m_staticRoots, block->m_staticRoots + block->m_staticRootCount);
     EXPECT_EQ(roots.count(&java_lang_RuntimeStatics().instance), 1u);
     // The reserved ones stay null.

@@ -52,8 +52,7 @@ TEST_F(ResourceStream, NamesMatchWithoutCaseAndOneLeadingSlash) {
         EXPECT_EQ(open(c.name) != nullptr, c.found);
     }
     // The index is kept in the statics block after the first lookup.
-    EXPECT_NE(javax_microedition_io_ResourceInputStreamStatics().archiveFile,
-              nullptr);
+    EXPECT_NE(javax_microedition_io_ResourceInputStreamStatics().archiveFile, nullptr);
 }
 
 TEST_F(ResourceStream, ReadsStayInsideTheEntry) {

@@ -225,8 +225,7 @@ TEST_F(System, StartUpRunsTheClassLibraryInitialisers) {
 
 TEST_F(System, RuntimeSingleton) {
     java_lang_Runtime::staticInit();
-    auto* runtime =
-        static_cast<java_lang_Runtime*>(java_lang_RuntimeStatics().instance);
+    auto* runtime = static_cast<java_lang_Runtime*>(java_lang_RuntimeStatics().instance);
     ASSERT_NE(runtime, nullptr);
     EXPECT_EQ(runtime->m_classId, 48);
     EXPECT_EQ(runtime->freeMemory(), runtime);
