@@ -1,0 +1,3 @@
+// PROVISIONAL (branch pkg only).
+#pragma once
+void registerGameLayer();
