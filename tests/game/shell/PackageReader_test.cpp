@@ -324,3 +324,30 @@ TEST_F(PackageReader, DamagedCorpusNeverCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+int countLines(const std::string& log, const std::string& what) {
+    int n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
+    return n;
+}
+
+TEST_F(PackageReader, DamageIsLoggedOncePerPackage) {
+    PackageBuilder package;
+    for (int i = 0; i < 4; i++) package.add(i, payload(i, 8));
+    package.splitAt({2}).setOffset(0, 1, 2);
+    startWith({{100, package}, {101, PackageBuilder().add(1, {1})}});
+    cGameStatics().packageMode = 1;
+    testing::internal::CaptureStdout();
+    cGame::openPackage(literal(100), nullptr, 0);
+    // Part 0 is damaged; going to part 1 and back re-reads the same package.
+    for (int n : {0, 1, 2, 0, 9, -1, 3, 1}) cGame::readPackageEntry(n);
+    cGame::openPackage(literal(101), nullptr, 0);
+    cGame::readPackageEntry(5);
+    cGame::readPackageEntry(6);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countLines(log, "package:"), 2) << log;
+}
+
+}  // namespace
