@@ -4,15 +4,19 @@
 
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/PackageFixture.h"
+#include <cstring>
+
+#include "tests/support/StorageFixture.h"
 
 namespace {
 
-class ByteArrayReaderTest : public PackageFixture {
+class ByteArrayReaderTest : public StorageFixture {
 protected:
-    void SetUp() override { start(ArchiveBuilder()); }
+    void SetUp() override { start(); }
     ByteArrayReader* reader(const std::vector<uint8_t>& data) {
-        return ObjectRuntime::make<ByteArrayReader>(bytes(data));
+        ByteArray* a = ObjectRuntime::newByteArray(static_cast<int32_t>(data.size()));
+        if (!data.empty()) std::memcpy(a->data(), data.data(), data.size());
+        return ObjectRuntime::make<ByteArrayReader>(a);
     }
 };
 
