@@ -13,6 +13,7 @@
 #include "runtime/Log.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/Object.h"
+#include "runtime/PendingException.h"
 #include "runtime/StaticClass.h"
 #include "runtime/WordSize.h"
 #include "runtime/lang/java_lang_Thread.h"
@@ -141,16 +142,11 @@ Object* childAt(const ObjectManager::MarkFrame& frame, int32_t index) {
     return loadReference(frame.m_base + offset);
 }
 
-void release(Application* app, Object* object) {
-    if (app->m_movableHeap != nullptr && app->m_movableHeap->free(object)) return;
-    if (app->m_objectHeap != nullptr && app->m_objectHeap->free(object)) return;
-    ::free(object);
-}
-
 }  // namespace
 
 ObjectManager::ObjectManager(Application* application)
     : m_objects(nullptr),
+      m_sizes(nullptr),
       m_capacity(0),
       m_count(0),
       m_application(application),
@@ -184,6 +180,7 @@ ObjectManager::ObjectManager(Application* application)
 ObjectManager::~ObjectManager() {
     MemoryManager::setCollectHook(nullptr);
     ::free(m_objects);
+    ::free(m_sizes);
     ::free(m_markStack);
     ::free(m_outsideMarks);
     ::free(m_objectStarts);
@@ -200,18 +197,37 @@ void ObjectManager::collectForAllocation(int flags) {
     if (ObjectManager* manager = instance()) manager->gc(flags);
 }
 
-bool ObjectManager::registerObject(Object* object) {
+bool ObjectManager::mayTouchObjects(const char* what) {
+    if (ApplicationImpl::instance() == nullptr || ApplicationImpl::currentSlot() != nullptr)
+        return true;
+    ObjectRuntime::report("ObjectManager: %s refused on a thread that is not registered", what);
+    return false;
+}
+
+bool ObjectManager::registerObject(Object* object, size_t size) {
     CriticalSectionLock lock(m_registryLock);
     if (m_count + 1 > m_capacity) {
         const int32_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity * 2;
         auto* objects =
             static_cast<Object**>(calloc(static_cast<size_t>(capacity), sizeof(Object*)));
-        if (objects == nullptr) return false;
-        if (m_count > 0) memcpy(objects, m_objects, sizeof(Object*) * static_cast<size_t>(m_count));
+        auto* sizes =
+            static_cast<uint32_t*>(calloc(static_cast<size_t>(capacity), sizeof(uint32_t)));
+        if (objects == nullptr || sizes == nullptr) {
+            ::free(objects);
+            ::free(sizes);
+            return false;
+        }
+        if (m_count > 0) {
+            memcpy(objects, m_objects, sizeof(Object*) * static_cast<size_t>(m_count));
+            memcpy(sizes, m_sizes, sizeof(uint32_t) * static_cast<size_t>(m_count));
+        }
         ::free(m_objects);
+        ::free(m_sizes);
         m_objects = objects;
+        m_sizes = sizes;
         m_capacity = capacity;
     }
+    m_sizes[m_count] = static_cast<uint32_t>(size);
     m_objects[m_count++] = object;
     if (inObjectHeap(object)) {
         const size_t word = wordIndex(object);
@@ -264,6 +280,7 @@ __attribute__((noinline)) void ObjectManager::gc(int flags) {
 __attribute__((noinline)) void ObjectManager::collect(int flags) {
     StackTraceEntry trace("ObjectManager::gc()");
     if (t_collecting) return;
+    if (!mayTouchObjects("collection")) return;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl != nullptr) {
         if (flags == kPeriodic && GetTickCount() - lastCollectionTick(impl) < kPeriodicIntervalMs)
@@ -472,12 +489,12 @@ void ObjectManager::scanThreadStacks() {
 }
 
 void ObjectManager::sweep() {
-    Application* app = m_application;
     const int32_t swept = m_count;
     int32_t kept = 0;
     for (int32_t i = 0; i < swept; ++i) {
         Object* object = m_objects[i];
         if (isMarked(object) || object->m_collectable == 0) {
+            m_sizes[kept] = m_sizes[i];
             m_objects[kept++] = object;
             continue;
         }
@@ -487,10 +504,14 @@ void ObjectManager::sweep() {
             const size_t word = wordIndex(object);
             m_objectStarts[word / 64] &= ~(uint64_t{1} << (word % 64));
         }
-        release(app, object);
+        // Whichever heap owns the block takes it back.
+        ObjectRuntime::freeRaw(object);
     }
     // Registration order is kept, so the last entry stays the newest object;
     // objects a finalizer registered follow.
-    for (int32_t i = swept; i < m_count; ++i) m_objects[kept++] = m_objects[i];
+    for (int32_t i = swept; i < m_count; ++i) {
+        m_sizes[kept] = m_sizes[i];
+        m_objects[kept++] = m_objects[i];
+    }
     m_count = kept;
 }

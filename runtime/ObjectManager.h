@@ -48,13 +48,23 @@ public:
     // The running application's object manager.
     static ObjectManager* instance();
 
+    // size: the bytes the object was made with, kept beside it in the registry
+    // (a block may be larger), so that checks can read exactly its words.
     // False (nothing registered) when the registry cannot grow.
-    bool registerObject(Object* object);
+    bool registerObject(Object* object, size_t size);
+    // The size registry entry index was made with.
+    size_t objectSize(int32_t index) const { return m_sizes[index]; }
+    // True when the calling thread may touch managed objects: it is registered
+    // (its stack is scanned), or no thread table exists yet. Otherwise reports
+    // what was refused and gives false.
+    static bool mayTouchObjects(const char* what);
     // True when object is a registered object's address.
     bool isRegistered(const void* object);
     // One collection on the calling thread with the other registered threads
     // stopped; flags as above. Also the heaps' allocation-failure hook. A
-    // request from inside a collection (a finalizer's allocation) returns.
+    // request from inside a collection (a finalizer's allocation) returns; one
+    // from a thread that is not registered, whose stack could not be scanned,
+    // is reported and refused.
     void gc(int flags);
     // The three below work only inside a collection, with the world stopped.
     // Marks root and everything reachable from it.
@@ -67,6 +77,8 @@ public:
     void scanThreadStacks();
 
     Object** m_objects;
+    // Parallel to m_objects.
+    uint32_t* m_sizes;
     int32_t m_capacity;
     int32_t m_count;
     Application* m_application;

@@ -15,11 +15,14 @@ namespace ObjectRuntime {
 void* newObject(size_t size, int movable) {
     Application* app = Application::instance();
     if (movable) return allocateRaw(size);
+    // An object made on a thread whose stack is not scanned could be freed
+    // at once.
+    if (!ObjectManager::mayTouchObjects("allocation")) return nullptr;
     void* block = app->m_objectHeap->alloc(size);
     if (block == nullptr) return nullptr;
     memset(block, 0, size);
     // An object the registry cannot hold would never be swept: give it back.
-    if (!app->m_objectManager->registerObject(static_cast<Object*>(block))) {
+    if (!app->m_objectManager->registerObject(static_cast<Object*>(block), size)) {
         app->m_objectHeap->free(block);
         return nullptr;
     }
@@ -29,7 +32,7 @@ void* newObject(size_t size, int movable) {
 void stampHeader(void* block, uint16_t classId) {
     // Written as raw bytes: the object's lifetime has not begun yet.
     auto* bytes = static_cast<unsigned char*>(block);
-    const uint8_t collectable = classId == 52 ? 0 : 1;
+    const uint8_t collectable = classId == ClassId::java_lang_Thread ? 0 : 1;
     const uint8_t marked = 1;
     memcpy(bytes + offsetof(Object, m_classId), &classId, sizeof classId);
     memcpy(bytes + offsetof(Object, m_collectable), &collectable, sizeof collectable);

@@ -2,8 +2,10 @@
 // object; longer strings keep theirs in a movable-heap block owned by m_chars.
 // Every string stores a terminating 0 and counts it in m_count.
 //
-// The characters may move whenever anything allocates: read m_chars again
-// after any call that can allocate instead of keeping the pointer.
+// The characters may move whenever the world stops: at any allocation, and
+// at any park point, where another thread's collection may run (a blocking
+// monitor enter, a sleep, a wait). Read m_chars again after any call that can
+// allocate or park instead of keeping the pointer.
 #pragma once
 
 #include <cstdint>

@@ -20,18 +20,22 @@ bool listed(int32_t index, std::initializer_list<int32_t> entries) {
 }  // namespace
 
 bool cGame::isSpriteEntryNeeded(int32_t index) {
-    const cGame* game = cGame::instance();
-    if (game == nullptr) return true;
-    String* name = game->spritePackageName;
-    const int32_t level = game->savedLevel;
-    if (isPackage(name, 100)) {
+    return isSpriteEntryNeeded(spritePackageName, savedLevel, index);
+}
+
+bool cGame::shouldCacheSpriteImages(int32_t index) {
+    return shouldCacheSpriteImages(spritePackageName, index);
+}
+
+bool cGame::isSpriteEntryNeeded(String* package, int32_t level, int32_t index) {
+    if (isPackage(package, 100)) {
         if (level == 1) return !listed(index, {6, 9});
         if (level == 2) return !listed(index, {8, 10});
         return !listed(index, {6, 7, 8, 9, 10});
     }
-    if (isPackage(name, 101)) return level == 2 || index != 10;
-    if (isPackage(name, 104)) return level == 2 || index != 4;
-    if (isPackage(name, 105)) {
+    if (isPackage(package, 101)) return level == 2 || index != 10;
+    if (isPackage(package, 104)) return level == 2 || index != 4;
+    if (isPackage(package, 105)) {
         if (level == 0) return !listed(index, {1, 3});
         if (level == 1) return !listed(index, {0, 2});
         return !listed(index, {0, 1, 2, 3});
@@ -39,14 +43,12 @@ bool cGame::isSpriteEntryNeeded(int32_t index) {
     return true;
 }
 
-bool cGame::shouldCacheSpriteImages(int32_t index) {
-    const cGame* game = cGame::instance();
-    String* name = game != nullptr ? game->spritePackageName : nullptr;
-    if (isPackage(name, 100)) return index == 4 || index == 9 || index >= 12;
-    if (isPackage(name, 101)) return index >= 11;
-    if (isPackage(name, 102)) return index >= 2;
-    if (isPackage(name, 103) || isPackage(name, 104)) return index >= 5;
-    if (isPackage(name, 105)) return index >= 4;
+bool cGame::shouldCacheSpriteImages(String* package, int32_t index) {
+    if (isPackage(package, 100)) return index == 4 || index == 9 || index >= 12;
+    if (isPackage(package, 101)) return index >= 11;
+    if (isPackage(package, 102)) return index >= 2;
+    if (isPackage(package, 103) || isPackage(package, 104)) return index >= 5;
+    if (isPackage(package, 105)) return index >= 4;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/WordSize.h"
+#include "tests/support/RuntimeChecks.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ const char* heapName(bool movable) {
 std::string failureLine(intptr_t needed, intptr_t used, intptr_t size) {
     return "totalFragmentSizeNeeded=" + std::to_string(needed) +
            " m_heapUsed=" + std::to_string(used) + " m_heapSize=" + std::to_string(size) + "\n";
-}
-
-void expectConsistent(const MemoryManager& heap) {
-    std::string why;
-    EXPECT_TRUE(heap.checkInvariants(&why)) << why;
 }
 
 std::vector<int> g_hookCalls;
@@ -88,7 +84,7 @@ public:
                 EXPECT_EQ(m_heap.free(m_slots[i]), 1);
             }
         }
-        expectConsistent(m_heap);
+        expectHeapSound(&m_heap);
     }
 
     MemoryManager& heap() { return m_heap; }
@@ -192,7 +188,7 @@ TEST_F(MemoryManagerTest, SplitsOnlyWhenTheRestExceedsTheThreshold) {
                 EXPECT_EQ(heap.freeBlockCount(), 0);
             }
             EXPECT_EQ(heap.highWaterMark(), heap.heapUsed());
-            expectConsistent(heap);
+            expectHeapSound(&heap);
         }
     }
 }
@@ -212,7 +208,7 @@ TEST_F(MemoryManagerTest, BestFitTakesTheSmallestFittingBlockLowestFirst) {
     EXPECT_EQ(heap.alloc(requestFor(4, false)), layout.dataAtWord(28));
     EXPECT_EQ(heap.alloc(requestFor(5, false)), layout.dataAtWord(19));
     EXPECT_EQ(heap.alloc(requestFor(5, false)), layout.dataAtWord(9));
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 // --- Freeing ------------------------------------------------------------------
@@ -230,21 +226,21 @@ TEST_F(MemoryManagerTest, FreedBlocksMergeWithFreeNeighbours) {
     ASSERT_EQ(heap.free(layout.data(3)), 1);
     EXPECT_EQ(heap.freeBlockCount(), 2);
     EXPECT_EQ(heap.blockCount(), 6);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 
     // The block between two free blocks joins both into one.
     ASSERT_EQ(heap.free(layout.data(2)), 1);
     EXPECT_EQ(heap.freeBlockCount(), 1);
     EXPECT_EQ(heap.blockCount(), 4);
     EXPECT_EQ(heap.heapUsed(), usedBefore - 12 * W);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
     EXPECT_EQ(heap.alloc(requestFor(12, false)), layout.data(1));
 
     // Freeing at the low end and the high end of the region.
     ASSERT_EQ(heap.free(layout.data(0)), 1);
     ASSERT_EQ(heap.free(layout.data(5)), 1);
     EXPECT_EQ(heap.freeBlockCount(), 2);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
     EXPECT_EQ(heap.highWaterMark(), heap.heapSize());
 }
 
@@ -265,7 +261,7 @@ TEST_F(MemoryManagerTest, FreeOfAForeignPointerReturnsZeroAndChangesNothing) {
     EXPECT_EQ(heap.free(const_cast<void*>(heap.regionEnd())), 0);
     EXPECT_EQ(heap.heapUsed(), used);
     EXPECT_EQ(heap.blockCount(), blocks);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 
     EXPECT_EQ(heap.free(mine), 1);
     EXPECT_EQ(other.free(theirs), 1);
@@ -285,8 +281,8 @@ TEST_F(MemoryManagerTest, SetOwnerLeavesObjectHeapAndForeignBlocksAlone) {
     movable.setOwner(fallback + 16, &slot);
     for (int i = 0; i < 4 * W; ++i) EXPECT_EQ(data[i], 0x5A);
     for (unsigned char byte : fallback) EXPECT_EQ(byte, 0x33);
-    expectConsistent(objects);
-    expectConsistent(movable);
+    expectHeapSound(&objects);
+    expectHeapSound(&movable);
 }
 
 // --- Allocation failure -------------------------------------------------------
@@ -320,7 +316,7 @@ TEST_F(MemoryManagerTest, CollectorRunsWithoutTheHeapLockAndTheRetryUsesWhatItFr
     });
     EXPECT_EQ(heap.alloc(2 * static_cast<size_t>(W)), g_garbage);
     EXPECT_THAT(g_hookCalls, testing::ElementsAre(9));
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 // --- Compaction ---------------------------------------------------------------
@@ -348,7 +344,7 @@ TEST_F(MemoryManagerTest, CompactionIntoHolesMovesAStretchAndRewritesOwners) {
     EXPECT_EQ(heap.heapUsed(), heap.heapSize());
     EXPECT_EQ(heap.freeBlockCount(), 0);
     EXPECT_EQ(heap.blockCount(), 5);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, CompactionIntoHolesTakesTheFirstOfEqualGains) {
@@ -368,7 +364,7 @@ TEST_F(MemoryManagerTest, CompactionIntoHolesTakesTheFirstOfEqualGains) {
     EXPECT_EQ(layout.data(1), layout.dataAtWord(24));
     EXPECT_EQ(layout.data(3), layout.original(3));
     layout.expectUsedPiecesKept();
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, CompactionBySlidingFillsHolesBehindTheLargestFreeBlock) {
@@ -384,7 +380,7 @@ TEST_F(MemoryManagerTest, CompactionBySlidingFillsHolesBehindTheLargestFreeBlock
     EXPECT_EQ(layout.data(2), layout.original(2));
     layout.expectUsedPiecesKept();
     EXPECT_EQ(heap.heapUsed(), heap.heapSize());
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, SlidingIgnoresLargerFreeBlocksTooCloseToTheEnd) {
@@ -396,7 +392,7 @@ TEST_F(MemoryManagerTest, SlidingIgnoresLargerFreeBlocksTooCloseToTheEnd) {
     EXPECT_EQ(heap.alloc(requestFor(16, true)), layout.dataAtWord(0));
     EXPECT_EQ(layout.data(1), layout.dataAtWord(19));
     layout.expectUsedPiecesKept();
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, BlockWithoutOwnerIsNeverMoved) {
@@ -410,7 +406,7 @@ TEST_F(MemoryManagerTest, BlockWithoutOwnerIsNeverMoved) {
     EXPECT_THAT(out, testing::HasSubstr("totalFragmentSizeNeeded="));
     EXPECT_EQ(layout.data(2), layout.original(2));
     layout.expectUsedPiecesKept();
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, MovableHeapDoesNotCompactWhileTheWorldRuns) {
@@ -451,7 +447,7 @@ TEST_F(MemoryManagerTest, MovableHeapFailsAtOnceWhenNeedPlusUsedReachesTheSize) 
                         testing::EndsWith(failureLine(10 * W, heap.heapUsed(), heap.heapSize())));
         }
         layout.expectUsedPiecesKept();
-        expectConsistent(heap);
+        expectHeapSound(&heap);
     }
 }
 

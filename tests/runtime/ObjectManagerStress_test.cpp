@@ -24,130 +24,26 @@
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
+#include "tests/support/TestNode.h"
+#include "tests/support/WorldChecker.h"
 
 namespace {
 
-class StressNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Feedback)
-    static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(StressNode, m_next),
-                                           MANAGED_FIELD_OFFSET(StressNode, m_text)};
-        return {offsets, 2};
-    }
-
-    Object* m_next;
-    int32_t m_tag;
-    String* m_text;  // spells the tag
-};
+// The text a node holds in m_other spells its tag.
+using StressNode = TestNode;
 
 // Its table leaves out one of its two references.
 class UnlistedFieldNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_GameObject)
+    MANAGED_CLASS(Object, TestClassId::kUnlistedFieldNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
-        return {offsets, 1};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
+        return {offsets, std::size(offsets)};
     }
 
     Object* m_listed;
     Object* m_unlisted;
 };
-
-// Object sizes of the classes the checker reads words of.
-size_t instanceSize(uint16_t classId) {
-    switch (classId) {
-        case String::kClassId:
-            return sizeof(String);
-        case ObjectArray::kClassId:
-            return sizeof(ObjectArray);
-        case java_lang_Thread::kClassId:
-            return sizeof(java_lang_Thread);
-        case TestRunnable::kClassId:
-            return sizeof(TestRunnable);
-        case StressNode::kClassId:
-            return sizeof(StressNode);
-        case UnlistedFieldNode::kClassId:
-            return sizeof(UnlistedFieldNode);
-        default:
-            return 0;
-    }
-}
-
-std::string hex(const void* p) {
-    char text[32];
-    snprintf(text, sizeof text, "%p", p);
-    return text;
-}
-
-// With the world stopped: every registered object is live, every aligned word
-// of one that equals a registered object's address is a listed reference
-// field, and no reference leads into the object heap outside the registry.
-// Returns what is wrong.
-std::vector<std::string> checkStoppedWorld(Application* app) {
-    std::vector<std::string> problems;
-    auto report = [&](const std::string& text) {
-        if (problems.size() < 20) problems.push_back(text);
-    };
-    ObjectManager* manager = app->m_objectManager;
-    MemoryManager* heap = app->m_objectHeap;
-    // One byte per heap word: set where a registered object starts. Every
-    // registered object lies in the object heap.
-    const auto heapStart = reinterpret_cast<uintptr_t>(heap->regionStart());
-    std::vector<uint8_t> starts(static_cast<size_t>(heap->heapSize()) / sizeof(uintptr_t));
-    uint8_t* startAt = starts.data();
-    for (int32_t i = 0; i < manager->m_count; ++i) {
-        const auto at = reinterpret_cast<uintptr_t>(manager->m_objects[i]);
-        if (heap->contains(manager->m_objects[i]))
-            startAt[(at - heapStart) / sizeof(uintptr_t)] = 1;
-    }
-    auto isRegistered = [&](uintptr_t value) {
-        return heap->contains(reinterpret_cast<const void*>(value)) &&
-               value % sizeof(uintptr_t) == 0 && startAt[(value - heapStart) / sizeof(uintptr_t)];
-    };
-    auto checkReference = [&](const Object* from, const char* where, const Object* to) {
-        if (to != nullptr && heap->contains(to) && !isRegistered(reinterpret_cast<uintptr_t>(to)))
-            report(std::string(where) + " of " + hex(from) + " leads to freed " + hex(to));
-    };
-    for (int32_t i = 0; i < manager->m_count; ++i) {
-        const Object* object = manager->m_objects[i];
-        const uint16_t id = object->m_classId;
-        if (id >= ObjectRuntime::kClassCount) {
-            report("registered object " + hex(object) + " has class id " + std::to_string(id));
-            continue;
-        }
-        const Class* record = &app->m_statics->m_classes[id];
-        const uint32_t* offsets = record->m_referenceOffsets;
-        const uint32_t* offsetsEnd = offsets ? offsets + record->m_referenceCount : nullptr;
-        const size_t size = instanceSize(id);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(object);
-        for (size_t at = 0; at + sizeof(uintptr_t) <= size; at += sizeof(uintptr_t)) {
-            uintptr_t word;
-            memcpy(&word, bytes + at, sizeof word);
-            if (!isRegistered(word) || std::find(offsets, offsetsEnd, at) != offsetsEnd) continue;
-            report(std::string(record->m_name) + " " + hex(object) + " holds " +
-                   hex(reinterpret_cast<void*>(word)) + " at unlisted offset " +
-                   std::to_string(at));
-        }
-        for (const uint32_t* offset = offsets; offset != offsetsEnd; ++offset) {
-            const Object* to;
-            memcpy(&to, bytes + *offset, sizeof to);
-            checkReference(object, "a field", to);
-        }
-        if (id == ObjectArray::kClassId) {
-            // Read as memory: the array may be the one under construction on
-            // the thread whose allocation asked for the collection.
-            int32_t length;
-            const Object* const* elements;
-            memcpy(&length, bytes + offsetof(Array, m_length), sizeof length);
-            memcpy(&elements, bytes + offsetof(Array, m_elements), sizeof elements);
-            for (int32_t e = 0; e < length && elements != nullptr; ++e)
-                checkReference(object, "an element", elements[e]);
-        }
-    }
-    std::string why;
-    if (!heap->checkInvariants(&why)) report("object heap: " + why);
-    if (!app->m_movableHeap->checkInvariants(&why)) report("movable heap: " + why);
-    return problems;
-}
 
 std::string spell(int32_t tag) {
     // Inline strings (up to 14 characters), and movable-heap ones, some large
@@ -193,7 +89,7 @@ void mutate(StressState& state, unsigned seed) {
                 StressNode* node = ObjectRuntime::make<StressNode>();
                 if (node == nullptr) break;
                 node->m_tag = static_cast<int32_t>(random() % 100000);
-                node->m_text = String::fromCString(spell(node->m_tag).c_str());
+                node->m_other = String::fromCString(spell(node->m_tag).c_str());
                 node->m_next = slots->data()[j];
                 slots->data()[i] = node;
                 break;
@@ -203,7 +99,7 @@ void mutate(StressState& state, unsigned seed) {
                 for (int k = 0; k < 16; ++k) {
                     if (StressNode* node = ObjectRuntime::make<StressNode>()) {
                         node->m_tag = k;
-                        node->m_text = String::fromCString(spell(100 + k).c_str());
+                        node->m_other = String::fromCString(spell(100 + k).c_str());
                     }
                 }
                 break;
@@ -227,7 +123,8 @@ void mutate(StressState& state, unsigned seed) {
                 int steps = 0;
                 for (auto* at = static_cast<StressNode*>(slots->data()[i]); at && steps < 40;
                      at = static_cast<StressNode*>(at->m_next), ++steps) {
-                    if (at->m_classId != StressNode::kClassId || !spells(at->m_text, at->m_tag)) {
+                    if (at->m_classId != StressNode::kClassId ||
+                        !spells(static_cast<String*>(at->m_other), at->m_tag)) {
                         ++state.brokenNodes;
                         break;
                     }
@@ -257,10 +154,7 @@ std::vector<std::string> g_problems;
 
 // Checks the world with it stopped, and keeps what is wrong.
 void checkNow() {
-    ApplicationImpl* impl = ApplicationImpl::instance();
-    impl->suspendOtherThreads();
-    std::vector<std::string> problems = checkStoppedWorld(Application::instance());
-    impl->resumeOtherThreads();
+    std::vector<std::string> problems = checkWorldNow();
     std::lock_guard lock(g_problemsLock);
     g_problems.insert(g_problems.end(), problems.begin(), problems.end());
 }

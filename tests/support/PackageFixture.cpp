@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-#include "game/shell/GameLayer.h"
+#include "game/shell/cGame.h"
+#include "platform/host/PlatformLayer.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/StaticClass.h"
 
 LiteralPoolBuilder PackageFixture::packagePool() {
     LiteralPoolBuilder pool = storePool();
@@ -21,7 +23,9 @@ std::u16string PackageFixture::packageName(int literal) {
 }
 
 void PackageFixture::start(ArchiveBuilder archive) {
-    registerGameLayer();
+    // The reader needs only the game's statics.
+    registerPlatformLayer();
+    StaticClass::registerGroup(cGame::kStaticGroup);
     StorageFixture::start(archive.add(u"constants.bin", packagePool().build()));
 }
 

@@ -2,6 +2,7 @@
 // in-memory package (mode 3).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -348,6 +349,56 @@ TEST_F(PackageReader, DamageIsLoggedOncePerPackage) {
     cGame::readPackageEntry(6);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(countLines(log, "package:"), 2) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackageReader, SpriteEntryDecisions) {
+    start(ArchiveBuilder());
+    // Entries not loaded, by package literal and saved level (3 = any other).
+    struct Skip {
+        int package;
+        int level;
+        std::vector<int> entries;
+    };
+    const Skip skips[] = {
+        {100, 0, {6, 7, 8, 9, 10}}, {100, 1, {6, 9}}, {100, 2, {8, 10}}, {100, 3, {6, 7, 8, 9, 10}},
+        {101, 0, {10}}, {101, 1, {10}}, {101, 2, {}}, {101, 3, {10}},
+        {104, 0, {4}}, {104, 1, {4}}, {104, 2, {}}, {104, 3, {4}},
+        {105, 0, {1, 3}}, {105, 1, {0, 2}}, {105, 2, {0, 1, 2, 3}}, {105, 3, {0, 1, 2, 3}},
+        {102, 0, {}}, {103, 1, {}}, {97, 2, {}},
+    };
+    for (const Skip& s : skips) {
+        for (int i = 0; i < 16; i++) {
+            const bool skipped = std::find(s.entries.begin(), s.entries.end(), i) != s.entries.end();
+            EXPECT_EQ(cGame::isSpriteEntryNeeded(literal(s.package), s.level, i), !skipped)
+                << s.package << " level " << s.level << " entry " << i;
+        }
+    }
+    // Identity with the literal, not equal text.
+    EXPECT_TRUE(cGame::isSpriteEntryNeeded(ObjectRuntime::make<String>(literal(100)), 0, 6));
+
+    struct Cache {
+        int package;
+        std::vector<int> entries;  // of 0..15
+    };
+    const Cache caches[] = {
+        {100, {4, 9, 12, 13, 14, 15}}, {101, {11, 12, 13, 14, 15}},
+        {102, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {103, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}, {104, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {105, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {97, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const Cache& c : caches) {
+        for (int i = 0; i < 16; i++) {
+            const bool cached = std::find(c.entries.begin(), c.entries.end(), i) != c.entries.end();
+            EXPECT_EQ(cGame::shouldCacheSpriteImages(literal(c.package), i), cached)
+                << c.package << " entry " << i;
+            EXPECT_TRUE(cGame::shouldFreeSpriteData(i));
+        }
+    }
 }
 
 }  // namespace
