@@ -455,6 +455,12 @@ ByteArray* cGame::readPackageEntry(int32_t n) {
     advance(after.packagePosition, size);
     if (!unpacked) {
         reportPackage("packed entry %d does not unpack", static_cast<int>(n));
+        // The payload may not have been read at all: the part is reopened
+        // and skipped to where the position says the stream is.
+        const int32_t at = cGameStatics().packagePosition;
+        closeResourceStream();
+        openPart(cGameStatics().currentPart);
+        skipPackageBytes(at);
         return nullptr;
     }
     return data;

@@ -94,6 +94,8 @@ TEST_F(PackageReader, EntriesInBothModes) {
         package.addEmpty();
         package.addPacked(2, PackageSamples::textLike(3000));
         package.addRaw({127});  // packed type 0 without a payload: damaged
+        package.addRaw({127, 93, 0, 0, 1});  // a payload shorter than its header
+        package.add(11, payload(11, 30));
         open(mode, package);
         // Forward, backward within the part, the zero-length and the packed one.
         for (int n : {5, 3, 7, 0, 8, 9, 2, 9, 1}) {
@@ -117,6 +119,9 @@ TEST_F(PackageReader, EntriesInBothModes) {
         EXPECT_EQ(cGameStatics().lzmaOutput, nullptr);
         EXPECT_EQ(cGameStatics().lzmaInput, nullptr);
         EXPECT_EQ(cGameStatics().lzmaProbs, nullptr);
+        // The entry after a payload that was never read is still found.
+        EXPECT_FALSE(entry(11));
+        EXPECT_EQ(entry(12), payload(11, 30));
         stop();
     }
 }
