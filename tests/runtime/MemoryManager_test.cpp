@@ -292,9 +292,7 @@ TEST_F(MemoryManagerTest, ExhaustedHeapCallsTheCollectorOnceThenLogsAndFails) {
     MemoryManager heap(static_cast<size_t>(6 * W), false);
     ASSERT_NE(heap.alloc(requestFor(6, false)), nullptr);
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(heap.alloc(1), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logOf([&] { EXPECT_EQ(heap.alloc(1), nullptr); });
     EXPECT_THAT(g_hookCalls, testing::ElementsAre(9));
     EXPECT_THAT(out, testing::EndsWith("> " + failureLine(3 * W, 6 * W, 6 * W)));
 }
@@ -400,9 +398,7 @@ TEST_F(MemoryManagerTest, BlockWithoutOwnerIsNeverMoved) {
     MemoryManager& heap = layout.heap();
     MemoryManager::setWorldStopped(true);
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logOf([&] { EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr); });
     EXPECT_THAT(out, testing::HasSubstr("totalFragmentSizeNeeded="));
     EXPECT_EQ(layout.data(2), layout.original(2));
     layout.expectUsedPiecesKept();
@@ -413,9 +409,7 @@ TEST_F(MemoryManagerTest, MovableHeapDoesNotCompactWhileTheWorldRuns) {
     Layout layout(true, holesLayout(K::kOwned));
     MemoryManager& heap = layout.heap();
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logOf([&] { EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr); });
     EXPECT_THAT(out, testing::EndsWith(failureLine(24 * W, heap.heapUsed(), heap.heapSize())));
     for (size_t i : {1u, 2u, 4u, 6u}) EXPECT_EQ(layout.data(i), layout.original(i));
     layout.expectUsedPiecesKept();
@@ -432,9 +426,8 @@ TEST_F(MemoryManagerTest, MovableHeapFailsAtOnceWhenNeedPlusUsedReachesTheSize) 
         Layout layout(true, {{6, K::kFree}, {4, K::kOwned}, {4, K::kFree}, {16, K::kOwned}});
         MemoryManager& heap = layout.heap();
         MemoryManager::setWorldStopped(true);
-        testing::internal::CaptureStdout();
-        void* data = heap.alloc(requestFor(c.needWords, true));
-        const std::string out = testing::internal::GetCapturedStdout();
+        void* data = nullptr;
+        const std::string out = logOf([&] { data = heap.alloc(requestFor(c.needWords, true)); });
         SCOPED_TRACE("need " + std::to_string(c.needWords) + " words");
         if (c.fits) {
             EXPECT_EQ(data, layout.dataAtWord(0));
