@@ -19,14 +19,6 @@ bool listed(int32_t index, std::initializer_list<int32_t> entries) {
 
 }  // namespace
 
-bool cGame::isSpriteEntryNeeded(int32_t index) {
-    return isSpriteEntryNeeded(spritePackageName, savedLevel, index);
-}
-
-bool cGame::shouldCacheSpriteImages(int32_t index) {
-    return shouldCacheSpriteImages(spritePackageName, index);
-}
-
 bool cGame::isSpriteEntryNeeded(String* package, int32_t level, int32_t index) {
     if (isPackage(package, 100)) {
         if (level == 1) return !listed(index, {6, 9});
