@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(javax_microedition_midlet_MIDlet, properties),
-};
-
 ByteArray* readAppJadBytes() {
     java_io_InputStream* in = Class::getResourceAsStream(g_NewString(u"app.jad"));
     ByteArray* bytes = javax_microedition_io_File::readAll(in);
@@ -36,7 +32,10 @@ std::u16string widened(const std::string& latin1) {
 static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_midlet_MIDlet>());
 
 ReferenceFieldTable javax_microedition_midlet_MIDlet::referenceFields() {
-    return {kReferenceOffsets, 1};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(javax_microedition_midlet_MIDlet, properties),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 javax_microedition_midlet_MIDlet::javax_microedition_midlet_MIDlet() : properties(nullptr) {
