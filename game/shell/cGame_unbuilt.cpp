@@ -61,7 +61,6 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics*) { UNBUILT("cG
 
 // Saves, startup resources, sounds.
 void cGame::saveOptions() { UNBUILT("cGame::saveOptions"); }
-void cGame::loadStartupResources() { UNBUILT("cGame::loadStartupResources"); }
 void cGame::requestSound(int32_t) { UNBUILT("cGame::requestSound"); }
 void cGame::stopAllSounds() { UNBUILT("QXLibPlayer::stopAllSounds"); }
 void cGame::startSoundThreadIfStopped() { UNBUILT("QXLibPlayer::soundThread"); }
