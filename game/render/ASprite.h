@@ -219,6 +219,8 @@ class ASprite : public Object {
     // The ids and ranges the sections hold against the tables they address,
     // and no frame reaching itself through frame references; -1 when not.
     int32_t checkTables();
+    // Index of frame module i of frame f, or -1 after a report.
+    int32_t fmoduleIndex(int32_t f, int32_t i);
     // Index of AFrame i of animation a, or -1 after a report.
     int32_t aframeIndex(int32_t a, int32_t i);
     // Module m's pixels into the scratch buffer with the current palette;
@@ -237,6 +239,8 @@ class ASprite : public Object {
     // The glyph frame of a frame id, out-of-range ids counting as frame 0.
     int32_t glyphFrame(int32_t f);
     int32_t frameModuleCountOf(int32_t f);
+    // Value k (0-3) of frame f's rectangle, unsigned; 0 without one.
+    int32_t frameRectValue(int32_t f, int32_t k);
     // Drawn or measured range [s, e) of a text of n characters.
     static void textRange(int32_t n, bool drawing, int32_t& s, int32_t& e);
     // The static scratch arrays, made on first use; null when no heap has

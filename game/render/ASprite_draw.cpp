@@ -76,12 +76,8 @@ void ASprite::paintAFrame(javax_microedition_lcdui_Graphics* g, int32_t a, int32
 
 void ASprite::paintFModule(javax_microedition_lcdui_Graphics* g, int32_t f, int32_t i, int32_t x,
                            int32_t y, int32_t fl) {
-    if (!frameInRange(f)) return;
-    if (i < 0 || i >= frameModuleCountOf(f)) {
-        SpriteReport::range(this, "frame module", i, frameModuleCountOf(f));
-        return;
-    }
-    const int32_t k = frameFirstFModule->data()[f] + i;
+    const int32_t k = fmoduleIndex(f, i);
+    if (k < 0) return;
     const int32_t own = static_cast<uint8_t>(fmoduleFlags->data()[k]);
     const int32_t id = static_cast<uint8_t>(fmoduleModule->data()[k]);
     // The palette byte stays set after the call; one outside the palettes

@@ -535,42 +535,44 @@ int32_t ASprite::getFrameCount() {
     return lengthOf(frameFModuleCount);
 }
 
-int32_t ASprite::getFrameWidth(int32_t f) {
+// Value k of frame f's rectangle, unsigned.
+int32_t ASprite::frameRectValue(int32_t f, int32_t k) {
     if (!frameInRange(f) || lengthOf(frameRects) < 4 * (f + 1)) return 0;
     if ((flags & kFlagOffsets16) != 0) {
-        return static_cast<uint16_t>(static_cast<ShortArray*>(frameRects)->data()[4 * f + 2]);
+        return static_cast<uint16_t>(static_cast<ShortArray*>(frameRects)->data()[4 * f + k]);
     }
-    return static_cast<uint8_t>(static_cast<ByteArray*>(frameRects)->data()[4 * f + 2]);
+    return static_cast<uint8_t>(static_cast<ByteArray*>(frameRects)->data()[4 * f + k]);
+}
+
+int32_t ASprite::getFrameWidth(int32_t f) {
+    return frameRectValue(f, 2);
 }
 
 int32_t ASprite::getFrameHeight(int32_t f) {
-    if (!frameInRange(f) || lengthOf(frameRects) < 4 * (f + 1)) return 0;
-    if ((flags & kFlagOffsets16) != 0) {
-        return static_cast<uint16_t>(static_cast<ShortArray*>(frameRects)->data()[4 * f + 3]);
-    }
-    return static_cast<uint8_t>(static_cast<ByteArray*>(frameRects)->data()[4 * f + 3]);
+    return frameRectValue(f, 3);
 }
 
 int32_t ASprite::frameModuleCountOf(int32_t f) {
     return static_cast<uint8_t>(frameFModuleCount->data()[f]);
 }
 
-int32_t ASprite::getFrameModuleX(int32_t f, int32_t i) {
-    if (!frameInRange(f)) return 0;
+int32_t ASprite::fmoduleIndex(int32_t f, int32_t i) {
+    if (!frameInRange(f)) return -1;
     if (i < 0 || i >= frameModuleCountOf(f)) {
         SpriteReport::range(this, "frame module", i, frameModuleCountOf(f));
-        return 0;
+        return -1;
     }
-    return fmoduleX->data()[frameFirstFModule->data()[f] + i];
+    return frameFirstFModule->data()[f] + i;
+}
+
+int32_t ASprite::getFrameModuleX(int32_t f, int32_t i) {
+    const int32_t k = fmoduleIndex(f, i);
+    return k < 0 ? 0 : fmoduleX->data()[k];
 }
 
 int32_t ASprite::getFrameModuleY(int32_t f, int32_t i) {
-    if (!frameInRange(f)) return 0;
-    if (i < 0 || i >= frameModuleCountOf(f)) {
-        SpriteReport::range(this, "frame module", i, frameModuleCountOf(f));
-        return 0;
-    }
-    return fmoduleY->data()[frameFirstFModule->data()[f] + i];
+    const int32_t k = fmoduleIndex(f, i);
+    return k < 0 ? 0 : fmoduleY->data()[k];
 }
 
 int32_t ASprite::getAnimAFrameCount(int32_t a) {

@@ -61,6 +61,18 @@ int SpriteBuilder::addAnim(const std::vector<AFrame>& list) {
     return static_cast<int>(anims.size()) - 1;
 }
 
+SpriteBuilder SpriteBuilder::bitmap(int w, int h, const std::vector<uint8_t>& bits,
+                                   const std::vector<std::vector<uint32_t>>& palettes) {
+    SpriteBuilder b;
+    b.flags = 0x01000000;
+    b.addImage(w, h);
+    b.coloursPerPalette = 2;
+    b.palettes = palettes;
+    b.encoding = 0x0200;
+    b.moduleBytes = {bits};
+    return b;
+}
+
 std::vector<uint8_t> SpriteBuilder::build() const {
     Out o;
     o.u16(0);  // not read
@@ -184,6 +196,24 @@ std::vector<uint8_t> SpriteBuilder::encode(int encoding, const std::vector<uint8
         while (i + k < n && k < max && px[i + k] == px[i]) ++k;
         return k;
     };
+    // Runs of two or more as (count, index); other pixels as literal groups
+    // whose count byte is literalBase + count.
+    auto runsAndLiterals = [&](int literalBase) {
+        for (size_t i = 0; i < n;) {
+            const size_t k = runAt(i, 127);
+            if (k >= 2) {
+                out.push_back(static_cast<uint8_t>(k));
+                out.push_back(px[i]);
+                i += k;
+                continue;
+            }
+            size_t m = 1;
+            while (i + m < n && m < 127 && runAt(i + m, 2) < 2) ++m;
+            out.push_back(static_cast<uint8_t>(literalBase + static_cast<int>(m)));
+            for (size_t j = 0; j < m; ++j) out.push_back(px[i + j]);
+            i += m;
+        }
+    };
     switch (encoding) {
         case 0x0200:
         case 0x0400:
@@ -213,21 +243,7 @@ std::vector<uint8_t> SpriteBuilder::encode(int encoding, const std::vector<uint8
             }
             break;
         case 0x56F2:
-            for (size_t i = 0; i < n;) {
-                const size_t k = runAt(i, 127);
-                if (k >= 2) {
-                    out.push_back(static_cast<uint8_t>(k));
-                    out.push_back(px[i]);
-                    i += k;
-                    continue;
-                }
-                // Literals up to the next run of two.
-                size_t m = 1;
-                while (i + m < n && m < 127 && runAt(i + m, 2) < 2) ++m;
-                out.push_back(static_cast<uint8_t>(m - 128));
-                for (size_t j = 0; j < m; ++j) out.push_back(px[i + j]);
-                i += m;
-            }
+            runsAndLiterals(0x100 - 128);
             break;
         case 0x64F0: {
             const int bits = indexBits(colours);
@@ -240,20 +256,7 @@ std::vector<uint8_t> SpriteBuilder::encode(int encoding, const std::vector<uint8
             break;
         }
         case 0xA256: {
-            for (size_t i = 0; i < n;) {
-                const size_t k = runAt(i, 127);
-                if (k >= 2) {
-                    out.push_back(static_cast<uint8_t>(k));
-                    out.push_back(px[i]);
-                    i += k;
-                    continue;
-                }
-                size_t m = 1;
-                while (i + m < n && m < 127 && runAt(i + m, 2) < 2) ++m;
-                out.push_back(static_cast<uint8_t>(0x80 + m));
-                for (size_t j = 0; j < m; ++j) out.push_back(px[i + j]);
-                i += m;
-            }
+            runsAndLiterals(0x80);
             for (size_t i = 0; i < n;) {
                 const uint8_t a = i < alphas.size() ? alphas[i] : 0xFF;
                 size_t k = 1;

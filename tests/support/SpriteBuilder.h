@@ -71,6 +71,11 @@ public:
 
     std::vector<uint8_t> build() const;
 
+    // A sprite with image data and one w x h module of 1-bit pixels (bits,
+    // most significant first) in two-colour palettes.
+    static SpriteBuilder bitmap(int w, int h, const std::vector<uint8_t>& bits,
+                                const std::vector<std::vector<uint32_t>>& palettes);
+
     // A palette record of a colour format, from 0xAARRGGBB.
     static std::vector<uint8_t> colourRecord(int format, uint32_t argb);
     // Module pixels (palette indices, and alphas for 0xA256 and 0xA562) in an

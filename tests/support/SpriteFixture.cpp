@@ -6,29 +6,11 @@
 
 #include "game/render/RenderLayer.h"
 #include "game/shell/cGame.h"
-#include "platform/host/PlatformLayer.h"
-#include "runtime/ApplicationImpl.h"
-
-namespace {
-ApplicationImpl& processImpl() {
-    static ApplicationImpl impl;
-    return impl;
-}
-}  // namespace
 
 void SpriteFixture::SetUp() {
-    registerPlatformLayer();
     registerRenderStatics();
     StaticClass::registerGroup(cGame::kStaticGroup);
-    testing::internal::CaptureStdout();
-    processImpl().startRuntime();
-    testing::internal::GetCapturedStdout();
-}
-
-void SpriteFixture::TearDown() {
-    testing::internal::CaptureStdout();
-    processImpl().shutdownRuntime();
-    testing::internal::GetCapturedStdout();
+    PlatformFixture::SetUp();
 }
 
 ByteArray* SpriteFixture::bytes(const std::vector<uint8_t>& values) {
@@ -40,6 +22,12 @@ ByteArray* SpriteFixture::bytes(const std::vector<uint8_t>& values) {
 ASprite* SpriteFixture::load(const std::vector<uint8_t>& file) {
     ASprite* s = ObjectRuntime::make<ASprite>();
     return s->load(bytes(file), 0) ? s : nullptr;
+}
+
+IntArray* SpriteFixture::ints(const std::vector<uint32_t>& values) {
+    IntArray* a = ObjectRuntime::newIntArray(static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) a->data()[i] = static_cast<int32_t>(values[i]);
+    return a;
 }
 
 Image* SpriteFixture::canvas(int w, int h, uint16_t fill) {

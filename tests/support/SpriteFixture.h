@@ -12,17 +12,18 @@
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "tests/support/PlatformFixture.h"
 #include "tests/support/SpriteBuilder.h"
 
 using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
 
-class SpriteFixture : public ::testing::Test {
+class SpriteFixture : public PlatformFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     static ByteArray* bytes(const std::vector<uint8_t>& values);
+    static IntArray* ints(const std::vector<uint32_t>& values);
     // A sprite loaded from the bytes; null when load refuses them.
     static ASprite* load(const std::vector<uint8_t>& file);
     static ASprite* load(const SpriteBuilder& b) { return load(b.build()); }

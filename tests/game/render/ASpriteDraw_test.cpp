@@ -15,11 +15,6 @@ using Builder = SpriteBuilder;
 
 class ASpriteDraw : public SpriteFixture {
 protected:
-    static IntArray* ints(const std::vector<uint32_t>& v) {
-        IntArray* a = ObjectRuntime::newIntArray(static_cast<int32_t>(v.size()));
-        for (size_t i = 0; i < v.size(); ++i) a->data()[i] = static_cast<int32_t>(v[i]);
-        return a;
-    }
     // Opaque colours that are not the colour key.
     static std::vector<uint32_t> colours(int n, unsigned seed) {
         std::mt19937 rng(seed);
@@ -139,13 +134,7 @@ TEST_F(ASpriteDraw, CallerFlagsComposeWithEveryFrameModuleTransform) {
 }
 
 TEST_F(ASpriteDraw, MirroringPlacesModulesAtMinusXMinusWidthAndFramesAtMinusX) {
-    Builder b;
-    b.flags = 0x01000000;
-    b.addImage(3, 2);
-    b.coloursPerPalette = 2;
-    b.palettes = {{0, 0xFFFFFFFF}};
-    b.encoding = 0x0200;
-    b.moduleBytes = {{0xFC}};
+    Builder b = Builder::bitmap(3, 2, {0xFC}, {{0, 0xFFFFFFFF}});
     b.addFrame({{0, 2, 0, 0}});
     b.addFrame({{0, 2, 0, 0x10}});
     ASprite* s = load(b);
@@ -289,13 +278,7 @@ TEST_F(ASpriteDraw, ShapesArcsUnderMirrorAndTrianglesUntransformed) {
 }
 
 TEST_F(ASpriteDraw, ClipRejectKeepsAModuleTouchingTheClip) {
-    Builder b;
-    b.flags = 0x01000000;
-    b.addImage(4, 4);
-    b.coloursPerPalette = 2;
-    b.palettes = {{0xFF000000, 0xFFFFFFFF}};
-    b.encoding = 0x0200;
-    b.moduleBytes = {{0xFF, 0xFF}};
+    Builder b = Builder::bitmap(4, 4, {0xFF, 0xFF}, {{0xFF000000, 0xFFFFFFFF}});
     ASprite* s = load(b);
     ASSERT_NE(s, nullptr);
     Image* img = canvas(32, 32);
@@ -316,13 +299,9 @@ TEST_F(ASpriteDraw, ClipRejectKeepsAModuleTouchingTheClip) {
 }
 
 TEST_F(ASpriteDraw, PaletteBytesStaySetAndOutOfRangeOnesAreIgnored) {
-    Builder b;
-    b.flags = 0x01000000 | 0x4000;
-    b.addImage(1, 1);
-    b.coloursPerPalette = 2;
-    b.palettes = {{0xFF000000, 0xFF0000FF}, {0xFF000000, 0xFF00FF00}, {0xFF000000, 0xFFFF0000}};
-    b.encoding = 0x0200;
-    b.moduleBytes = {{0x80}};
+    Builder b = Builder::bitmap(1, 1, {0x80},
+                                {{0xFF000000, 0xFF0000FF}, {0xFF000000, 0xFF00FF00}, {0xFF000000, 0xFFFF0000}});
+    b.flags |= 0x4000;
     b.addFrame({{0, 0, 0, 0, 2}, {0, 1, 0, 0, 7}, {0, 2, 0, 0, 1}});
     b.addFrame({{0, 0, 0, 0, 9}});
     ASprite* s = load(b);

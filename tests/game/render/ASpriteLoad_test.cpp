@@ -260,13 +260,8 @@ TEST_F(ASpriteLoad, UnknownColourFormatOrEncodingDropsOnlyTheImageData) {
 }
 
 TEST_F(ASpriteLoad, OverSixteenPalettesKeepTheFirstSixteen) {
-    Builder b;
-    b.flags = 0x01000000;
-    b.addImage(2, 1);
-    b.coloursPerPalette = 2;
+    Builder b = Builder::bitmap(2, 1, {0x40}, {});
     for (uint32_t p = 0; p < 18; ++p) b.palettes.push_back({0xFF000000 | p, 0xFF000100 | p});
-    b.encoding = 0x0200;
-    b.moduleBytes = {{0x40}};
     ASprite* s = nullptr;
     logOf([&] { s = load(b); });
     ASSERT_NE(s, nullptr);

@@ -70,14 +70,8 @@ TEST_F(ASpritePixels, ColourRecordsByFormat) {
         }
     }
     // Through a file: the palette and the transparency flag.
-    Builder b;
-    b.flags = 0x01000000;
-    b.addImage(1, 1);
+    Builder b = Builder::bitmap(1, 1, {0x00}, {{0xFFF8FCF8, 0x00FF00FF}});
     b.colourFormat = 0x6505;
-    b.coloursPerPalette = 2;
-    b.palettes = {{0xFFF8FCF8, 0x00FF00FF}};
-    b.encoding = 0x0200;
-    b.moduleBytes = {{0x00}};
     ASprite* s = load(b);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->hasTransparency);
@@ -184,13 +178,7 @@ TEST_F(ASpritePixels, DecodersStopAtTheirPixelsAndTheirBytes) {
 }
 
 TEST_F(ASpritePixels, CurrentPaletteStaysInsideThePalettes) {
-    Builder b;
-    b.flags = 0x01000000;
-    b.addImage(1, 1);
-    b.coloursPerPalette = 2;
-    b.palettes = {{0xFF000001, 0}, {0xFF000002, 0}, {0xFF000003, 0}};
-    b.encoding = 0x0200;
-    b.moduleBytes = {{0x00}};
+    Builder b = Builder::bitmap(1, 1, {0x00}, {{0xFF000001, 0}, {0xFF000002, 0}, {0xFF000003, 0}});
     ASprite* s = load(b);
     ASSERT_NE(s, nullptr);
     s->setCurrentPalette(2);

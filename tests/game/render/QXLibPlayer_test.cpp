@@ -13,13 +13,7 @@ protected:
     // Animation 0: times 1, 1; 1: 25 AFrames of one tick; 2: 1, 0, 1;
     // 3: no AFrames. Frame f draws a 1 x 1 module at x = f.
     static ASprite* sprite() {
-        Builder b;
-        b.flags = 0x01000000;
-        b.addImage(1, 1);
-        b.coloursPerPalette = 2;
-        b.palettes = {{0, 0xFF0000FF}, {0, 0xFF00FF00}, {0, 0xFFFF0000}};
-        b.encoding = 0x0200;
-        b.moduleBytes = {{0x80}};
+        Builder b = Builder::bitmap(1, 1, {0x80}, {{0, 0xFF0000FF}, {0, 0xFF00FF00}, {0, 0xFFFF0000}});
         for (int f = 0; f < 3; ++f) b.addFrame({{0, f, 0, 0}});
         b.addAnim({{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}});
         std::vector<Builder::AFrame> many(25, {2, 1, 0, 0, 0});
