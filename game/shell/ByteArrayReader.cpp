@@ -8,9 +8,9 @@
 #include "runtime/String.h"
 
 ReferenceFieldTable ByteArrayReader::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(ByteArrayReader, data),
-                                       MANAGED_FIELD_OFFSET(ByteArrayReader, length)};
-    return {offsets, 2};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(ByteArrayReader, data),
+                                           MANAGED_FIELD_OFFSET(ByteArrayReader, length)};
+    return {offsets, std::size(offsets)};
 }
 
 ByteArrayReader::ByteArrayReader(ByteArray* bytes)

@@ -3,6 +3,7 @@
 #include "platform/storage/AppJad.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_io_File.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
 #include "runtime/Class.h"
 #include "runtime/ObjectRuntime.h"
@@ -71,5 +72,11 @@ void javax_microedition_midlet_MIDlet::loadProperties() {
         String* value = g_NewString(widened(property.value));
         if (key == nullptr || value == nullptr) return;
         properties->put(key, value);
+    }
+}
+
+void javax_microedition_midlet_MIDlet::notifyDestroyed() {
+    if (ApplicationImpl* impl = ApplicationImpl::instance()) {
+        impl->m_running.store(0, std::memory_order_relaxed);
     }
 }
