@@ -183,6 +183,9 @@ struct cGame_Statics {
     Object* equipmentSlots;   // int[6]
     Object* unitAnimTable;    // [type][action] byte records
     Object* effectAnimTable;  // byte record per effect animation
+    // The six object groups of the current zone in objectDrawOrder.
+    int32_t objectGroupStart[6];
+    int32_t objectGroupEnd[6];
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;
@@ -438,6 +441,10 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
 
     // ---- sound -----------------------------------------------------------------
     void requestSound(int32_t sound);
+    // The sound channels' side: every sound stopped, and the sound thread
+    // started again when it has ended.
+    static void stopAllSounds();
+    static void startSoundThreadIfStopped();
 
     // ---- screens and painters --------------------------------------------------
     void paintRotateDevice(javax_microedition_lcdui_Graphics* g);
@@ -496,8 +503,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void setUnitAction(cGame_Unit* unit, int32_t action);
     void toggleWeaponReady(bool playSound);
     int32_t findHostileTypeInZone();
-    void queueZoneEntryEvents();
-    void updateSpecialArea();
+    void triggerZoneEvents();
+    void clearEffectsAndProjectiles();
+    void loadLevelStep();
+    // The record of unitAnimTable[type][action], or null.
+    static ByteArray* unitAnimRecord(int32_t type, int32_t action);
+    // The walk interpolation of a unit in a moving action, added to x and y;
+    // reversed flips both facing tests, divide rounds toward zero.
+    void addWalkShift(cGame_Unit* unit, bool reversed, bool divide, int32_t& x, int32_t& y);
     bool canOpenPauseMenu();
     void openPauseMenu();
 
