@@ -129,3 +129,20 @@ TEST_F(TypedArrays, EntriesPlainAndPacked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TypedArrays, CountedReadersAreLittleEndianAndCountOnlyRealBytes) {
+    auto* in = ObjectRuntime::make<java_io_ByteArrayInputStream>(
+        bytes({0x34, 0x12, 0x78, 0x56, 0x34, 0x92, 0xCD, 0xAB}));
+    cGameStatics().streamBytesRead = 0;
+    EXPECT_EQ(cGame::readStreamU16(in), 0x1234);
+    EXPECT_EQ(cGame::readStreamU32(in), static_cast<int32_t>(0x92345678u));
+    // Past the end a missing byte reads as -1, masked to 0xFF.
+    EXPECT_EQ(cGame::readStreamU32(in), static_cast<int32_t>(0xFFFFABCDu));
+    EXPECT_EQ(cGame::readStreamU16(in), 0xFFFF);
+    EXPECT_EQ(cGame::readStreamByte(in), -1);
+    EXPECT_EQ(cGameStatics().streamBytesRead, 8);
+}
+
+}  // namespace
