@@ -34,6 +34,7 @@ class java_util_Hashtable;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
+class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
 class cGame_Players;
@@ -135,6 +136,10 @@ struct cGame_Statics {
     Object* fonts;          // Object[2]
     Object* uiSprites;      // Object[3]
 
+    // ---- sprites and text (game/render/cGame_sprites.cpp, cGame_text.cpp) ------
+    Object* tilePixels;  // int[256]: a 16 x 16 block of tileColor for translucent fills
+    int32_t tileColor;
+
     // ---- resource packages -----------------------------------------------------
     String* packageName;
     java_io_InputStream* packageStream;
@@ -178,6 +183,9 @@ struct cGame_Statics {
     Object* equipmentSlots;   // int[6]
     Object* unitAnimTable;    // [type][action] byte records
     Object* effectAnimTable;  // byte record per effect animation
+    // The six object groups of the current zone in objectDrawOrder.
+    int32_t objectGroupStart[6];
+    int32_t objectGroupEnd[6];
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;
@@ -226,6 +234,8 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     offsetof(cGame_Statics, spriteBankF),
     offsetof(cGame_Statics, fonts),
     offsetof(cGame_Statics, uiSprites),
+    // sprites and text
+    offsetof(cGame_Statics, tilePixels),
     // resource packages
     offsetof(cGame_Statics, packageName),
     offsetof(cGame_Statics, packageStream),
@@ -413,8 +423,28 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static void freeTextCache();
     static String* formatText(String* text, ObjectArray* args);
 
+    // ---- sprites and text (game/render/cGame_sprites.cpp, cGame_text.cpp) ------
+    // An ASprite from entry n of the open package, its images built for
+    // every palette when cacheImages, its raw data then dropped when
+    // freeData; null for an empty, missing or damaged entry.
+    static ASprite* loadSprite(int32_t n, bool cacheImages, bool freeData);
+    // loadSprite's work on an entry's bytes.
+    static ASprite* loadSpriteFromBytes(ByteArray* data, bool cacheImages, bool freeData);
+    // The translucent fill of filled-rectangle modules with partial alpha.
+    static void prepareTranslucentFill(int32_t colour);
+    static void fillTranslucentRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y,
+                                    int32_t w, int32_t h);
+    // Text with the body font; align 0x10 left, 0x20 centred, 0x40 right.
+    // extra has no effect. Returns x + the measured width.
+    static int32_t drawText(javax_microedition_lcdui_Graphics* g, String* text, int32_t x,
+                            int32_t y, int32_t extra, int32_t align);
+
     // ---- sound -----------------------------------------------------------------
     void requestSound(int32_t sound);
+    // The sound channels' side: every sound stopped, and the sound thread
+    // started again when it has ended.
+    static void stopAllSounds();
+    static void startSoundThreadIfStopped();
 
     // ---- screens and painters --------------------------------------------------
     void paintRotateDevice(javax_microedition_lcdui_Graphics* g);
@@ -473,8 +503,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void setUnitAction(cGame_Unit* unit, int32_t action);
     void toggleWeaponReady(bool playSound);
     int32_t findHostileTypeInZone();
-    void queueZoneEntryEvents();
-    void updateSpecialArea();
+    void triggerZoneEvents();
+    void clearEffectsAndProjectiles();
+    void loadLevelStep();
+    // The record of unitAnimTable[type][action], or null.
+    static ByteArray* unitAnimRecord(int32_t type, int32_t action);
+    // The walk interpolation of a unit in a moving action, added to x and y;
+    // reversed flips both facing tests, divide rounds toward zero.
+    void addWalkShift(cGame_Unit* unit, bool reversed, bool divide, int32_t& x, int32_t& y);
     bool canOpenPauseMenu();
     void openPauseMenu();
 
