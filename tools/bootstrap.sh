@@ -8,7 +8,8 @@ build=$1; shift
 packages=(build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libvorbisidec-dev libsdl2-dev
-  libfreetype-dev fonts-dejavu-core libpixman-1-dev)
+  libfreetype-dev fonts-dejavu-core libpixman-1-dev
+  libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev libvorbis-dev vorbis-tools sox)
 
 missing=()
 for p in "${packages[@]}"; do
