@@ -76,7 +76,9 @@ BENCHMARK(BM_MonitorEnterExit_TwoThreads)->Threads(2)->UseRealTime();
 void BM_InstanceOf_Superclass(benchmark::State& state) {
     ensureRuntime();
     Object* exception = ObjectRuntime::make<java_lang_IllegalArgumentException>(nullptr);
-    for (auto _ : state) benchmark::DoNotOptimize(ObjectRuntime::instanceOf(exception, 35));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ObjectRuntime::instanceOf(exception, ClassId::java_lang_Exception));
 }
 BENCHMARK(BM_InstanceOf_Superclass);
 
@@ -93,7 +95,8 @@ BENCHMARK(BM_InstanceOf_Interface);
 void BM_InstanceOf_Unrelated(benchmark::State& state) {
     ensureRuntime();
     Object* exception = ObjectRuntime::make<java_lang_IllegalArgumentException>(nullptr);
-    for (auto _ : state) benchmark::DoNotOptimize(ObjectRuntime::instanceOf(exception, 52));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ObjectRuntime::instanceOf(exception, ClassId::java_lang_Thread));
 }
 BENCHMARK(BM_InstanceOf_Unrelated);
 

@@ -12,21 +12,12 @@
 #include "runtime/ObjectManager.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
+#include "tests/support/TestNode.h"
 
 namespace {
 
 // A small game-like object: two references and a plain field.
-class BenchNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
-    static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BenchNode, m_next),
-                                           MANAGED_FIELD_OFFSET(BenchNode, m_name)};
-        return {offsets, 2};
-    }
-    Object* m_next;
-    Object* m_name;
-    int32_t m_value;
-};
+using BenchNode = TestNode;
 
 // The runtime for one benchmark, with its start-up log kept off the report.
 class World {
@@ -72,7 +63,7 @@ __attribute__((noinline)) bool buildLiveSet(Application* app, int64_t live) {
         const auto chain = static_cast<int32_t>(made % kChains);
         auto* node = ObjectRuntime::make<BenchNode>();
         if (node == nullptr) return false;
-        if (made % 10 == 0 && ++made < live) node->m_name = String::fromCString("unit");
+        if (made % 10 == 0 && ++made < live) node->m_other = String::fromCString("unit");
         node->m_next = chains->data()[chain];
         chains->data()[chain] = node;
     }

@@ -34,8 +34,31 @@ void Application::init() {
     StaticClass::initialize(m_statics);
 }
 
+namespace {
+std::atomic<Application::MIDletFactory> g_midletFactory{nullptr};
+std::atomic<Application::MIDletDestroyer> g_midletDestroyer{nullptr};
+}  // namespace
+
+void Application::setMIDletDestroyer(MIDletDestroyer destroyer) {
+    g_midletDestroyer = destroyer;
+}
+
+void Application::setMIDletFactory(MIDletFactory factory) {
+    g_midletFactory = factory;
+}
+
+Application::MIDletFactory Application::midletFactory() {
+    return g_midletFactory;
+}
+
 void Application::close() {
     logMessage("Application::close");
+    logMessage("Application::destoryMIDlet");
+    if (m_midlet != nullptr) {
+        if (MIDletDestroyer destroyer = g_midletDestroyer.load()) destroyer(m_midlet);
+    } else {
+        logMessage("m_midlet is already NULL.");
+    }
     m_screenImage = nullptr;
     m_screenGraphics = nullptr;
     m_midlet = nullptr;
@@ -48,6 +71,13 @@ void Application::close() {
     }
     if (m_objectManager != nullptr) {
         m_objectManager->gc(ObjectManager::kShutdown);
+        // Shut-down took the collector lock before it stopped the world; it
+        // must be free before the object manager that owns it goes.
+        ApplicationImpl* impl = ApplicationImpl::instance();
+        if (impl != nullptr && impl->m_shutdownCollectorLock == &m_objectManager->m_gcLock) {
+            impl->m_shutdownCollectorLock = nullptr;
+            LeaveCriticalSection(&m_objectManager->m_gcLock);
+        }
         delete m_objectManager;
         m_objectManager = nullptr;
     }

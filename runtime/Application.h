@@ -11,6 +11,7 @@ class StringBuffer;
 class StaticClass;
 class ObjectManager;
 class MemoryManager;
+class javax_microedition_midlet_MIDlet;
 
 class Application {
 public:
@@ -19,9 +20,38 @@ public:
     // The running application (ApplicationImpl::m_application).
     static Application* instance();
 
+    // Makes the program's MIDlet (constructed, not yet started); null when
+    // it cannot be made. The game layer installs it before start-up.
+    using MIDletFactory = javax_microedition_midlet_MIDlet* (*)();
+    static void setMIDletFactory(MIDletFactory factory);
+    static MIDletFactory midletFactory();
+    // Calls the MIDlet's destroyApp(true) for close; the platform, which
+    // knows the MIDlet class, installs it.
+    using MIDletDestroyer = void (*)(Object* midlet);
+    static void setMIDletDestroyer(MIDletDestroyer destroyer);
+
     // Heaps, object manager, statics block and class initialisers.
     void init();
-    // Frees the statics, runs the shut-down collection and frees the heaps.
+
+    // The host's side, on the main thread unless said otherwise; each call
+    // into managed code ends at the top level (a throwable left pending is
+    // logged and cleared). Creates the MIDlet and calls its startApp.
+    void startApp();
+    // Pause and resume act once, and only with a MIDlet and a displayable.
+    void pauseApp();
+    void resumeApp();
+    // Stores the screen image and makes the screen graphics on it.
+    void setScreenImage(Object* image);
+    // Paints the current displayable into the screen image, on the calling
+    // thread (the game thread), then offers a periodic collection.
+    void paintCurrent();
+    // To the current displayable, when one is set.
+    void keyPressed(int32_t keyCode);
+    void keyReleased(int32_t keyCode);
+
+    // Destroys the MIDlet (destroyApp(true)), frees the statics, runs the
+    // shut-down collection and frees the heaps. Runs with every other
+    // managed thread stopped.
     void close();
 
     // Logs "stacktrace:\n" and the call trace, newest first.

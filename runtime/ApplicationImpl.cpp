@@ -156,6 +156,7 @@ void ApplicationImpl::shutdownRuntime() {
         std::lock_guard lock(m_parkLock);
         mainThread = m_threadTable[0].m_thread;
         for (ThreadSlot& slot : m_threadTable) slot = ThreadSlot{};
+        ++m_runGeneration;
     }
     free(mainThread);
     free(m_outOfMemoryError);
@@ -231,7 +232,8 @@ ThreadSlot* ApplicationImpl::beginThread(int index) {
     t_currentSlot = slot;
     void* top = stackTopOfThisThread();
     std::unique_lock lock(m_parkLock);
-    m_parkChanged.wait(lock, [&] { return mayRun(std::this_thread::get_id()); });
+    const uint32_t run = m_runGeneration;
+    m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(std::this_thread::get_id()); });
     slot->m_stackTop = top;
     slot->m_parked = 0;
     return slot;
@@ -291,7 +293,8 @@ __attribute__((noinline)) void ApplicationImpl::suspendOtherThreads() {
             self->m_parked = 1;
             m_parkChanged.notify_all();
         }
-        m_parkChanged.wait(lock, [&] { return mayRun(me); });
+        const uint32_t run = m_runGeneration;
+        m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(me); });
         if (countAsParked) {
             self->m_parked = 0;
             self->m_savedStackPointer = nullptr;
@@ -326,7 +329,10 @@ void ApplicationImpl::park(ThreadSlot* slot, void* stackPointer) {
 
 void ApplicationImpl::unpark(ThreadSlot* slot) {
     std::unique_lock lock(m_parkLock);
-    m_parkChanged.wait(lock, [&] { return mayRun(std::this_thread::get_id()); });
+    // A thread the shut-down stopped never runs again, not even when a later
+    // run of the host (tests) starts the world anew.
+    const uint32_t run = m_runGeneration;
+    m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(std::this_thread::get_id()); });
     slot->m_parked = 0;
     slot->m_savedStackPointer = nullptr;
 }

@@ -69,6 +69,23 @@ public:
     // main thread's record.
     void shutdownRuntime();
 
+    // The host's side (main thread). start: the runtime, the screen image
+    // over the display's back buffer, the MIDlet started; always true.
+    bool start();
+    // The host loop until m_running is cleared, then shutdown.
+    void run();
+    // One pass of the host loop.
+    void runPass();
+    // Stops the other managed threads for good, closes the application and
+    // the display; a second call finds nothing left.
+    void shutdown();
+    // Creates and opens the back end named by type ("GDI", "DDRAW", "AUTO")
+    // on the main window into m_display.
+    bool openDisplay(LPCWSTR type);
+    // One volume step on both channels of the wave-out volume.
+    void volumeUp();
+    void volumeDown();
+
     // The first free slot now holds thread (parked, nothing to scan, until
     // the thread begins to run); -1 when all 8 are used.
     int registerThread(java_lang_Thread* thread);
@@ -159,6 +176,11 @@ public:
     MonitorEntry m_firstMonitorChunk[kMonitorChunkEntries];
     uint32_t m_lastCollectionTick = 0;
 
+    // Held by shut-down from before it stops the world until the final
+    // collection is done, so that no thread can be stopped while it holds
+    // the collector lock that collection needs.
+    CRITICAL_SECTION* m_shutdownCollectorLock = nullptr;
+
 private:
     void park(ThreadSlot* slot, void* stackPointer);
     void unpark(ThreadSlot* slot);
@@ -171,6 +193,8 @@ private:
     std::condition_variable m_parkChanged;
     std::thread::id m_stopper;
     int m_stopDepth = 0;
+    // Moves on at each shut-down of the runtime; under m_parkLock.
+    uint32_t m_runGeneration = 0;
     bool m_threadTableLockMade = false;
     java_lang_Throwable* m_outOfMemoryError = nullptr;
     // Threads waiting for a free monitor entry, and their wake-up.

@@ -61,10 +61,19 @@ void store(Array* array, int32_t index, T value, Access access = Access::kPlain)
 
 }  // namespace
 
-int32_t Array::elementSizeOf(const Array* array) {
-    const uint16_t id = array->m_classId;
-    if (id < ObjectArray::kClassId || id > DoubleArray::kClassId) return 0;
-    return kElementSizes[id - ObjectArray::kClassId];
+int32_t Array::elementSizeOf(uint16_t classId) {
+    // From the real element types: reference elements are a machine word,
+    // not the device's 4 bytes.
+    static constexpr int32_t kElementSizes[] = {
+        sizeof(ObjectArray::ElementType), sizeof(BoolArray::ElementType),
+        sizeof(ByteArray::ElementType),   sizeof(CharArray::ElementType),
+        sizeof(ShortArray::ElementType),  sizeof(IntArray::ElementType),
+        sizeof(Long64Array::ElementType), sizeof(FloatArray::ElementType),
+        sizeof(DoubleArray::ElementType),
+    };
+    static_assert(DoubleArray::kClassId - ObjectArray::kClassId + 1 == std::size(kElementSizes));
+    if (classId < ObjectArray::kClassId || classId > DoubleArray::kClassId) return 0;
+    return kElementSizes[classId - ObjectArray::kClassId];
 }
 
 void Array::construct(int32_t n) {
@@ -256,7 +265,7 @@ bool isIndexReported(int32_t index, int32_t length) {
 }
 
 bool isRangeReported(int32_t offset, int64_t count, int32_t length) {
-    if (offset >= 0 && count >= 0 && offset + count <= length) return false;
+    if (rangeInside(offset, count, length)) return false;
     ObjectRuntime::report("IndexOutOfBounds offset=%d count=%lld length=%d", offset,
                           static_cast<long long>(count), length);
     return true;

@@ -13,16 +13,14 @@
 
 class Array : public Object {
 public:
-    // Element sizes by class id, ObjectArray (4) to DoubleArray (12).
-    static constexpr int32_t kElementSizes[9] = {
-        static_cast<int32_t>(ObjectRuntime::kReferenceSize), 1, 1, 2, 2, 4, 8, 4, 8};
-
     virtual int32_t elementSize() = 0;
     void finalize() override;
 
-    // The element size of the array's class from its class id (0 for an
-    // object that is not an array).
-    static int32_t elementSizeOf(const Array* array);
+    // The element size of an array class, from its element type (0 for a
+    // class that is not an array class); the array factory and arraycopy
+    // both size elements by it.
+    static int32_t elementSizeOf(uint16_t classId);
+    static int32_t elementSizeOf(const Array* array) { return elementSizeOf(array->m_classId); }
 
     // A zeroed block of length x elementSize bytes from the movable heap, or
     // from the C heap when that fails; null when the length is below 1.
@@ -94,41 +92,41 @@ class TypedArray : public Array {
     const Element* data() const { return static_cast<const Element*>(m_elements); }
 };
 
-class ObjectArray : public TypedArray<Object*, 4> {
+class ObjectArray : public TypedArray<Object*, ClassId::ObjectArray> {
 public:
     using TypedArray::TypedArray;
 };
-class BoolArray : public TypedArray<int8_t, 5> {
+class BoolArray : public TypedArray<int8_t, ClassId::BoolArray> {
 public:
     using TypedArray::TypedArray;
 };
-class ByteArray : public TypedArray<int8_t, 6> {
+class ByteArray : public TypedArray<int8_t, ClassId::ByteArray> {
 public:
     using TypedArray::TypedArray;
 };
-class CharArray : public TypedArray<uint16_t, 7> {
+class CharArray : public TypedArray<uint16_t, ClassId::CharArray> {
 public:
     using TypedArray::TypedArray;
     // A new String of the characters up to the first 0, or all of them.
     String* toString() override;
 };
-class ShortArray : public TypedArray<int16_t, 8> {
+class ShortArray : public TypedArray<int16_t, ClassId::ShortArray> {
 public:
     using TypedArray::TypedArray;
 };
-class IntArray : public TypedArray<int32_t, 9> {
+class IntArray : public TypedArray<int32_t, ClassId::IntArray> {
 public:
     using TypedArray::TypedArray;
 };
-class Long64Array : public TypedArray<int64_t, 10> {
+class Long64Array : public TypedArray<int64_t, ClassId::Long64Array> {
 public:
     using TypedArray::TypedArray;
 };
-class FloatArray : public TypedArray<float, 11> {
+class FloatArray : public TypedArray<float, ClassId::FloatArray> {
 public:
     using TypedArray::TypedArray;
 };
-class DoubleArray : public TypedArray<double, 12> {
+class DoubleArray : public TypedArray<double, ClassId::DoubleArray> {
 public:
     using TypedArray::TypedArray;
 };
@@ -164,8 +162,13 @@ void fillMultiArray(ObjectArray* array, const char* descriptor, int32_t levels,
 // True, after logging the index and length and the stack trace, when index
 // is outside 0..length-1.
 bool isIndexReported(int32_t index, int32_t length);
-// True, after the same report, when [offset, offset + count) is not inside
-// 0..length or count is negative.
+// True when [offset, offset + count) lies inside 0..length and count is not
+// negative; every range test of the class library and the platform uses it.
+constexpr bool rangeInside(int32_t offset, int64_t count, int32_t length) {
+    return offset >= 0 && count >= 0 && offset + count <= length;
+}
+// True, after the same report as isIndexReported, when the range is not
+// inside (rangeInside).
 bool isRangeReported(int32_t offset, int64_t count, int32_t length);
 
 }  // namespace ObjectRuntime

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "runtime/ClassTable.h"
+
 class String;
 class java_io_InputStream;
 
 class Class {
 public:
-    static constexpr uint16_t kClassId = 1;
+    static constexpr uint16_t kClassId = ClassId::Class;
 
     // True when record or one of its superclasses has target's class id.
     static bool isSubclassOf(Class* record, Class* target);

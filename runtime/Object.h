@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>  // std::size, for the reference-field tables
 
 #include "runtime/ClassTable.h"
 
@@ -19,7 +20,7 @@ struct ReferenceFieldTable {
 
 class Object {
 public:
-    static constexpr uint16_t kClassId = 0;
+    static constexpr uint16_t kClassId = ClassId::Object;
     static constexpr uint16_t kFreedClassId = 0xFEEE;
     // Classes with reference fields declare their own; the rest inherit this.
     static ReferenceFieldTable referenceFields() { return {nullptr, 0}; }

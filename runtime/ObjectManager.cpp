@@ -200,8 +200,7 @@ void ObjectManager::collectForAllocation(int flags) {
 bool ObjectManager::mayTouchObjects(const char* what) {
     if (ApplicationImpl::instance() == nullptr || ApplicationImpl::currentSlot() != nullptr)
         return true;
-    logMessage("ObjectManager: %s refused on a thread that is not registered", what);
-    ObjectRuntime::printStackTrace();
+    ObjectRuntime::report("ObjectManager: %s refused on a thread that is not registered", what);
     return false;
 }
 

@@ -32,7 +32,7 @@ void* newObject(size_t size, int movable) {
 void stampHeader(void* block, uint16_t classId) {
     // Written as raw bytes: the object's lifetime has not begun yet.
     auto* bytes = static_cast<unsigned char*>(block);
-    const uint8_t collectable = classId == 52 ? 0 : 1;
+    const uint8_t collectable = classId == ClassId::java_lang_Thread ? 0 : 1;
     const uint8_t marked = 1;
     memcpy(bytes + offsetof(Object, m_classId), &classId, sizeof classId);
     memcpy(bytes + offsetof(Object, m_collectable), &collectable, sizeof collectable);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages) and builds one tree.
 # Usage: tools/bootstrap.sh BUILD_DIR [extra cmake options...]
+# Given options, the configure step runs again so that they take effect.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1; shift
@@ -9,7 +10,11 @@ packages=(build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libvorbisidec-dev libsdl2-dev
   libfreetype-dev fonts-dejavu-core libpixman-1-dev
+<<<<<<< HEAD
   libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev libvorbis-dev vorbis-tools sox)
+=======
+  liblzma-dev)
+>>>>>>> main
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,7 +28,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" </dev/null
 fi
 
-if [ ! -f "$build/build.ninja" ]; then
+# Options always reach the cache: a tree configured earlier without them
+# (./play.sh before ./test.sh) would otherwise build without them.
+if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
   cmake -S "$root" -B "$build" -G Ninja "$@"
 fi
 cmake --build "$build" -j "$(nproc)"

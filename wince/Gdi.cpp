@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "wince/Stretch.h"
 #include "wince/SystemFont.h"
+#include "wince/VirtualDevice.h"
 
 namespace {
 
-enum class GdiKind : uint32_t { Font = 0x464F4E54, Bitmap = 0x4249544D };
+enum class GdiKind : uint32_t { Font = 0x464F4E54, Bitmap = 0x4249544D, Brush = 0x42525348 };
 
 std::atomic<int> g_liveObjects{0};
 std::atomic<bool> g_failAllocations{false};
@@ -20,11 +22,6 @@ wince::SystemFont& currentFace() {
                                                          : wince::SystemFont::dejaVuSans();
 }
 
-// DIB words are 0x00RRGGBB; COLORREF is 0x00BBGGRR.
-uint32_t toDibWord(COLORREF c) {
-    return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 int textLength(LPCWSTR text, int count) {
     if (text == nullptr) return 0;
     if (count >= 0) return count;
@@ -33,10 +30,53 @@ int textLength(LPCWSTR text, int count) {
     return n;
 }
 
+// Pixels of a bitmap or of the screen for the length of one call.
+struct Surface {
+    uint8_t* bits;
+    int width;
+    int height;
+    int stride;  // bytes per row
+    int bitsPerPixel;
+    bool topDown;
+
+    uint8_t* row(int y) const {
+        const int r = topDown ? y : height - 1 - y;
+        return bits + static_cast<size_t>(r) * static_cast<size_t>(stride);
+    }
+    // As 0x00BBGGRR.
+    COLORREF get(int x, int y) const {
+        if (bitsPerPixel == 16) {
+            uint16_t v;
+            memcpy(&v, row(y) + static_cast<size_t>(x) * 2, 2);
+            return RGB(static_cast<BYTE>((v >> 11) << 3), static_cast<BYTE>(((v >> 5) & 0x3F) << 2),
+                       static_cast<BYTE>((v & 0x1F) << 3));
+        }
+        uint32_t v;
+        memcpy(&v, row(y) + static_cast<size_t>(x) * 4, 4);
+        return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
+    }
+    // c is 0x00BBGGRR.
+    void set(int x, int y, COLORREF c) const {
+        const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        if (bitsPerPixel == 16) {
+            const uint16_t v = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+            memcpy(row(y) + static_cast<size_t>(x) * 2, &v, 2);
+        } else {
+            const uint32_t v = r << 16 | g << 8 | b;
+            memcpy(row(y) + static_cast<size_t>(x) * 4, &v, 4);
+        }
+    }
+};
+
 }  // namespace
 
 struct HFONT__ {
     GdiKind kind;
+};
+
+struct HBRUSH__ {
+    GdiKind kind;
+    COLORREF color;
 };
 
 struct HBITMAP__ {
@@ -44,12 +84,13 @@ struct HBITMAP__ {
     int width;
     int height;
     bool topDown;
+    int bitsPerPixel;
+    int stride;
     int selections;  // contexts that have it selected
-    uint32_t* bits;
+    void* bits;
 
-    uint32_t* row(int y) {
-        const int r = topDown ? y : height - 1 - y;
-        return bits + static_cast<size_t>(r) * static_cast<size_t>(width);
+    Surface surface() {
+        return Surface{static_cast<uint8_t*>(bits), width, height, stride, bitsPerPixel, topDown};
     }
 };
 
@@ -58,11 +99,15 @@ struct HDC__ {
     HBITMAP bitmap;
     COLORREF textColor;
     COLORREF bkColor;
+    int bkMode;
+    int stretchMode;
+    bool window;  // draws on the screen
 };
 
 namespace {
 
 HFONT__ g_systemFont{GdiKind::Font};
+HBRUSH__ g_blackBrush{GdiKind::Brush, RGB(0, 0, 0)};
 
 GdiKind kindOf(HGDIOBJ object) {
     GdiKind kind;
@@ -70,16 +115,49 @@ GdiKind kindOf(HGDIOBJ object) {
     return kind;
 }
 
+HDC newContext(bool window) {
+    ++g_liveObjects;
+    return new HDC__{&g_systemFont, nullptr, RGB(0, 0, 0), RGB(255, 255, 255), OPAQUE,
+                     COLORONCOLOR, window};
+}
+
+// Runs f on the context's pixels; false when it has none. Drawing on the
+// screen makes a new frame when present is set.
+template <class F>
+bool withTarget(HDC dc, bool present, F&& f) {
+    if (dc->window) {
+        wince::VirtualDevice::instance().withScreen(
+            [&](uint16_t* pixels, int width, int height) {
+                f(Surface{reinterpret_cast<uint8_t*>(pixels), width, height, width * 2, 16, true});
+            },
+            present);
+        return true;
+    }
+    if (dc->bitmap == nullptr) return false;
+    f(dc->bitmap->surface());
+    return true;
+}
+
 }  // namespace
 
 HDC CreateCompatibleDC(HDC) {
     if (g_failAllocations) return nullptr;
-    ++g_liveObjects;
-    return new HDC__{&g_systemFont, nullptr, RGB(0, 0, 0), RGB(255, 255, 255)};
+    return newContext(false);
+}
+
+HDC GetDC(HWND) {
+    return newContext(true);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    if (dc == nullptr || !dc->window) return 0;
+    delete dc;
+    --g_liveObjects;
+    return 1;
 }
 
 BOOL DeleteDC(HDC dc) {
-    if (dc == nullptr) return FALSE;
+    if (dc == nullptr || dc->window) return FALSE;
     if (dc->bitmap) --dc->bitmap->selections;
     delete dc;
     --g_liveObjects;
@@ -87,26 +165,37 @@ BOOL DeleteDC(HDC dc) {
 }
 
 HGDIOBJ GetStockObject(int object) {
-    return object == SYSTEM_FONT ? &g_systemFont : nullptr;
+    switch (object) {
+        case SYSTEM_FONT: return &g_systemFont;
+        case BLACK_BRUSH: return &g_blackBrush;
+        default: return nullptr;
+    }
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (dc == nullptr || object == nullptr) return nullptr;
-    if (kindOf(object) == GdiKind::Font) {
-        HFONT previous = dc->font;
-        dc->font = static_cast<HFONT>(object);
-        return previous;
+    switch (kindOf(object)) {
+        case GdiKind::Font: {
+            HFONT previous = dc->font;
+            dc->font = static_cast<HFONT>(object);
+            return previous;
+        }
+        case GdiKind::Bitmap: {
+            if (dc->window) return nullptr;
+            HBITMAP previous = dc->bitmap;
+            if (previous) --previous->selections;
+            dc->bitmap = static_cast<HBITMAP>(object);
+            ++dc->bitmap->selections;
+            return previous;
+        }
+        case GdiKind::Brush: return nullptr;
     }
-    HBITMAP previous = dc->bitmap;
-    if (previous) --previous->selections;
-    dc->bitmap = static_cast<HBITMAP>(object);
-    ++dc->bitmap->selections;
-    return previous;
+    return nullptr;
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
     if (object == nullptr) return FALSE;
-    if (kindOf(object) == GdiKind::Font) return TRUE;
+    if (kindOf(object) != GdiKind::Bitmap) return TRUE;
     auto* bitmap = static_cast<HBITMAP>(object);
     if (bitmap->selections > 0) return FALSE;
     free(bitmap->bits);
@@ -160,17 +249,29 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         return nullptr;
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
-        h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biWidth <= 0 ||
+        h.biHeight == 0 || h.biHeight == INT32_MIN || h.biWidth > 16384) {
+        return nullptr;
+    }
+    if (h.biBitCount == 16) {
+        // Only the RGB565 masks, which follow the header.
+        if (h.biCompression != BI_BITFIELDS) return nullptr;
+        DWORD masks[3];
+        memcpy(masks, reinterpret_cast<const uint8_t*>(info) + sizeof(BITMAPINFOHEADER),
+               sizeof masks);
+        if (masks[0] != 0xF800 || masks[1] != 0x07E0 || masks[2] != 0x001F) return nullptr;
+    } else if (h.biBitCount != 32 || h.biCompression != BI_RGB) {
         return nullptr;
     }
     const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    const size_t words = static_cast<size_t>(h.biWidth) * static_cast<size_t>(height);
-    auto* pixels = static_cast<uint32_t*>(calloc(words, sizeof(uint32_t)));
+    if (height > 16384) return nullptr;
+    const int stride = (h.biWidth * h.biBitCount / 8 + 3) & ~3;
+    void* pixels = calloc(static_cast<size_t>(stride) * static_cast<size_t>(height), 1);
     if (pixels == nullptr) return nullptr;
     ++g_liveObjects;
     *bits = pixels;
-    return new HBITMAP__{GdiKind::Bitmap, h.biWidth, height, h.biHeight < 0, 0, pixels};
+    return new HBITMAP__{GdiKind::Bitmap, h.biWidth, height, h.biHeight < 0, h.biBitCount, stride,
+                         0, pixels};
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
@@ -187,39 +288,105 @@ COLORREF SetBkColor(HDC dc, COLORREF color) {
     return previous;
 }
 
-int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT) {
-    if (dc == nullptr || rect == nullptr || dc->bitmap == nullptr || dc->font == nullptr) return 0;
+int SetBkMode(HDC dc, int mode) {
+    if (dc == nullptr || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+    const int previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
+}
+
+int SetStretchBltMode(HDC dc, int mode) {
+    if (dc == nullptr || mode <= 0) return 0;
+    const int previous = dc->stretchMode;
+    dc->stretchMode = mode;
+    return previous;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (dc == nullptr || rect == nullptr || brush == nullptr || kindOf(brush) != GdiKind::Brush)
+        return 0;
+    return withTarget(dc, true, [&](const Surface& s) {
+        const int left = std::max<LONG>(rect->left, 0), top = std::max<LONG>(rect->top, 0);
+        const int right = std::min<LONG>(rect->right, s.width);
+        const int bottom = std::min<LONG>(rect->bottom, s.height);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) s.set(x, y, brush->color);
+    }) ? 1 : 0;
+}
+
+int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+    if (dc == nullptr || rect == nullptr || dc->font == nullptr) return 0;
     wince::SystemFont& face = currentFace();
     if (!face.available()) return 0;
-    HBITMAP bitmap = dc->bitmap;
-    const int left = std::max<LONG>(rect->left, 0);
-    const int top = std::max<LONG>(rect->top, 0);
-    const int right = std::min<LONG>(rect->right, bitmap->width);
-    const int bottom = std::min<LONG>(rect->bottom, bitmap->height);
-    const uint32_t background = toDibWord(dc->bkColor);
-    const uint32_t ink = toDibWord(dc->textColor);
-    for (int y = top; y < bottom; ++y) {
-        uint32_t* row = bitmap->row(y);
-        for (int x = left; x < right; ++x) row[x] = background;
-    }
     const int n = textLength(text, count);
-    int64_t pen = rect->left;
-    const int64_t baseline = int64_t{rect->top} + face.ascent();
-    for (int i = 0; i < n && pen < right; ++i) {
-        const wince::SystemFont::Glyph& g = face.glyph(text[i]);
-        for (int gy = 0; gy < g.rows; ++gy) {
-            const int64_t y = baseline - g.top + gy;
-            if (y < top || y >= bottom) continue;
-            uint32_t* row = bitmap->row(static_cast<int>(y));
-            for (int gx = 0; gx < g.width; ++gx) {
-                const int64_t x = pen + g.left + gx;
-                if (x < left || x >= right) continue;
-                if (g.ink[static_cast<size_t>(gy * g.width + gx)]) row[x] = ink;
+    const bool drawn = withTarget(dc, true, [&](const Surface& s) {
+        const int left = std::max<LONG>(rect->left, 0);
+        const int top = std::max<LONG>(rect->top, 0);
+        const int right = std::min<LONG>(rect->right, s.width);
+        const int bottom = std::min<LONG>(rect->bottom, s.height);
+        if (dc->bkMode == OPAQUE) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) s.set(x, y, dc->bkColor);
+        }
+        int64_t pen = rect->left;
+        if (format & DT_CENTER) {
+            int64_t width = 0;
+            for (int i = 0; i < n; ++i) width += face.glyph(text[i]).advance;
+            pen = int64_t{rect->left} + (int64_t{rect->right} - rect->left - width) / 2;
+        }
+        const int64_t baseline = int64_t{rect->top} + face.ascent();
+        for (int i = 0; i < n && pen < right; ++i) {
+            const wince::SystemFont::Glyph& g = face.glyph(text[i]);
+            for (int gy = 0; gy < g.rows; ++gy) {
+                const int64_t y = baseline - g.top + gy;
+                if (y < top || y >= bottom) continue;
+                for (int gx = 0; gx < g.width; ++gx) {
+                    const int64_t x = pen + g.left + gx;
+                    if (x < left || x >= right) continue;
+                    if (g.ink[static_cast<size_t>(gy * g.width + gx)])
+                        s.set(static_cast<int>(x), static_cast<int>(y), dc->textColor);
+                }
+            }
+            pen += g.advance;
+        }
+    });
+    return drawn ? face.height() : 0;
+}
+
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    if (destination == nullptr || source == nullptr || source->bitmap == nullptr ||
+        rop != SRCCOPY || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return FALSE;
+    const Surface from = source->bitmap->surface();
+    if (sourceX < 0 || sourceY < 0 || int64_t{sourceX} + sourceWidth > from.width ||
+        int64_t{sourceY} + sourceHeight > from.height)
+        return FALSE;
+    return withTarget(destination, true, [&](const Surface& to) {
+        // The part of the destination inside its surface, and the source
+        // rectangle that maps onto it.
+        const int firstX = std::max(x, 0), endX = std::min(x + width, to.width);
+        const int firstY = std::max(y, 0), endY = std::min(y + height, to.height);
+        if (firstX >= endX || firstY >= endY) return;
+        if (to.bitsPerPixel == from.bitsPerPixel && firstX == x && endX == x + width &&
+            firstY == y && endY == y + height) {
+            const int bytes = to.bitsPerPixel / 8;
+            const int64_t fromStride = from.topDown ? from.stride : -int64_t{from.stride};
+            const int64_t toStride = to.topDown ? to.stride : -int64_t{to.stride};
+            wince::stretchNearest(
+                {const_cast<uint8_t*>(from.row(sourceY)) + static_cast<size_t>(sourceX) * bytes,
+                 sourceWidth, sourceHeight, fromStride},
+                {to.row(y) + static_cast<size_t>(x) * bytes, width, height, toStride}, bytes);
+            return;
+        }
+        for (int dy = firstY; dy < endY; ++dy) {
+            const int sy = sourceY + static_cast<int>(int64_t{dy - y} * sourceHeight / height);
+            for (int dx = firstX; dx < endX; ++dx) {
+                const int sx = sourceX + static_cast<int>(int64_t{dx - x} * sourceWidth / width);
+                to.set(dx, dy, from.get(sx, sy));
             }
         }
-        pen += g.advance;
-    }
-    return face.height();
+    }) ? TRUE : FALSE;
 }
 
 namespace wince {

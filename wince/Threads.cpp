@@ -1,9 +1,11 @@
 // Kernel thread calls of the stand-in, on POSIX threads.
 #include "wince/WinCE.h"
+#include "wince/DeviceInternals.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -25,7 +27,10 @@ struct KernelThread {
     int openHandles = 1;
     LPTHREAD_START_ROUTINE start = nullptr;
     LPVOID parameter = nullptr;
+    uint64_t serial = 0;  // order of creation, for the threads of one session
 };
+
+std::atomic<uint64_t> g_nextSerial{1};
 
 struct Registry {
     std::mutex mutex;
@@ -108,6 +113,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD stackSize, LPTHREAD_START_ROUTI
     auto thread = std::make_shared<KernelThread>();
     thread->start = start;
     thread->parameter = parameter;
+    thread->serial = g_nextSerial++;
     thread->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
 
     pthread_attr_t attributes;
@@ -197,3 +203,23 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
     return pthread_mutex_trylock(&section->mutex) == 0 ? TRUE : FALSE;
 }
+
+namespace wince {
+
+uint64_t nextThreadSerial() {
+    return g_nextSerial.load();
+}
+
+int runningThreadsSince(uint64_t serial) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    int count = 0;
+    for (auto& [id, thread] : r.threads) {
+        if (thread->foreign || thread->serial < serial) continue;
+        std::lock_guard threadLock(thread->mutex);
+        if (!thread->finished && thread->suspendCount == 0) ++count;
+    }
+    return count;
+}
+
+}  // namespace wince

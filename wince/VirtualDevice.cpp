@@ -1,7 +1,13 @@
 #include "wince/VirtualDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "wince/DeviceInternals.h"
+#include "wince/DirectDraw.h"
+#include "wince/WinCE.h"
+#include "wince/Windows.h"
 
 namespace wince {
 
@@ -34,17 +40,35 @@ void ManualClock::sleep(uint32_t milliseconds) {
         return;
     }
     std::unique_lock lock(m_mutex);
-    const uint32_t start = m_now;
+    const uint64_t deadline = m_elapsed + milliseconds;
+    auto entry = m_deadlines.insert(deadline);
     ++m_sleepers;
     m_changed.notify_all();
-    m_changed.wait(lock, [&] { return m_now - start >= milliseconds; });
+    m_changed.wait(lock, [&] { return m_elapsed >= deadline; });
+    m_deadlines.erase(entry);
     --m_sleepers;
+    m_changed.notify_all();
 }
 
 void ManualClock::advance(uint32_t milliseconds) {
     std::lock_guard lock(m_mutex);
     m_now += milliseconds;
+    m_elapsed += milliseconds;
     m_changed.notify_all();
+}
+
+void ManualClock::poke() {
+    std::lock_guard lock(m_mutex);
+    m_changed.notify_all();
+}
+
+bool ManualClock::settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        if (stop && stop()) return true;
+        const auto ahead = std::distance(m_deadlines.upper_bound(m_elapsed), m_deadlines.end());
+        return ahead >= count;
+    });
 }
 
 int ManualClock::sleepers() {
@@ -63,6 +87,143 @@ void VirtualDevice::setThreadIdOverride(uint32_t id) {
 
 uint32_t VirtualDevice::threadIdOverride() {
     return t_threadIdOverride;
+}
+
+void VirtualDevice::reset() {
+    Windows::reset();
+    resetWindowClasses();
+    resetPowerQueues();
+    resetMessageQueue();
+    DirectDraw::setAvailable(false);
+    std::lock_guard lock(m_mutex);
+    m_screenWidth = 480;
+    m_screenHeight = 800;
+    m_screen.assign(480 * 800, 0);
+    m_presents = 0;
+    m_orientation = DMDO_0;
+    m_orientationLocked = false;
+    m_uiLanguage = 0x0409;
+    m_volume = 0;
+    m_calls.clear();
+    m_frontEnd = nullptr;
+}
+
+void VirtualDevice::setScreenSize(int width, int height) {
+    std::lock_guard lock(m_mutex);
+    m_screenWidth = std::max(width, 1);
+    m_screenHeight = std::max(height, 1);
+    m_screen.assign(static_cast<size_t>(m_screenWidth) * static_cast<size_t>(m_screenHeight), 0);
+}
+
+int VirtualDevice::screenWidth() {
+    std::lock_guard lock(m_mutex);
+    return m_screenWidth;
+}
+
+int VirtualDevice::screenHeight() {
+    std::lock_guard lock(m_mutex);
+    return m_screenHeight;
+}
+
+void VirtualDevice::withScreen(
+    const std::function<void(uint16_t* pixels, int width, int height)>& f, bool present) {
+    std::lock_guard lock(m_mutex);
+    f(m_screen.data(), m_screenWidth, m_screenHeight);
+    if (present) ++m_presents;
+}
+
+ScreenFrame VirtualDevice::screen() {
+    std::lock_guard lock(m_mutex);
+    return ScreenFrame{m_screenWidth, m_screenHeight, m_presents, m_screen};
+}
+
+uint32_t VirtualDevice::presentCount() {
+    std::lock_guard lock(m_mutex);
+    return m_presents;
+}
+
+uint32_t VirtualDevice::orientation() {
+    std::lock_guard lock(m_mutex);
+    return m_orientation;
+}
+
+bool VirtualDevice::setOrientation(uint32_t orientation) {
+    std::lock_guard lock(m_mutex);
+    if (m_orientationLocked) return false;
+    m_orientation = orientation;
+    return true;
+}
+
+void VirtualDevice::lockOrientation(bool locked) {
+    std::lock_guard lock(m_mutex);
+    m_orientationLocked = locked;
+}
+
+void VirtualDevice::rotate(uint32_t orientation) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_orientation = orientation;
+    }
+    Windows::broadcast(WM_WININICHANGE, 0, 0);
+}
+
+uint16_t VirtualDevice::uiLanguage() {
+    std::lock_guard lock(m_mutex);
+    return m_uiLanguage;
+}
+
+void VirtualDevice::setUiLanguage(uint16_t languageId) {
+    std::lock_guard lock(m_mutex);
+    m_uiLanguage = languageId;
+}
+
+uint32_t VirtualDevice::volume() {
+    std::lock_guard lock(m_mutex);
+    return m_volume;
+}
+
+void VirtualDevice::setVolume(uint32_t volume) {
+    std::lock_guard lock(m_mutex);
+    m_volume = volume;
+}
+
+void VirtualDevice::powerTransition(uint32_t flags) {
+    broadcastPowerTransition(flags);
+}
+
+void VirtualDevice::logCall(const std::string& line) {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(line);
+}
+
+std::vector<std::string> VirtualDevice::calls() {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+void VirtualDevice::clearCalls() {
+    std::lock_guard lock(m_mutex);
+    m_calls.clear();
+}
+
+void VirtualDevice::setFrontEnd(FrontEnd* frontEnd) {
+    std::lock_guard lock(m_mutex);
+    m_frontEnd = frontEnd;
+}
+
+FrontEnd* VirtualDevice::frontEnd() {
+    std::lock_guard lock(m_mutex);
+    return m_frontEnd;
+}
+
+void VirtualDevice::setInProcess(bool inProcess) {
+    std::lock_guard lock(m_mutex);
+    m_inProcess = inProcess;
+}
+
+bool VirtualDevice::inProcess() {
+    std::lock_guard lock(m_mutex);
+    return m_inProcess;
 }
 
 }  // namespace wince

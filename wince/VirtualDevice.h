@@ -3,7 +3,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace wince {
 
@@ -32,12 +36,39 @@ public:
     void advance(uint32_t milliseconds);
     // Number of threads currently blocked in sleep.
     int sleepers();
+    // Waits (in real time, at most timeoutMs) until at least count threads
+    // sleep towards a deadline still ahead of the clock, so that an advance
+    // is seen by every sleeper before the next one; also ends when stop()
+    // holds (checked whenever the clock changes or is poked). False on the
+    // timeout.
+    bool settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop = nullptr);
+    // Wakes settle to look at its stop condition again.
+    void poke();
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     uint32_t m_now;
     int m_sleepers = 0;
+    // Deadlines of the sleepers, as ticks since the clock's start.
+    std::multiset<uint64_t> m_deadlines;
+    uint64_t m_elapsed = 0;
+};
+
+// What a front end does on the main thread inside the message pump (turn its
+// own events into window messages) and when a frame reaches the screen.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    virtual void pumpEvents() = 0;
+};
+
+// The screen as the device shows it: RGB565, rows top-down.
+struct ScreenFrame {
+    int width = 0;
+    int height = 0;
+    uint32_t serial = 0;  // presents so far
+    std::vector<uint16_t> pixels;
 };
 
 class VirtualDevice {
@@ -52,9 +83,72 @@ public:
     static void setThreadIdOverride(uint32_t id);
     static uint32_t threadIdOverride();
 
+    // Back to a fresh device: 480 x 800 portrait screen cleared, no windows,
+    // English UI, volume 0, power on, no calls logged, no front end.
+    void reset();
+
+    // The physical screen. Resizing clears it.
+    void setScreenSize(int width, int height);
+    int screenWidth();
+    int screenHeight();
+    // Runs f with the screen's pixels under the device lock (GDI draws this
+    // way); present marks a new frame.
+    void withScreen(const std::function<void(uint16_t* pixels, int width, int height)>& f,
+                    bool present);
+    ScreenFrame screen();
+    uint32_t presentCount();
+
+    // The display orientation (DMDO_*). A locked orientation refuses changes.
+    uint32_t orientation();
+    bool setOrientation(uint32_t orientation);
+    void lockOrientation(bool locked);
+    // The user rotates the device: the orientation changes and every window
+    // is told of the settings change.
+    void rotate(uint32_t orientation);
+
+    uint16_t uiLanguage();
+    void setUiLanguage(uint16_t languageId);
+    uint32_t volume();
+    void setVolume(uint32_t volume);
+
+    // The power manager sends a PBT_TRANSITION with these flags to every
+    // queue that asked for notifications.
+    void powerTransition(uint32_t flags);
+
+    // A log of the platform calls the stand-in only records (shell, keyboard,
+    // display settings, focus messages): one line per call.
+    void logCall(const std::string& line);
+    std::vector<std::string> calls();
+    void clearCalls();
+
+    void setFrontEnd(FrontEnd* frontEnd);
+    FrontEnd* frontEnd();
+
+    // Set while a HeadlessSession runs the program on a thread of the
+    // current process: ExitProcess then ends only that thread.
+    void setInProcess(bool inProcess);
+    bool inProcess();
+
 private:
     SystemClock m_systemClock;
     TickSource* m_clock = &m_systemClock;
+    std::mutex m_mutex;
+    int m_screenWidth = 480;
+    int m_screenHeight = 800;
+    std::vector<uint16_t> m_screen = std::vector<uint16_t>(480 * 800);
+    uint32_t m_presents = 0;
+    uint32_t m_orientation = 0;
+    bool m_orientationLocked = false;
+    uint16_t m_uiLanguage = 0x0409;
+    uint32_t m_volume = 0;
+    std::vector<std::string> m_calls;
+    FrontEnd* m_frontEnd = nullptr;
+    bool m_inProcess = false;
+};
+
+// Thrown by ExitProcess inside an in-process session.
+struct ProcessExit {
+    int code;
 };
 
 // Installs a manual clock for the lifetime of the object.

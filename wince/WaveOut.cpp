@@ -408,7 +408,12 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size) {
     });
 }
 
-MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume) {
+MMRESULT waveOutGetVolume(HWAVEOUT device, DWORD* volume) {
+    if (device == nullptr) {
+        if (volume == nullptr) return MMSYSERR_INVALPARAM;
+        *volume = wince::VirtualDevice::instance().volume();
+        return MMSYSERR_NOERROR;
+    }
     return onStream(device, [&](Device& d, Stream& s) -> MMRESULT {
         if (volume == nullptr) return MMSYSERR_INVALPARAM;
         if (!(d.m_support & WAVECAPS_VOLUME)) return MMSYSERR_NOTSUPPORTED;
@@ -419,6 +424,10 @@ MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume) {
 }
 
 MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume) {
+    if (device == nullptr) {
+        wince::VirtualDevice::instance().setVolume(volume);
+        return MMSYSERR_NOERROR;
+    }
     return onStream(device, [&](Device& d, Stream& s) -> MMRESULT {
         if (!(d.m_support & WAVECAPS_VOLUME)) return MMSYSERR_NOTSUPPORTED;
         if (d.failing(Call::SetVolume)) return MMSYSERR_ERROR;

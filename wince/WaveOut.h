@@ -7,23 +7,18 @@
 
 #include <cstdint>
 
+#include "wince/Volume.h"
 #include "wince/WinCE.h"
 
-using MMRESULT = UINT;
 using DWORD_PTR = uintptr_t;
 using UINT_PTR = uintptr_t;
-
-struct HWAVEOUT__;
-using HWAVEOUT = HWAVEOUT__*;
 using LPHWAVEOUT = HWAVEOUT*;
 
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_ERROR = 1;
 constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
 constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 constexpr MMRESULT MMSYSERR_NOMEM = 7;
 constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT WAVERR_BADFORMAT = 32;
 constexpr MMRESULT WAVERR_STILLPLAYING = 33;
 constexpr MMRESULT WAVERR_UNPREPARED = 34;
@@ -128,9 +123,9 @@ MMRESULT waveOutRestart(HWAVEOUT device);
 // Position since the last reset; TIME_MS, TIME_SAMPLES and TIME_BYTES are
 // answered, anything else is answered in bytes.
 MMRESULT waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size);
-// Low word left (or only) channel, high word right; 0xFFFF is full.
-MMRESULT waveOutGetVolume(HWAVEOUT device, LPDWORD volume);
-MMRESULT waveOutSetVolume(HWAVEOUT device, DWORD volume);
+// waveOutGetVolume and waveOutSetVolume (wince/Volume.h): low word left (or
+// only) channel, high word right, 0xFFFF full; a handle's own volume, or
+// with a null handle the device's master volume.
 // 16.16 fixed-point factor; 0x10000 is normal speed.
 MMRESULT waveOutGetPlaybackRate(HWAVEOUT device, LPDWORD rate);
 MMRESULT waveOutSetPlaybackRate(HWAVEOUT device, DWORD rate);

@@ -200,11 +200,20 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[1];
 };
 
+constexpr int BLACK_BRUSH = 4;
 constexpr int SYSTEM_FONT = 13;
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_BITFIELDS = 3;
 constexpr UINT DT_TOP = 0;
 constexpr UINT DT_LEFT = 0;
+constexpr UINT DT_CENTER = 0x00000001;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+constexpr int BILINEAR = 5;
+constexpr DWORD SRCCOPY = 0x00CC0020;
 // Threads: POSIX threads underneath. A thread's handle value is its id, as on
 // the device's kernel, so a thread id can be used wherever a handle is taken.
 // Priorities (0 highest .. 7 lowest) are recorded, not applied.
@@ -255,3 +264,204 @@ BOOL ShowWindow(HWND window, int command);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
+
+// Window classes, windows and the message queue.
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+struct HICON__;
+using HICON = HICON__*;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__*;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+struct HMENU__;
+using HMENU = HMENU__*;
+using ATOM = WORD;
+using LPCSTR = const char*;
+
+struct WNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+};
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_WININICHANGE = 0x001A;
+constexpr UINT WM_SETTINGCHANGE = WM_WININICHANGE;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+constexpr int SW_SHOW = 5;
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+// Virtual keys the host maps.
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_LWIN = 0x5B;
+constexpr UINT VK_RWIN = 0x5C;
+constexpr UINT VK_NUMPAD0 = 0x60;
+constexpr UINT VK_NUMPAD9 = 0x69;
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F2 = 0x71;
+constexpr UINT VK_F3 = 0x72;
+constexpr UINT VK_F4 = 0x73;
+constexpr UINT VK_F6 = 0x75;
+constexpr UINT VK_F7 = 0x76;
+constexpr UINT VK_F8 = 0x77;
+constexpr UINT VK_F9 = 0x78;
+constexpr UINT VK_PROCESSKEY = 0xE5;
+constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+
+constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(int low, int high) {
+    return static_cast<LPARAM>((static_cast<uint32_t>(low) & 0xFFFF) |
+                               (static_cast<uint32_t>(high) & 0xFFFF) << 16);
+}
+
+// Fails (0) for a class name that is already registered.
+ATOM RegisterClassW(const WNDCLASSW* windowClass);
+// WM_CREATE reaches the window procedure inside the call; null when the class
+// is unknown or the procedure answers WM_CREATE with -1.
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID parameter);
+BOOL DestroyWindow(HWND window);
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window procedure on the window's own thread at once; from any
+// other thread the message is queued for it.
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// Never waits. A filter window still receives WM_QUIT.
+BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageW(const MSG* message);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL UpdateWindow(HWND window);
+// A null window means the whole screen.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+HWND GetFocus();
+int GetSystemMetrics(int index);
+
+// Process calls.
+DWORD GetModuleFileNameW(HANDLE module, LPWSTR fileName, DWORD size);
+WORD GetUserDefaultUILanguage();
+// Ends the process through the C run time's exit (exit-time destructors run).
+// Inside an in-process session (wince::HeadlessSession) it ends only the
+// session's main thread, by throwing wince::ProcessExit.
+[[noreturn]] void ExitProcess(UINT exitCode);
+
+// Shell: full-screen mode, all-keys mode, the keyboard and the input method.
+constexpr DWORD SHFS_SHOWTASKBAR = 0x0001;
+constexpr DWORD SHFS_HIDETASKBAR = 0x0002;
+constexpr DWORD SHFS_SHOWSIPBUTTON = 0x0004;
+constexpr DWORD SHFS_HIDESIPBUTTON = 0x0008;
+constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
+constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
+BOOL SHFullScreen(HWND window, DWORD state);
+BOOL AllKeys(BOOL all);
+void keybd_event(BYTE virtualKey, BYTE scan, DWORD flags, uintptr_t extra);
+UINT ImmGetVirtualKey(HWND window);
+
+// Display settings: only the orientation.
+constexpr DWORD DM_DISPLAYORIENTATION = 0x00800000;
+constexpr DWORD DMDO_0 = 0;
+constexpr DWORD DMDO_90 = 1;
+constexpr DWORD DMDO_180 = 2;
+constexpr DWORD DMDO_270 = 4;
+constexpr DWORD CDS_TEST = 0x00000002;
+constexpr DWORD CDS_RESET = 0x40000000;
+constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
+constexpr LONG DISP_CHANGE_FAILED = -1;
+constexpr LONG DISP_CHANGE_BADMODE = -2;
+
+struct DEVMODEW {
+    WORD dmSize;
+    DWORD dmFields;
+    DWORD dmDisplayOrientation;
+};
+LONG ChangeDisplaySettingsEx(LPCWSTR deviceName, DEVMODEW* mode, HWND window, DWORD flags,
+                             LPVOID parameter);
+
+// Message queues and power notifications.
+constexpr DWORD MSGQUEUE_NOPRECOMMIT = 0x00000001;
+constexpr DWORD PBT_TRANSITION = 0x00000001;
+constexpr DWORD POWER_STATE_ON = 0x00010000;
+constexpr DWORD POWER_STATE_IDLE = 0x00100000;
+constexpr DWORD POWER_STATE_SUSPEND = 0x00200000;
+constexpr DWORD POWER_STATE_UNATTENDED = 0x00400000;
+
+struct MSGQUEUEOPTIONS {
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwMaxMessages;
+    DWORD cbMaxMessage;
+    BOOL bReadAccess;
+};
+struct POWER_BROADCAST {
+    DWORD Message;
+    DWORD Flags;
+    DWORD Length;
+    WCHAR SystemPowerState[1];
+};
+// Null when the options are missing or wrong.
+HANDLE CreateMsgQueue(LPCWSTR name, MSGQUEUEOPTIONS* options);
+BOOL CloseMsgQueue(HANDLE queue);
+// timeout 0: FALSE at once when the queue is empty.
+BOOL ReadMsgQueue(HANDLE queue, LPVOID buffer, DWORD size, LPDWORD bytesRead, DWORD timeout,
+                  DWORD* flags);
+HANDLE RequestPowerNotifications(HANDLE queue, DWORD flags);
+DWORD StopPowerNotifications(HANDLE notifications);

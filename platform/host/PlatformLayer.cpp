@@ -1,5 +1,6 @@
 #include "platform/host/PlatformLayer.h"
 
+#include "platform/host/HostLayer.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "platform/lcdui/LcduiLayer.h"
 #include "platform/storage/StorageLayer.h"
@@ -9,4 +10,5 @@ void registerPlatformLayer() {
     registerStorageLayer();
     registerLcduiLayer();
     StaticClass::registerGroup(javax_microedition_midlet_MIDlet::kStaticGroup);
+    registerHostLayer();
 }

@@ -3,6 +3,7 @@
 #include "platform/storage/AppJad.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_io_File.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
 #include "runtime/Class.h"
 #include "runtime/ObjectRuntime.h"
@@ -13,10 +14,6 @@
 #include "runtime/util/java_util_Hashtable.h"
 
 namespace {
-
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(javax_microedition_midlet_MIDlet, properties),
-};
 
 ByteArray* readAppJadBytes() {
     java_io_InputStream* in = Class::getResourceAsStream(g_NewString(u"app.jad"));
@@ -36,7 +33,10 @@ std::u16string widened(const std::string& latin1) {
 static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_midlet_MIDlet>());
 
 ReferenceFieldTable javax_microedition_midlet_MIDlet::referenceFields() {
-    return {kReferenceOffsets, 1};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(javax_microedition_midlet_MIDlet, properties),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 javax_microedition_midlet_MIDlet::javax_microedition_midlet_MIDlet() : properties(nullptr) {
@@ -72,5 +72,11 @@ void javax_microedition_midlet_MIDlet::loadProperties() {
         String* value = g_NewString(widened(property.value));
         if (key == nullptr || value == nullptr) return;
         properties->put(key, value);
+    }
+}
+
+void javax_microedition_midlet_MIDlet::notifyDestroyed() {
+    if (ApplicationImpl* impl = ApplicationImpl::instance()) {
+        impl->m_running.store(0, std::memory_order_relaxed);
     }
 }

@@ -34,6 +34,9 @@ class javax_microedition_midlet_MIDlet : public Object {
     // Asks whether to connect and, on Yes, starts the browser; a link the
     // browser must not get is refused without asking. Always false.
     bool platformRequest(String* url);
+    // The host loop ends after its current pass; the calling (game) thread
+    // runs on until shut-down stops it.
+    void notifyDestroyed();
 
     static constexpr uint32_t kStaticReferences[] = {
         offsetof(javax_microedition_midlet_MIDlet_Statics, instance)};

@@ -1,5 +1,6 @@
 #include "platform/lcdui/BlitLoops.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,7 +42,7 @@ V8u16 reversed(V8u16 v) {
 // pixel; vop does the same on eight pixels at once and is used while the
 // destination runs along a row in either direction.
 template <class Src, class Op, class VOp>
-void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
+void eachRow(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
     auto* dstBase = reinterpret_cast<uint8_t*>(dst);
     auto* srcBase = static_cast<const uint8_t*>(src);
     const int32_t width = d.width;
@@ -121,48 +122,71 @@ __attribute__((target_clones("avx2", "default"))) void copyRows(uint8_t* dst, co
     }
 }
 
-// Whether rows of bytes starting at a and at b, pitches apart, share memory.
-bool overlaps(const uint8_t* a, intptr_t aPitch, const uint8_t* b, intptr_t bPitch, int32_t rows,
-              size_t bytes) {
-    auto range = [&](const uint8_t* p, intptr_t pitch, uintptr_t& lo, uintptr_t& hi) {
-        const intptr_t last = pitch * (rows - 1);
-        lo = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(last < 0 ? last : 0);
-        hi = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(last > 0 ? last : 0) + bytes;
-    };
-    uintptr_t aLo, aHi, bLo, bHi;
-    range(a, aPitch, aLo, aHi);
-    range(b, bPitch, bLo, bHi);
-    return aLo < bHi && bLo < aHi;
+// The bytes [lo, hi) of rows bytes long starting at p, pitch apart.
+void rowSpan(const void* p, intptr_t pitch, int32_t rows, size_t bytes, uintptr_t& lo,
+             uintptr_t& hi) {
+    const intptr_t last = pitch * (rows - 1);
+    lo = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(last < 0 ? last : 0);
+    hi = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(last > 0 ? last : 0) + bytes;
+}
+
+// A picture drawn onto itself may overlap its source, in any direction of
+// the rows. The source rows then go through a copy first, so that every
+// pixel is computed from the source as it was before the blit.
+template <class Body>
+void withSourceApart(uint16_t* dst, const void* src, const BlitDescriptor& d, size_t pixelBytes,
+                     Body body) {
+    if (d.width <= 0 || d.rows <= 0) return;
+    const size_t bytes = static_cast<size_t>(d.width) * pixelBytes;
+    const intptr_t along = (d.width - 1) * d.dstStep;
+    const intptr_t across = (d.rows - 1) * d.dstRowStep;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(dst);
+    const uintptr_t dstLo = first + static_cast<uintptr_t>(std::min<intptr_t>(along, 0) +
+                                                           std::min<intptr_t>(across, 0));
+    const uintptr_t dstHi =
+        first +
+        static_cast<uintptr_t>(std::max<intptr_t>(along, 0) + std::max<intptr_t>(across, 0)) + 2;
+    uintptr_t srcLo, srcHi;
+    rowSpan(src, d.srcPitch, d.rows, bytes, srcLo, srcHi);
+    if (dstHi <= srcLo || srcHi <= dstLo) {
+        body(src, d);
+        return;
+    }
+    auto* copy = static_cast<uint8_t*>(malloc(bytes * static_cast<size_t>(d.rows)));
+    if (copy == nullptr) return;
+    copyRows(copy, static_cast<const uint8_t*>(src), bytes, d.rows, d.srcPitch,
+             static_cast<intptr_t>(bytes));
+    BlitDescriptor apart = d;
+    apart.srcPitch = static_cast<intptr_t>(bytes);
+    body(copy, apart);
+    free(copy);
+}
+
+template <class Src, class Op, class VOp>
+void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
+    withSourceApart(dst, src, d, sizeof(Src), [&](const void* s, const BlitDescriptor& desc) {
+        eachRow<Src>(dst, s, desc, op, vop);
+    });
 }
 
 }  // namespace
 
 void Blit16(uint16_t* dst, const void* src, const BlitDescriptor& d) {
-    if (d.dstStep == 2) {
-        auto* dstBase = reinterpret_cast<uint8_t*>(dst);
-        auto* srcBase = static_cast<const uint8_t*>(src);
-        const size_t bytes = static_cast<size_t>(d.width) * 2;
-        // Rows that follow each other on both sides are one row.
-        const bool contiguous =
-            d.srcPitch == d.dstRowStep && d.srcPitch == static_cast<intptr_t>(bytes);
-        const size_t rowBytes = contiguous ? bytes * static_cast<size_t>(d.rows) : bytes;
-        const int32_t rows = contiguous ? 1 : d.rows;
-        // A picture drawn onto itself may overlap its source: the source rows
-        // go through a copy first, so that none is overwritten before it is read.
-        if (overlaps(dstBase, d.dstRowStep, srcBase, d.srcPitch, d.rows, bytes)) {
-            auto* copy = static_cast<uint8_t*>(malloc(bytes * static_cast<size_t>(d.rows)));
-            if (copy == nullptr) return;
-            copyRows(copy, srcBase, bytes, d.rows, d.srcPitch, static_cast<intptr_t>(bytes));
-            copyRows(dstBase, copy, bytes, d.rows, static_cast<intptr_t>(bytes), d.dstRowStep);
-            free(copy);
+    withSourceApart(dst, src, d, 2, [&](const void* source, const BlitDescriptor& desc) {
+        if (desc.dstStep == 2) {
+            const size_t bytes = static_cast<size_t>(desc.width) * 2;
+            // Rows that follow each other on both sides are one row.
+            const bool contiguous =
+                desc.srcPitch == desc.dstRowStep && desc.srcPitch == static_cast<intptr_t>(bytes);
+            copyRows(reinterpret_cast<uint8_t*>(dst), static_cast<const uint8_t*>(source),
+                     contiguous ? bytes * static_cast<size_t>(desc.rows) : bytes,
+                     contiguous ? 1 : desc.rows, desc.srcPitch, desc.dstRowStep);
             return;
         }
-        copyRows(dstBase, srcBase, rowBytes, rows, d.srcPitch, d.dstRowStep);
-        return;
-    }
-    blitRows<uint16_t>(
-        dst, src, d, [](uint16_t, uint16_t s) { return s; },
-        [](V8u16, const uint16_t* s) { return load<V8u16>(s); });
+        eachRow<uint16_t>(
+            dst, source, desc, [](uint16_t, uint16_t s) { return s; },
+            [](V8u16, const uint16_t* s) { return load<V8u16>(s); });
+    });
 }
 
 void Blit16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {

@@ -31,7 +31,8 @@ constexpr T pack4444(T a8, T r8, T g8, T b8) {
 
 // 0xAARRGGBB to the two formats.
 constexpr uint16_t toRgb565(uint32_t argb) {
-    return static_cast<uint16_t>(pack565<uint32_t>((argb >> 16) & 255, (argb >> 8) & 255, argb & 255));
+    return static_cast<uint16_t>(
+        pack565<uint32_t>((argb >> 16) & 255, (argb >> 8) & 255, argb & 255));
 }
 
 constexpr uint16_t toArgb4444(uint32_t argb) {

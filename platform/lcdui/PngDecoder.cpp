@@ -60,8 +60,9 @@ void convertRows(png_bytep* rows, const PngInfo& expected, int32_t pixelType, bo
             uint16_t v;
             if (transparency) {
                 const png_bytep p = s + 4 * x;
-                v = p[3] == 0 ? PixelFormat::kColorKey
-                              : static_cast<uint16_t>(PixelFormat::pack565<uint32_t>(p[0], p[1], p[2]));
+                v = p[3] == 0
+                        ? PixelFormat::kColorKey
+                        : static_cast<uint16_t>(PixelFormat::pack565<uint32_t>(p[0], p[1], p[2]));
             } else if (pixelType == PixelFormat::kArgb4444) {
                 const png_bytep p = s + 4 * x;
                 v = static_cast<uint16_t>(PixelFormat::pack4444<uint32_t>(p[3], p[0], p[1], p[2]));

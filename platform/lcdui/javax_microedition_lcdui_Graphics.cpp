@@ -14,8 +14,8 @@ using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
 
 ReferenceFieldTable Graphics::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Graphics, image)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Graphics, image)};
+    return {offsets, std::size(offsets)};
 }
 
 Graphics::javax_microedition_lcdui_Graphics(Image* target) : image(target) {
@@ -122,7 +122,7 @@ void Graphics::drawSubstring(String* str, int32_t offset, int32_t length, int32_
                              int32_t anchor) {
     if (str == nullptr || str->m_classId == Object::kFreedClassId || str->length() <= 0) return;
     // The original tested only offset + length against the string's length.
-    if (offset < 0 || length <= 0 || int64_t{offset} + length > str->length()) return;
+    if (length == 0 || !ObjectRuntime::rangeInside(offset, length, str->length())) return;
     javax_microedition_lcdui_Font* font = javax_microedition_lcdui_Font::getDefaultFont();
     if (font == nullptr) return;
     // No managed allocation from here on: the characters and the target's

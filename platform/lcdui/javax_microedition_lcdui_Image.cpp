@@ -34,8 +34,8 @@ constexpr uint32_t t6(uint32_t i) {
 }  // namespace
 
 ReferenceFieldTable Image::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Image, pixels)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Image, pixels)};
+    return {offsets, std::size(offsets)};
 }
 
 Image::javax_microedition_lcdui_Image(int32_t w, int32_t h, int32_t typeAndFlags,
@@ -138,7 +138,7 @@ Image* Image::createImage(ByteArray* data, int32_t offset, int32_t length) {
 
 Image* Image::createImageFromPng(ByteArray* data, int32_t offset, int32_t length) {
     if (ObjectRuntime::isNullReported(data)) return nullptr;
-    if (offset < 0 || length < 0 || int64_t{offset} + length > data->m_length) {
+    if (!ObjectRuntime::rangeInside(offset, length, data->m_length)) {
         ObjectRuntime::report("createImage offset, length");
         return nullptr;
     }

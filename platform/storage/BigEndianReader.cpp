@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/storage/ModifiedUtf8.h"
+#include "runtime/io/ModifiedUtf8.h"
 
 bool BigEndianReader::readBytes(uint8_t* out, size_t n) {
     if (m_file != nullptr) {
@@ -36,8 +36,8 @@ void BigEndianReader::skip(int64_t n) {
     }
     uint8_t scratch[512];
     while (n > 0) {
-        const size_t want = n < static_cast<int64_t>(sizeof scratch) ? static_cast<size_t>(n)
-                                                                     : sizeof scratch;
+        const size_t want =
+            n < static_cast<int64_t>(sizeof scratch) ? static_cast<size_t>(n) : sizeof scratch;
         const size_t got = fread(scratch, 1, want, m_file);
         m_position += got;
         n -= static_cast<int64_t>(got);

@@ -26,9 +26,15 @@ RecordStoreIndex RecordStoreIndex::decode(const uint8_t* data, size_t size) {
     RecordStoreIndex index;
     BigEndianReader reader(data, size);
     int32_t count = 0;
-    if (!reader.readInt(index.m_lastRecordId) || !reader.readInt(count)) {
+    // A last id read before the damage stays, so that no id below it is
+    // handed out again.
+    if (!reader.readInt(index.m_lastRecordId)) {
         index.m_lastRecordId = 0;
         index.m_problem = "index shorter than its header";
+        return index;
+    }
+    if (!reader.readInt(count)) {
+        index.m_problem = "index ends before the record count";
         return index;
     }
     for (int32_t i = 0; i < count; ++i) {

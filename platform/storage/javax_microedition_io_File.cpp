@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(javax_microedition_io_File, path),
-};
 constexpr int32_t kReadAllChunk = 512;
 
 char16_t lowerAscii(char16_t c) {
@@ -30,7 +27,10 @@ char16_t lowerAscii(char16_t c) {
 static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_io_File>());
 
 ReferenceFieldTable javax_microedition_io_File::referenceFields() {
-    return {kReferenceOffsets, 1};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(javax_microedition_io_File, path),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 javax_microedition_io_File::javax_microedition_io_File(String* name) : path(nullptr) {

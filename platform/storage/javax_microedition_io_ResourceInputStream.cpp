@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(javax_microedition_io_ResourceInputStream, in),
-};
-
 using Statics = javax_microedition_io_ResourceInputStream_Statics;
 
 ObjectArray* entryNames(const Statics& statics) {
@@ -57,7 +53,10 @@ ArchiveIndex readIndex(javax_microedition_io_File* archive) {
 static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_io_ResourceInputStream>());
 
 ReferenceFieldTable javax_microedition_io_ResourceInputStream::referenceFields() {
-    return {kReferenceOffsets, 1};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(javax_microedition_io_ResourceInputStream, in),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 void javax_microedition_io_ResourceInputStream::loadIndex() {

@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, path),
-    MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, recordIds),
-};
-
 // String literals of the game's data.
 constexpr int32_t kDefaultOwnerLiteral = 9;
 constexpr int32_t kFullMessageLiteral = 91;
@@ -71,7 +66,11 @@ int32_t fileSizeOf(const std::string& devicePath) {
 static_assert(ObjectRuntime::hasCheckedBase<javax_microedition_rms_RecordStore>());
 
 ReferenceFieldTable javax_microedition_rms_RecordStore::referenceFields() {
-    return {kReferenceOffsets, 2};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, path),
+        MANAGED_FIELD_OFFSET(javax_microedition_rms_RecordStore, recordIds),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* storePath,
@@ -263,7 +262,7 @@ bool javax_microedition_rms_RecordStore::writeRecord(int32_t id, ByteArray* data
     const uint8_t* bytes = nullptr;
     size_t count = 0;
     if (data != nullptr) {
-        if (offset < 0 || numBytes < 0 || offset > data->m_length - numBytes) return false;
+        if (!ObjectRuntime::rangeInside(offset, numBytes, data->m_length)) return false;
         bytes = reinterpret_cast<const uint8_t*>(data->data()) + offset;
         count = static_cast<size_t>(numBytes);
     }

@@ -8,8 +8,9 @@
 #include "runtime/lang/java_lang_System.h"
 
 ReferenceFieldTable java_io_ByteArrayInputStream::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_ByteArrayInputStream, m_buf)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(java_io_ByteArrayInputStream, m_buf)};
+    return {offsets, std::size(offsets)};
 }
 
 java_io_ByteArrayInputStream::java_io_ByteArrayInputStream(ByteArray* a)

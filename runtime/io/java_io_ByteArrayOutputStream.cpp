@@ -11,8 +11,9 @@
 #include "runtime/lang/java_lang_System.h"
 
 ReferenceFieldTable java_io_ByteArrayOutputStream::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_ByteArrayOutputStream, m_buf)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(java_io_ByteArrayOutputStream, m_buf)};
+    return {offsets, std::size(offsets)};
 }
 
 java_io_ByteArrayOutputStream::java_io_ByteArrayOutputStream()

@@ -5,20 +5,13 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
+#include "runtime/io/ModifiedUtf8.h"
 #include "runtime/io/java_io_EOFException.h"
 #include "runtime/io/java_io_UTFDataFormatException.h"
 
-namespace {
-
-bool isContinuation(uint8_t b) {
-    return (b & 0xC0) == 0x80;
-}
-
-}  // namespace
-
 ReferenceFieldTable java_io_DataInputStream::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_DataInputStream, m_in)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_DataInputStream, m_in)};
+    return {offsets, std::size(offsets)};
 }
 
 int32_t java_io_DataInputStream::read(ByteArray* b, int32_t off, int32_t len) {
@@ -161,26 +154,11 @@ String* java_io_DataInputStream::readUTF() {
 
     // Nothing below allocates until the string is made, so the element
     // pointers stay valid.
-    const auto* in = reinterpret_cast<const uint8_t*>(bytes->data());
-    uint16_t* out = chars->data();
-    int32_t count = 0;
-    for (int32_t i = 0; i < length;) {
-        const uint32_t c = in[i];
-        if (c < 0x80) {
-            out[count++] = static_cast<uint16_t>(c);
-            i += 1;
-        } else if (c >= 0xC0 && c <= 0xDF && i + 2 <= length && isContinuation(in[i + 1])) {
-            out[count++] = static_cast<uint16_t>((c & 0x1F) << 6 | (in[i + 1] & 0x3F));
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF && i + 3 <= length && isContinuation(in[i + 1]) &&
-                   isContinuation(in[i + 2])) {
-            out[count++] = static_cast<uint16_t>((c & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 |
-                                                 (in[i + 2] & 0x3F));
-            i += 3;
-        } else {
-            ObjectRuntime::throwNew<java_io_UTFDataFormatException>();
-            return nullptr;
-        }
+    const int64_t count = ModifiedUtf8::decode(reinterpret_cast<const uint8_t*>(bytes->data()),
+                                               static_cast<size_t>(length), chars->data());
+    if (count < 0) {
+        ObjectRuntime::throwNew<java_io_UTFDataFormatException>();
+        return nullptr;
     }
-    return ObjectRuntime::make<String>(chars, 0, count);
+    return ObjectRuntime::make<String>(chars, 0, static_cast<int32_t>(count));
 }

@@ -4,8 +4,8 @@
 #include "runtime/PendingException.h"
 
 ReferenceFieldTable java_io_DataOutputStream::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_DataOutputStream, m_out)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_DataOutputStream, m_out)};
+    return {offsets, std::size(offsets)};
 }
 
 void java_io_DataOutputStream::close() {

@@ -7,7 +7,8 @@
 namespace {
 
 // Every method has the one call at site 0; an IOException from it is caught.
-constexpr ObjectRuntime::CatchRow kCatchIOException[] = {{22, 0, 1}, {0, 0, 0}};
+constexpr ObjectRuntime::CatchRow kCatchIOException[] = {{ClassId::java_io_IOException, 0, 1},
+                                                         {0, 0, 0}};
 
 void dropIOException() {
     if (ObjectRuntime::checkPendingException(0)) ObjectRuntime::findCatchHandler(kCatchIOException);
@@ -16,8 +17,8 @@ void dropIOException() {
 }  // namespace
 
 ReferenceFieldTable java_io_PrintStream::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_PrintStream, m_out)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_io_PrintStream, m_out)};
+    return {offsets, std::size(offsets)};
 }
 
 void java_io_PrintStream::close() {

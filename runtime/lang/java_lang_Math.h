@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "runtime/ClassTable.h"
+
 class java_lang_Math {
 public:
-    static constexpr uint16_t kClassId = 43;
+    static constexpr uint16_t kClassId = ClassId::java_lang_Math;
     java_lang_Math() = delete;
 
     // The smallest int has no positive counterpart and is returned unchanged.

@@ -20,34 +20,13 @@ namespace {
 constexpr int32_t kPropertyKeyLiteral = 202;
 constexpr int32_t kPropertyValueLiteral = 203;
 
-// Element sizes of the array classes 4..12, from their real element types
-// (reference elements are a machine word, not the device's 4 bytes).
-constexpr size_t kElementSizes[] = {
-    sizeof(ObjectArray::ElementType), sizeof(BoolArray::ElementType),
-    sizeof(ByteArray::ElementType),   sizeof(CharArray::ElementType),
-    sizeof(ShortArray::ElementType),  sizeof(IntArray::ElementType),
-    sizeof(Long64Array::ElementType), sizeof(FloatArray::ElementType),
-    sizeof(DoubleArray::ElementType),
-};
-static_assert(DoubleArray::kClassId - ObjectArray::kClassId + 1 == std::size(kElementSizes));
-
-// 0 for a class that is not an array class.
-size_t elementSizeOf(uint16_t classId) {
-    if (classId < ObjectArray::kClassId || classId > DoubleArray::kClassId) return 0;
-    return kElementSizes[classId - ObjectArray::kClassId];
-}
-
-bool rangeInside(int32_t position, int32_t length, int32_t arrayLength) {
-    return position >= 0 && static_cast<int64_t>(position) + length <= arrayLength;
-}
-
 }  // namespace
 
 void java_lang_System::arraycopy(Object* src, int32_t srcPos, Object* dst, int32_t dstPos,
                                  int32_t length) {
     if (length == 0) return;
     if (ObjectRuntime::isNullReported(src) || ObjectRuntime::isNullReported(dst)) return;
-    const size_t size = elementSizeOf(src->m_classId);
+    const auto size = static_cast<size_t>(Array::elementSizeOf(src->m_classId));
     if (size == 0 || src->m_classId != dst->m_classId) {
         ObjectRuntime::report("arraycopy: classes %d and %d are not one array class",
                               src->m_classId, dst->m_classId);
@@ -55,8 +34,8 @@ void java_lang_System::arraycopy(Object* src, int32_t srcPos, Object* dst, int32
     }
     auto* from = static_cast<Array*>(src);
     auto* to = static_cast<Array*>(dst);
-    if (length < 0 || !rangeInside(srcPos, length, from->m_length) ||
-        !rangeInside(dstPos, length, to->m_length)) {
+    if (!ObjectRuntime::rangeInside(srcPos, length, from->m_length) ||
+        !ObjectRuntime::rangeInside(dstPos, length, to->m_length)) {
         ObjectRuntime::report("arraycopy: %d elements from %d of %d to %d of %d are out of range",
                               length, srcPos, from->m_length, dstPos, to->m_length);
         return;

@@ -18,7 +18,7 @@ struct java_lang_System_Statics {
 
 class java_lang_System {
 public:
-    static constexpr uint16_t kClassId = 51;
+    static constexpr uint16_t kClassId = ClassId::java_lang_System;
     java_lang_System() = delete;
 
     // Copies length elements from src at srcPos to dst at dstPos, correctly

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kReferenceOffsets[] = {MANAGED_FIELD_OFFSET(java_lang_Thread, target)};
-
 // Windows CE priority (0 highest) of each Thread priority 0..10.
 constexpr int kNativePriorities[] = {6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1};
 
@@ -33,7 +31,8 @@ void runThrough(Object* runner) {
 static_assert(ObjectRuntime::hasCheckedBase<java_lang_Thread>());
 
 ReferenceFieldTable java_lang_Thread::referenceFields() {
-    return {kReferenceOffsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_lang_Thread, target)};
+    return {offsets, std::size(offsets)};
 }
 
 java_lang_Thread::java_lang_Thread() : java_lang_Thread(nullptr) {}

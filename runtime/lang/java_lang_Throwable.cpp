@@ -4,16 +4,16 @@
 
 namespace {
 constexpr int32_t kDefaultMessageLiteral = 9;
-constexpr uint32_t kReferenceOffsets[] = {
-    MANAGED_FIELD_OFFSET(java_lang_Throwable, message),
-    MANAGED_FIELD_OFFSET(java_lang_Throwable, stackTrace),
-};
 }  // namespace
 
 static_assert(ObjectRuntime::hasCheckedBase<java_lang_Throwable>());
 
 ReferenceFieldTable java_lang_Throwable::referenceFields() {
-    return {kReferenceOffsets, 2};
+    static constexpr uint32_t offsets[] = {
+        MANAGED_FIELD_OFFSET(java_lang_Throwable, message),
+        MANAGED_FIELD_OFFSET(java_lang_Throwable, stackTrace),
+    };
+    return {offsets, std::size(offsets)};
 }
 
 java_lang_Throwable::java_lang_Throwable()

@@ -27,8 +27,8 @@ java_util_HashtableEntry* bucket(ObjectArray* table, int32_t index) {
 }  // namespace
 
 ReferenceFieldTable java_util_Hashtable::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_util_Hashtable, table)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_util_Hashtable, table)};
+    return {offsets, std::size(offsets)};
 }
 
 java_util_Hashtable::java_util_Hashtable() : java_util_Hashtable(kDefaultCapacity) {}

@@ -11,12 +11,12 @@ constexpr int32_t kNoSuchElementLiteral = 176;
 }  // namespace
 
 ReferenceFieldTable java_util_Hashtable_HashtableEnumerator::referenceFields() {
-    static const uint32_t offsets[] = {
+    static constexpr uint32_t offsets[] = {
         MANAGED_FIELD_OFFSET(java_util_Hashtable_HashtableEnumerator, table),
         MANAGED_FIELD_OFFSET(java_util_Hashtable_HashtableEnumerator, entry),
         MANAGED_FIELD_OFFSET(java_util_Hashtable_HashtableEnumerator, hashtable),
     };
-    return {offsets, 3};
+    return {offsets, std::size(offsets)};
 }
 
 java_util_Hashtable_HashtableEnumerator::java_util_Hashtable_HashtableEnumerator(

@@ -16,8 +16,8 @@ constexpr int32_t kNegativeCapacityLiteral = 152;
 }  // namespace
 
 ReferenceFieldTable java_util_Vector::referenceFields() {
-    static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_util_Vector, elementData)};
-    return {offsets, 1};
+    static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(java_util_Vector, elementData)};
+    return {offsets, std::size(offsets)};
 }
 
 java_util_Vector::java_util_Vector() : java_util_Vector(kDefaultCapacity, 0) {}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/WordSize.h"
+#include "tests/support/RuntimeChecks.h"
 
 namespace {
 
@@ -38,10 +39,13 @@ std::string failureLine(intptr_t needed, intptr_t used, intptr_t size) {
            " m_heapUsed=" + std::to_string(used) + " m_heapSize=" + std::to_string(size) + "\n";
 }
 
-void expectConsistent(const MemoryManager& heap) {
-    std::string why;
-    EXPECT_TRUE(heap.checkInvariants(&why)) << why;
-}
+// Failed allocations log; keeps that off the test output for its lifetime.
+struct QuietStdout {
+    QuietStdout() { testing::internal::CaptureStdout(); }
+    ~QuietStdout() { testing::internal::GetCapturedStdout(); }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+};
 
 std::vector<int> g_hookCalls;
 
@@ -88,7 +92,7 @@ public:
                 EXPECT_EQ(m_heap.free(m_slots[i]), 1);
             }
         }
-        expectConsistent(m_heap);
+        expectHeapSound(&m_heap);
     }
 
     MemoryManager& heap() { return m_heap; }
@@ -192,7 +196,7 @@ TEST_F(MemoryManagerTest, SplitsOnlyWhenTheRestExceedsTheThreshold) {
                 EXPECT_EQ(heap.freeBlockCount(), 0);
             }
             EXPECT_EQ(heap.highWaterMark(), heap.heapUsed());
-            expectConsistent(heap);
+            expectHeapSound(&heap);
         }
     }
 }
@@ -212,7 +216,7 @@ TEST_F(MemoryManagerTest, BestFitTakesTheSmallestFittingBlockLowestFirst) {
     EXPECT_EQ(heap.alloc(requestFor(4, false)), layout.dataAtWord(28));
     EXPECT_EQ(heap.alloc(requestFor(5, false)), layout.dataAtWord(19));
     EXPECT_EQ(heap.alloc(requestFor(5, false)), layout.dataAtWord(9));
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 // --- Freeing ------------------------------------------------------------------
@@ -230,21 +234,21 @@ TEST_F(MemoryManagerTest, FreedBlocksMergeWithFreeNeighbours) {
     ASSERT_EQ(heap.free(layout.data(3)), 1);
     EXPECT_EQ(heap.freeBlockCount(), 2);
     EXPECT_EQ(heap.blockCount(), 6);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 
     // The block between two free blocks joins both into one.
     ASSERT_EQ(heap.free(layout.data(2)), 1);
     EXPECT_EQ(heap.freeBlockCount(), 1);
     EXPECT_EQ(heap.blockCount(), 4);
     EXPECT_EQ(heap.heapUsed(), usedBefore - 12 * W);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
     EXPECT_EQ(heap.alloc(requestFor(12, false)), layout.data(1));
 
     // Freeing at the low end and the high end of the region.
     ASSERT_EQ(heap.free(layout.data(0)), 1);
     ASSERT_EQ(heap.free(layout.data(5)), 1);
     EXPECT_EQ(heap.freeBlockCount(), 2);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
     EXPECT_EQ(heap.highWaterMark(), heap.heapSize());
 }
 
@@ -265,7 +269,7 @@ TEST_F(MemoryManagerTest, FreeOfAForeignPointerReturnsZeroAndChangesNothing) {
     EXPECT_EQ(heap.free(const_cast<void*>(heap.regionEnd())), 0);
     EXPECT_EQ(heap.heapUsed(), used);
     EXPECT_EQ(heap.blockCount(), blocks);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 
     EXPECT_EQ(heap.free(mine), 1);
     EXPECT_EQ(other.free(theirs), 1);
@@ -285,8 +289,8 @@ TEST_F(MemoryManagerTest, SetOwnerLeavesObjectHeapAndForeignBlocksAlone) {
     movable.setOwner(fallback + 16, &slot);
     for (int i = 0; i < 4 * W; ++i) EXPECT_EQ(data[i], 0x5A);
     for (unsigned char byte : fallback) EXPECT_EQ(byte, 0x33);
-    expectConsistent(objects);
-    expectConsistent(movable);
+    expectHeapSound(&objects);
+    expectHeapSound(&movable);
 }
 
 // --- Allocation failure -------------------------------------------------------
@@ -296,9 +300,7 @@ TEST_F(MemoryManagerTest, ExhaustedHeapCallsTheCollectorOnceThenLogsAndFails) {
     MemoryManager heap(static_cast<size_t>(6 * W), false);
     ASSERT_NE(heap.alloc(requestFor(6, false)), nullptr);
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(heap.alloc(1), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logOf([&] { EXPECT_EQ(heap.alloc(1), nullptr); });
     EXPECT_THAT(g_hookCalls, testing::ElementsAre(9));
     EXPECT_THAT(out, testing::EndsWith("> " + failureLine(3 * W, 6 * W, 6 * W)));
 }
@@ -320,7 +322,7 @@ TEST_F(MemoryManagerTest, CollectorRunsWithoutTheHeapLockAndTheRetryUsesWhatItFr
     });
     EXPECT_EQ(heap.alloc(2 * static_cast<size_t>(W)), g_garbage);
     EXPECT_THAT(g_hookCalls, testing::ElementsAre(9));
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 // --- Compaction ---------------------------------------------------------------
@@ -348,7 +350,7 @@ TEST_F(MemoryManagerTest, CompactionIntoHolesMovesAStretchAndRewritesOwners) {
     EXPECT_EQ(heap.heapUsed(), heap.heapSize());
     EXPECT_EQ(heap.freeBlockCount(), 0);
     EXPECT_EQ(heap.blockCount(), 5);
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, CompactionIntoHolesTakesTheFirstOfEqualGains) {
@@ -368,7 +370,7 @@ TEST_F(MemoryManagerTest, CompactionIntoHolesTakesTheFirstOfEqualGains) {
     EXPECT_EQ(layout.data(1), layout.dataAtWord(24));
     EXPECT_EQ(layout.data(3), layout.original(3));
     layout.expectUsedPiecesKept();
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, CompactionBySlidingFillsHolesBehindTheLargestFreeBlock) {
@@ -384,7 +386,7 @@ TEST_F(MemoryManagerTest, CompactionBySlidingFillsHolesBehindTheLargestFreeBlock
     EXPECT_EQ(layout.data(2), layout.original(2));
     layout.expectUsedPiecesKept();
     EXPECT_EQ(heap.heapUsed(), heap.heapSize());
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, SlidingIgnoresLargerFreeBlocksTooCloseToTheEnd) {
@@ -396,7 +398,7 @@ TEST_F(MemoryManagerTest, SlidingIgnoresLargerFreeBlocksTooCloseToTheEnd) {
     EXPECT_EQ(heap.alloc(requestFor(16, true)), layout.dataAtWord(0));
     EXPECT_EQ(layout.data(1), layout.dataAtWord(19));
     layout.expectUsedPiecesKept();
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, BlockWithoutOwnerIsNeverMoved) {
@@ -404,22 +406,18 @@ TEST_F(MemoryManagerTest, BlockWithoutOwnerIsNeverMoved) {
     MemoryManager& heap = layout.heap();
     MemoryManager::setWorldStopped(true);
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logOf([&] { EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr); });
     EXPECT_THAT(out, testing::HasSubstr("totalFragmentSizeNeeded="));
     EXPECT_EQ(layout.data(2), layout.original(2));
     layout.expectUsedPiecesKept();
-    expectConsistent(heap);
+    expectHeapSound(&heap);
 }
 
 TEST_F(MemoryManagerTest, MovableHeapDoesNotCompactWhileTheWorldRuns) {
     Layout layout(true, holesLayout(K::kOwned));
     MemoryManager& heap = layout.heap();
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logOf([&] { EXPECT_EQ(heap.alloc(requestFor(24, true)), nullptr); });
     EXPECT_THAT(out, testing::EndsWith(failureLine(24 * W, heap.heapUsed(), heap.heapSize())));
     for (size_t i : {1u, 2u, 4u, 6u}) EXPECT_EQ(layout.data(i), layout.original(i));
     layout.expectUsedPiecesKept();
@@ -436,9 +434,8 @@ TEST_F(MemoryManagerTest, MovableHeapFailsAtOnceWhenNeedPlusUsedReachesTheSize) 
         Layout layout(true, {{6, K::kFree}, {4, K::kOwned}, {4, K::kFree}, {16, K::kOwned}});
         MemoryManager& heap = layout.heap();
         MemoryManager::setWorldStopped(true);
-        testing::internal::CaptureStdout();
-        void* data = heap.alloc(requestFor(c.needWords, true));
-        const std::string out = testing::internal::GetCapturedStdout();
+        void* data = nullptr;
+        const std::string out = logOf([&] { data = heap.alloc(requestFor(c.needWords, true)); });
         SCOPED_TRACE("need " + std::to_string(c.needWords) + " words");
         if (c.fits) {
             EXPECT_EQ(data, layout.dataAtWord(0));
@@ -451,7 +448,7 @@ TEST_F(MemoryManagerTest, MovableHeapFailsAtOnceWhenNeedPlusUsedReachesTheSize) 
                         testing::EndsWith(failureLine(10 * W, heap.heapUsed(), heap.heapSize())));
         }
         layout.expectUsedPiecesKept();
-        expectConsistent(heap);
+        expectHeapSound(&heap);
     }
 }
 
@@ -487,11 +484,7 @@ TEST_P(MemoryManagerRandomTest, RandomAllocationsAndFreesKeepTheHeapSound) {
     for (size_t i = slots.size(); i-- > 0;) freeIndices.push_back(i);
     int moves = 0;
     int failures = 0;
-    // Failed allocations log; keep that off the test output.
-    struct QuietStdout {
-        QuietStdout() { testing::internal::CaptureStdout(); }
-        ~QuietStdout() { testing::internal::GetCapturedStdout(); }
-    } quiet;
+    QuietStdout quiet;
 
     for (int op = 0; op < 100000; ++op) {
         const bool allocate = liveIndices.empty() || (!freeIndices.empty() && random() % 5 < 3);
@@ -548,10 +541,68 @@ TEST_P(MemoryManagerRandomTest, RandomAllocationsAndFreesKeepTheHeapSound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothHeaps, MemoryManagerRandomTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(heapName(info.param)) + "Heap";
-                         });
+std::string heapParamName(const testing::TestParamInfo<bool>& info) {
+    return std::string(heapName(info.param)) + "Heap";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeaps, MemoryManagerRandomTest, testing::Bool(), heapParamName);
+
+// --- The best-fit index against the list walk -------------------------------
+
+class BestFitIndexTest : public MemoryManagerTest, public testing::WithParamInterface<bool> {};
+
+// Random traces over sizes from the smallest block to beyond the bins, with
+// many equal sizes: before every allocation both searches name the same
+// block, also when passing over that block, and alloc takes it.
+TEST_P(BestFitIndexTest, ChoosesTheBlockTheListWalkChooses) {
+    const bool movable = GetParam();
+    MemoryManager heap(static_cast<size_t>(65536 * W), movable);
+    std::mt19937 random(2024);
+    std::vector<void*> live;
+    int compared = 0;
+    int passedOver = 0;
+    QuietStdout quiet;
+    for (int op = 0; op < 40000; ++op) {
+        if (live.empty() || random() % 9 < 5) {
+            size_t n;
+            switch (random() % 4) {
+                case 0: n = random() % static_cast<size_t>(3 * W); break;         // the smallest blocks
+                case 1: n = static_cast<size_t>(W) * (4 + random() % 8); break;   // few sizes, many ties
+                case 2: n = random() % static_cast<size_t>(300 * W); break;      // the bins
+                default: n = random() % static_cast<size_t>(2000 * W); break;    // beyond them
+            }
+            const void* chosen = heap.chooseBlock(n, MemoryManager::Search::kIndex);
+            ASSERT_EQ(chosen, heap.chooseBlock(n, MemoryManager::Search::kList)) << "op " << op;
+            if (chosen != nullptr) {
+                const void* next = heap.chooseBlock(n, MemoryManager::Search::kIndex, chosen);
+                ASSERT_EQ(next, heap.chooseBlock(n, MemoryManager::Search::kList, chosen))
+                    << "op " << op;
+                if (next != nullptr) ++passedOver;
+            }
+            ++compared;
+            void* data = heap.alloc(n);
+            ASSERT_EQ(data, chosen) << "op " << op;
+            if (data != nullptr) live.push_back(data);
+        } else {
+            const size_t pick = random() % live.size();
+            ASSERT_EQ(heap.free(live[pick]), 1);
+            live[pick] = live.back();
+            live.pop_back();
+        }
+        if (op % 256 == 0) {
+            std::string why;
+            ASSERT_TRUE(heap.checkInvariants(&why)) << "op " << op << ": " << why;
+        }
+    }
+    EXPECT_GT(compared, 20000);
+    EXPECT_GT(passedOver, 10000);
+    EXPECT_GT(heap.freeBlockCount(), 50);
+    for (void* data : live) ASSERT_EQ(heap.free(data), 1);
+    EXPECT_EQ(heap.freeBlockCount(), 1);
+    expectHeapSound(&heap);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeaps, BestFitIndexTest, testing::Bool(), heapParamName);
 
 // --- Operator new failure -----------------------------------------------------
 

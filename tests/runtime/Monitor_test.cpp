@@ -13,11 +13,12 @@
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
 class SharedCounter : public Object {
-    MANAGED_CLASS(Object, ClassId::SensibleRectangle)
+    MANAGED_CLASS(Object, TestClassId::kCounter)
     int64_t m_value;
 };
 

@@ -24,29 +24,21 @@
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
+#include "tests/support/TestNode.h"
 #include "tests/support/WorldChecker.h"
 
 namespace {
 
-class StressNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Feedback)
-    static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(StressNode, m_next),
-                                           MANAGED_FIELD_OFFSET(StressNode, m_text)};
-        return {offsets, 2};
-    }
-
-    Object* m_next;
-    int32_t m_tag;
-    String* m_text;  // spells the tag
-};
+// The text a node holds in m_other spells its tag.
+using StressNode = TestNode;
 
 // Its table leaves out one of its two references.
 class UnlistedFieldNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_GameObject)
+    MANAGED_CLASS(Object, TestClassId::kUnlistedFieldNode)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
-        return {offsets, 1};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(UnlistedFieldNode, m_listed)};
+        return {offsets, std::size(offsets)};
     }
 
     Object* m_listed;
@@ -97,7 +89,7 @@ void mutate(StressState& state, unsigned seed) {
                 StressNode* node = ObjectRuntime::make<StressNode>();
                 if (node == nullptr) break;
                 node->m_tag = static_cast<int32_t>(random() % 100000);
-                node->m_text = String::fromCString(spell(node->m_tag).c_str());
+                node->m_other = String::fromCString(spell(node->m_tag).c_str());
                 node->m_next = slots->data()[j];
                 slots->data()[i] = node;
                 break;
@@ -107,7 +99,7 @@ void mutate(StressState& state, unsigned seed) {
                 for (int k = 0; k < 16; ++k) {
                     if (StressNode* node = ObjectRuntime::make<StressNode>()) {
                         node->m_tag = k;
-                        node->m_text = String::fromCString(spell(100 + k).c_str());
+                        node->m_other = String::fromCString(spell(100 + k).c_str());
                     }
                 }
                 break;
@@ -131,7 +123,8 @@ void mutate(StressState& state, unsigned seed) {
                 int steps = 0;
                 for (auto* at = static_cast<StressNode*>(slots->data()[i]); at && steps < 40;
                      at = static_cast<StressNode*>(at->m_next), ++steps) {
-                    if (at->m_classId != StressNode::kClassId || !spells(at->m_text, at->m_tag)) {
+                    if (at->m_classId != StressNode::kClassId ||
+                        !spells(static_cast<String*>(at->m_other), at->m_tag)) {
                         ++state.brokenNodes;
                         break;
                     }

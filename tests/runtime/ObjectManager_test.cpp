@@ -23,36 +23,16 @@
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
+#include "tests/support/TestNode.h"
 #include "wince/VirtualDevice.h"
 
 namespace {
 
-constexpr int kTags = 64;
-std::atomic<int> g_finalized[kTags];
-
-// A managed object with two references that counts its finalizations by tag.
-class Node : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_AStarNode)
-    static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(Node, m_next),
-                                           MANAGED_FIELD_OFFSET(Node, m_other)};
-        return {offsets, 2};
-    }
-    void finalize() override {
-        ++g_finalized[m_tag % kTags];
-        Object::finalize();
-    }
-
-    Object* m_next;
-    Object* m_other;
-    int32_t m_tag;
-};
+using Node = TestNode;
 
 Node* makeNode(int32_t tag, Object* next = nullptr) {
-    Node* node = ObjectRuntime::make<Node>();
-    node->m_tag = tag;
-    node->m_next = next;
-    return node;
+    return makeTestNode(tag, next);
 }
 
 std::string toStdString(const String* s) {
@@ -80,7 +60,7 @@ class ObjectManagerTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
-        for (auto& count : g_finalized) count = 0;
+        TestNode::resetFinalized();
     }
 
     ObjectManager* manager() { return app()->m_objectManager; }
@@ -141,8 +121,8 @@ TEST_F(ObjectManagerTest, PeriodicRequestsRunAtMostEvery2000Ms) {
     for (const Step& step : steps) {
         clock->advance(step.advance);
         collect(step.flags);
-        EXPECT_EQ(g_finalized[1], step.firstFinalized) << "flags " << step.flags;
-        EXPECT_EQ(g_finalized[2], step.secondFinalized) << "flags " << step.flags;
+        EXPECT_EQ(TestNode::finalized(1), step.firstFinalized) << "flags " << step.flags;
+        EXPECT_EQ(TestNode::finalized(2), step.secondFinalized) << "flags " << step.flags;
     }
     EXPECT_EQ(ApplicationImpl::instance()->m_lastCollectionTick, 100000u + 3999u);
 }
@@ -155,13 +135,12 @@ TEST_F(ObjectManagerTest, UnreferencedCycleIsFinalizedOnceAndFreed) {
     makeGarbageCycle(3, 3);
     EXPECT_EQ(manager()->m_count, countBefore + 3);
     collect();
-    EXPECT_EQ(g_finalized[3], 3);
+    EXPECT_EQ(TestNode::finalized(3), 3);
     EXPECT_EQ(manager()->m_count, countBefore);
     EXPECT_EQ(heap->heapUsed(), usedBefore);
     collect();
-    EXPECT_EQ(g_finalized[3], 3);
-    std::string why;
-    EXPECT_TRUE(heap->checkInvariants(&why)) << why;
+    EXPECT_EQ(TestNode::finalized(3), 3);
+    expectHeapSound(heap);
 }
 
 // Every kind of root holds a node whose m_next holds a second node with its
@@ -211,11 +190,12 @@ TEST_F(ObjectManagerTest, EveryRootKindKeepsItsObjects) {
     const int first = 10;
     const int end = fillEveryRoot(app(), first);
     collect();
-    for (int tag = first; tag < end; ++tag) EXPECT_EQ(g_finalized[tag], 0) << "tag " << tag;
+    for (int tag = first; tag < end; ++tag) EXPECT_EQ(TestNode::finalized(tag), 0) << "tag " << tag;
     clearEveryRoot(app());
     collect();
-    for (int tag = first; tag < end - 1; ++tag) EXPECT_EQ(g_finalized[tag], 1) << "tag " << tag;
-    EXPECT_EQ(g_finalized[end - 1], 0) << "referenced by an object that is never swept";
+    for (int tag = first; tag < end - 1; ++tag)
+        EXPECT_EQ(TestNode::finalized(tag), 1) << "tag " << tag;
+    EXPECT_EQ(TestNode::finalized(end - 1), 0) << "referenced by an object that is never swept";
 }
 
 std::string numbered(int i) {
@@ -279,11 +259,11 @@ TEST_P(DeepChain, IsMarkedToTheEnd) {
     manager()->m_markStackLimit = GetParam();
     rootChain(app(), 20, kLength);
     collect();
-    EXPECT_EQ(g_finalized[20], 0);
+    EXPECT_EQ(TestNode::finalized(20), 0);
     EXPECT_EQ(chainLength(app()), kLength);
     app()->m_midlet = nullptr;
     collect();
-    EXPECT_EQ(g_finalized[20], kLength);
+    EXPECT_EQ(TestNode::finalized(20), kLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(MarkStack, DeepChain,
@@ -297,7 +277,7 @@ TEST_F(ObjectManagerTest, ShutdownFinalizesAndFreesEveryObject) {
     pool->data()[0]->m_collectable = 0;
     app()->m_statics->m_stringLiterals = pool;
     manager()->gc(ObjectManager::kShutdown);
-    EXPECT_EQ(g_finalized[30], 3);
+    EXPECT_EQ(TestNode::finalized(30), 3);
     EXPECT_EQ(manager()->m_count, 0);
     EXPECT_EQ(app()->m_objectHeap->heapUsed(), 0);
     EXPECT_EQ(app()->m_movableHeap->heapUsed(), 0);
@@ -331,13 +311,13 @@ TEST_F(ObjectManagerTest, LocalOfASleepingThreadKeepsItsObjectUntilItIsGone) {
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
     for (int i = 0; i < 3; ++i) collect();
-    EXPECT_EQ(g_finalized[40], 0);
-    EXPECT_EQ(g_finalized[41], 0);
+    EXPECT_EQ(TestNode::finalized(40), 0);
+    EXPECT_EQ(TestNode::finalized(41), 0);
     release = true;
     ASSERT_TRUE(waitUntil([&] { return dropped.load(); }));
     collect();
-    EXPECT_EQ(g_finalized[40], 1);
-    EXPECT_EQ(g_finalized[41], 1);
+    EXPECT_EQ(TestNode::finalized(40), 1);
+    EXPECT_EQ(TestNode::finalized(41), 1);
     finish = true;
     ASSERT_TRUE(joinManagedThread(thread));
 }
@@ -355,17 +335,17 @@ __attribute__((noinline)) int32_t collectHoldingOnlyARegister(ObjectManager* man
 
 TEST_F(ObjectManagerTest, CallersRegistersAreScanned) {
     EXPECT_EQ(collectHoldingOnlyARegister(manager()), 50);
-    EXPECT_EQ(g_finalized[50], 0);
+    EXPECT_EQ(TestNode::finalized(50), 0);
     collect();
-    EXPECT_EQ(g_finalized[50], 1);
+    EXPECT_EQ(TestNode::finalized(50), 1);
 }
 #endif
 
 // Large enough to span several words of the collector's object-start map.
 class LargeNode : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Item)
+    MANAGED_CLASS(Object, TestClassId::kLargeNode)
     void finalize() override {
-        ++g_finalized[m_tag % kTags];
+        ++TestNode::finalizations()[static_cast<uint32_t>(m_tag) % TestNode::kTags];
         Object::finalize();
     }
     int32_t m_tag;
@@ -387,17 +367,17 @@ TEST_F(ObjectManagerTest, InteriorPointerKeepsItsObject) {
         const int32_t tag = large ? 61 : 60;
         volatile uintptr_t interior = makeKeepingInteriorAddress(large, tag);
         collect();
-        EXPECT_EQ(g_finalized[tag], 0) << "large " << large;
+        EXPECT_EQ(TestNode::finalized(tag), 0) << "large " << large;
         EXPECT_EQ(*reinterpret_cast<const int32_t*>(interior), tag);
         interior = 0;
         collect();
-        EXPECT_EQ(g_finalized[tag], 1) << "large " << large;
+        EXPECT_EQ(TestNode::finalized(tag), 1) << "large " << large;
     }
 }
 
 // Allocates while it is swept.
 class AllocatingFinalizer : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Doodad)
+    MANAGED_CLASS(Object, TestClassId::kAllocatingFinalizer)
     void finalize() override {
         makeNode(62);
         Object::finalize();
@@ -414,18 +394,18 @@ TEST_F(ObjectManagerTest, ObjectMadeByAFinalizerIsRegisteredAndCollectedLater) {
     const int32_t count = manager()->m_count;
     collect();
     EXPECT_EQ(manager()->m_count, count);  // one swept, one made
-    EXPECT_EQ(g_finalized[62], 0);
+    EXPECT_EQ(TestNode::finalized(62), 0);
     collect();
-    EXPECT_EQ(g_finalized[62], 1);
+    EXPECT_EQ(TestNode::finalized(62), 1);
     EXPECT_EQ(manager()->m_count, count - 1);
 }
 
 // Owns one raw movable block.
 class BlockHolder : public Object {
-    MANAGED_CLASS(Object, ClassId::cGame_Event)
+    MANAGED_CLASS(Object, TestClassId::kBlockHolder)
     static ReferenceFieldTable referenceFields() {
-        static const uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
-        return {offsets, 1};
+        static constexpr uint32_t offsets[] = {MANAGED_FIELD_OFFSET(BlockHolder, m_next)};
+        return {offsets, std::size(offsets)};
     }
     void finalize() override {
         ObjectRuntime::freeRaw(m_block);
@@ -464,8 +444,7 @@ TEST_F(ObjectManagerTest, AllocationThatOnlyHolesCouldServeCompactsWhileTheWorld
     ObjectRuntime::allocateRaw(3 * kBlock, &big);
     EXPECT_TRUE(movable->contains(big)) << "served from the C heap: nothing was compacted";
     EXPECT_FALSE(MemoryManager::isWorldStopped());
-    std::string why;
-    EXPECT_TRUE(movable->checkInvariants(&why)) << why;
+    expectHeapSound(movable);
     for (auto* at = static_cast<BlockHolder*>(app()->m_midlet); at != nullptr; at = at->m_next) {
         const auto* bytes = static_cast<const unsigned char*>(at->m_block);
         const auto expected = static_cast<unsigned char>(at->m_fill & 0xFF);
@@ -492,14 +471,15 @@ TEST_F(ObjectManagerTest, ThreadsOutsideTheTableMayNeitherCollectNorAllocate) {
             made = ObjectRuntime::make<Node>();
         }).join();
     });
-    for (const char* line : {"ObjectManager: collection refused on a thread that is not registered\n",
-                             "ObjectManager: allocation refused on a thread that is not registered\n"})
+    for (const char* line :
+         {"ObjectManager: collection refused on a thread that is not registered\n",
+          "ObjectManager: allocation refused on a thread that is not registered\n"})
         EXPECT_NE(log.find(line), std::string::npos) << log;
     EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(g_finalized[5], 0);
+    EXPECT_EQ(TestNode::finalized(5), 0);
     EXPECT_EQ(manager()->m_count, count);
     collect();
-    EXPECT_EQ(g_finalized[5], 1);
+    EXPECT_EQ(TestNode::finalized(5), 1);
 }
 
 }  // namespace

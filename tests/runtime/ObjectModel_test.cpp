@@ -10,24 +10,26 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_Runnable.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
 // Stand-ins with the ids and superclasses of the displayable chain and the
 // game class, so that type tests walk a real hierarchy.
 class TestDisplayable : public Object {
-    MANAGED_CLASS(Object, ClassId::javax_microedition_lcdui_Displayable)
+    MANAGED_CLASS(Object, TestClassId::kDisplayable)
 };
 class TestCanvas : public TestDisplayable {
-    MANAGED_CLASS(TestDisplayable, ClassId::javax_microedition_lcdui_Canvas)
+    MANAGED_CLASS(TestDisplayable, TestClassId::kCanvas)
 };
 class TestDefines {
 public:
     virtual int32_t constant() = 0;
 };
 class TestGame : public TestCanvas, public java_lang_Runnable, public TestDefines {
-    MANAGED_CLASS(TestCanvas, ClassId::cGame)
+    MANAGED_CLASS(TestCanvas, TestClassId::kGame)
     void run() override { ++m_runs; }
     int32_t constant() override { return 7; }
     void* getInterface(int32_t id) override {
@@ -37,18 +39,18 @@ class TestGame : public TestCanvas, public java_lang_Runnable, public TestDefine
     }
     int32_t m_runs;
 };
-// The chain 38 -> 49 -> 35 -> 53 -> 0.
+// The chain IllegalStateException, RuntimeException, Exception, Throwable, Object.
 class TestThrowable : public Object {
-    MANAGED_CLASS(Object, ClassId::java_lang_Throwable)
+    MANAGED_CLASS(Object, TestClassId::kThrowable)
 };
 class TestException : public TestThrowable {
-    MANAGED_CLASS(TestThrowable, ClassId::java_lang_Exception)
+    MANAGED_CLASS(TestThrowable, TestClassId::kException)
 };
 class TestRuntimeException : public TestException {
-    MANAGED_CLASS(TestException, ClassId::java_lang_RuntimeException)
+    MANAGED_CLASS(TestException, TestClassId::kRuntimeException)
 };
 class TestIllegalState : public TestRuntimeException {
-    MANAGED_CLASS(TestRuntimeException, ClassId::java_lang_IllegalStateException)
+    MANAGED_CLASS(TestRuntimeException, TestClassId::kIllegalStateException)
 };
 
 std::string toUtf8(String* s) {
@@ -76,7 +78,7 @@ TEST_F(ObjectModel, ClassTableMatchesTheGoldenList) {
         EXPECT_EQ(record->m_superClassId, superId) << name;
     }
     EXPECT_EQ(rows, ObjectRuntime::kClassCount);
-    EXPECT_EQ(ObjectRuntime::classById(143), nullptr);
+    EXPECT_EQ(ObjectRuntime::classById(ObjectRuntime::kClassCount), nullptr);
 }
 
 TEST_F(ObjectModel, TypeTestsFollowInterfacesAndSuperclasses) {
@@ -115,11 +117,11 @@ TEST_F(ObjectModel, InterfaceCallsReachTheObject) {
 
 TEST_F(ObjectModel, ConstructionStampsTheHeader) {
     TestGame* game = ObjectRuntime::make<TestGame>();
-    EXPECT_EQ(game->m_classId, 131);
+    EXPECT_EQ(game->m_classId, ClassId::cGame);
     EXPECT_EQ(game->m_collectable, 1);
     EXPECT_EQ(game->m_marked, 1);
     EXPECT_EQ(game->m_runs, 0);
-    EXPECT_EQ(Object::getClass(game), ObjectRuntime::classById(131));
+    EXPECT_EQ(Object::getClass(game), ObjectRuntime::classById(ClassId::cGame));
     EXPECT_EQ(Object::getClass(nullptr), nullptr);
 }
 
@@ -136,9 +138,7 @@ TEST_F(ObjectModel, CommonVirtuals) {
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(game)));
     EXPECT_EQ(toUtf8(game->toString()), expected);
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(game->clone(), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logOf([&] { EXPECT_EQ(game->clone(), nullptr); });
     EXPECT_NE(log.find("> clone\n"), std::string::npos) << log;
     EXPECT_NE(log.find("stacktrace:\n"), std::string::npos) << log;
 }
@@ -148,7 +148,7 @@ TEST_F(ObjectModel, FirstReferenceFieldRegistrationWins) {
     static constexpr uint32_t kSecond[] = {32};
     ObjectRuntime::registerReferenceFields(120, {kFirst, 2});
     ObjectRuntime::registerReferenceFields(120, {kSecond, 1});
-    Class* record = ObjectRuntime::classById(120);
+    Class* record = ObjectRuntime::classById(ClassId::cGame_AStarNode);
     EXPECT_EQ(record->m_referenceOffsets, kFirst);
     EXPECT_EQ(record->m_referenceCount, 2);
 }
@@ -159,7 +159,7 @@ TEST_F(ObjectModel, RacingFirstRegistrationsInstallOneWholeTable) {
     static constexpr uint32_t kFirst[] = {16, 24};
     static constexpr uint32_t kSecond[] = {32};
     constexpr int kRounds = 2000;
-    Class* record = ObjectRuntime::classById(120);
+    Class* record = ObjectRuntime::classById(ClassId::cGame_AStarNode);
     ASSERT_NE(record, nullptr);
     // This thread clears the record between rounds, while the racers wait.
     std::barrier start(3);

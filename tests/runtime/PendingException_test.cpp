@@ -54,8 +54,8 @@ protected:
 };
 
 TEST_F(PendingExceptionTest, CatchRowsMatchTheSiteRangeAndSubclasses) {
-    // {35, 2, 5}: a java_lang_Exception (or below) noticed at sites 2, 3 or 4.
-    const CatchRow table[] = {{35, 2, 5}, {0, 0, 0}};
+    // A java_lang_Exception (or below) noticed at sites 2, 3 or 4.
+    const CatchRow table[] = {{ClassId::java_lang_Exception, 2, 5}, {0, 0, 0}};
     struct Case {
         int32_t site;
         int expected;
@@ -70,7 +70,10 @@ TEST_F(PendingExceptionTest, CatchRowsMatchTheSiteRangeAndSubclasses) {
 }
 
 TEST_F(PendingExceptionTest, FirstMatchingRowWinsAndTheEndRowNeverMatches) {
-    const CatchRow table[] = {{37, 0, 10}, {49, 0, 10}, {53, 20, 30}, {0, 0, 100}};
+    const CatchRow table[] = {{ClassId::java_lang_IllegalArgumentException, 0, 10},
+                              {ClassId::java_lang_RuntimeException, 0, 10},
+                              {ClassId::java_lang_Throwable, 20, 30},
+                              {0, 0, 100}};
     raiseAt<java_lang_NumberFormatException>(3);  // 45 -> 37
     EXPECT_EQ(ObjectRuntime::findCatchHandler(table), 0);
     raiseAt<java_util_EmptyStackException>(3);  // 58 -> 49
@@ -81,7 +84,7 @@ TEST_F(PendingExceptionTest, FirstMatchingRowWinsAndTheEndRowNeverMatches) {
     raiseAt<java_lang_OutOfMemoryError>(25);
     EXPECT_EQ(ObjectRuntime::findCatchHandler(table), 2);
 
-    const CatchRow emptyFirst[] = {{0, 0, 100}, {35, 0, 100}};
+    const CatchRow emptyFirst[] = {{0, 0, 100}, {ClassId::java_lang_Exception, 0, 100}};
     raiseAt<java_lang_IllegalStateException>(4);
     EXPECT_EQ(ObjectRuntime::findCatchHandler(emptyFirst), -1);
     ObjectRuntime::clearPendingException();
@@ -215,7 +218,8 @@ TEST_F(PendingExceptionTest, FailedAllocationMakesThePreallocatedErrorPending) {
     EXPECT_EQ(pending->m_classId, java_lang_OutOfMemoryError::kClassId);
     EXPECT_EQ(pending->stackTrace, nullptr);
     EXPECT_EQ(ObjectRuntime::checkPendingException(1), 1);
-    const CatchRow errors[] = {{35, 0, 10}, {34, 0, 10}, {0, 0, 0}};
+    const CatchRow errors[] = {
+        {ClassId::java_lang_Exception, 0, 10}, {ClassId::java_lang_Error, 0, 10}, {0, 0, 0}};
     EXPECT_EQ(ObjectRuntime::findCatchHandler(errors), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/CompactionTrap.h"
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ Units units(const std::string& text) {
 
 // An object whose toString gives null.
 class Silent : public Object {
-    MANAGED_CLASS(Object, ClassId::SensibleRectangle)
+    MANAGED_CLASS(Object, TestClassId::kSilentObject)
     String* toString() override { return nullptr; }
 };
 

@@ -14,7 +14,9 @@
 #include "runtime/lang/java_lang_IllegalArgumentException.h"
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/ManagedThreads.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/StringLiteralsFixture.h"
+#include "tests/support/TestClassIds.h"
 #include "wince/VirtualDevice.h"
 
 namespace {
@@ -29,7 +31,7 @@ protected:
 
 // A Thread subclass without a target runs its own run.
 class CountingThread : public java_lang_Thread {
-    MANAGED_CLASS(java_lang_Thread, ClassId::java_util_TimerThread)
+    MANAGED_CLASS(java_lang_Thread, TestClassId::kThread)
     void run() override { ++m_runs; }
     std::atomic<int> m_runs;
 };
@@ -143,9 +145,7 @@ TEST_F(ThreadTest, NinthStartFailsCleanly) {
     std::atomic<int> extraRuns{0};
     std::function<void()> extraBody = [&] { ++extraRuns; };
     java_lang_Thread* extra = makeManagedThread(extraBody);
-    testing::internal::CaptureStdout();
-    extra->start();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logOf([&] { extra->start(); });
     EXPECT_NE(log.find("java_lang_Thread::start(): all 8 thread slots are in use"),
               std::string::npos)
         << log;

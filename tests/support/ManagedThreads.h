@@ -8,13 +8,14 @@
 
 #include "runtime/Object.h"
 #include "runtime/lang/java_lang_Runnable.h"
+#include "tests/support/TestClassIds.h"
 
 class java_lang_Thread;
 
 // Carries the id of a game class whose superclass is Object, so that it can
 // live in the managed heap; the body is the test's, which outlives it.
 class TestRunnable : public Object, public java_lang_Runnable {
-    MANAGED_CLASS(Object, ClassId::SensibleRectangle)
+    MANAGED_CLASS(Object, TestClassId::kRunnable)
     void run() override { (*m_body)(); }
     void* getInterface(int32_t interfaceId) override;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/host/g_CallBrowser.h"
+#include "tests/support/RuntimeChecks.h"
 #include "wince/Process.h"
 
 namespace {
@@ -43,9 +44,7 @@ TEST(CallBrowser, OnlyPlainHttpLinksAreOpened) {
         SCOPED_TRACE(std::string(c.url.begin(), c.url.end()));
         EXPECT_EQ(g_IsBrowserUrl(c.url.c_str()), c.allowed);
         wince::ScopedRecordingLauncher launcher;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(g_CallBrowser(c.url.c_str()), c.allowed);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = logOf([&] { EXPECT_EQ(g_CallBrowser(c.url.c_str()), c.allowed); });
         if (c.allowed) {
             ASSERT_EQ(launcher->launches().size(), 1u);
             EXPECT_EQ(launcher->launches()[0].program, "xdg-open");

@@ -5,20 +5,15 @@
 #include "platform/host/HostMessages.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "runtime/ObjectRuntime.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/StorageFixture.h"
+#include "tests/support/TestMIDlet.h"
 #include "wince/Process.h"
 #include "wince/Shell.h"
 #include "wince/WinCE.h"
 #include "wince/Windows.h"
 
 namespace {
-
-class TestMIDlet : public javax_microedition_midlet_MIDlet {
-    MANAGED_CLASS(javax_microedition_midlet_MIDlet, ClassId::TivroKOVA)
-    void startApp() override {}
-    void pauseApp() override {}
-    void destroyApp(bool) override {}
-};
 
 class MIDlet : public StorageFixture {};
 
@@ -55,10 +50,12 @@ TEST_F(MIDlet, PlatformRequestAsksFirstAndOpensOnlyPlainLinks) {
 
     // Refused without a question: too long for the request buffer, or not
     // a plain web link.
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(midlet->platformRequest(string(u"http://e.com/" + std::u16string(243, u'a'))));
-    EXPECT_FALSE(midlet->platformRequest(string(u"file:///etc/passwd")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("refused"), std::string::npos);
+    EXPECT_NE(logOf([&] {
+                  EXPECT_FALSE(midlet->platformRequest(
+                      string(u"http://e.com/" + std::u16string(243, u'a'))));
+                  EXPECT_FALSE(midlet->platformRequest(string(u"file:///etc/passwd")));
+              }).find("refused"),
+              std::string::npos);
     EXPECT_EQ(wince::Shell::messageBoxCount(), 2);
     EXPECT_EQ(launcher->launches().size(), 1u);
     wince::Shell::setYesNoAnswer(0);
@@ -74,9 +71,9 @@ TEST_F(MIDlet, AFailedBrowserStartIsLogged) {
     auto* midlet = ObjectRuntime::make<TestMIDlet>();
     wince::ScopedRecordingLauncher failing(false);
     wince::Shell::setYesNoAnswer(IDYES);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(midlet->platformRequest(string(u"https://example.com")));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("g_CallBrowser() Error: 2"),
+    EXPECT_NE(logOf([&] {
+                  EXPECT_FALSE(midlet->platformRequest(string(u"https://example.com")));
+              }).find("g_CallBrowser() Error: 2"),
               std::string::npos);
     wince::Shell::setYesNoAnswer(0);
 }

@@ -5,16 +5,9 @@
 #include "runtime/StaticClass.h"
 #include "tests/support/AppJadBuilder.h"
 #include "tests/support/StorageFixture.h"
+#include "tests/support/TestMIDlet.h"
 
 namespace {
-
-// Carries the id of the game's MIDlet, the one subclass the table has.
-class TestMIDlet : public javax_microedition_midlet_MIDlet {
-    MANAGED_CLASS(javax_microedition_midlet_MIDlet, ClassId::TivroKOVA)
-    void startApp() override {}
-    void pauseApp() override {}
-    void destroyApp(bool) override {}
-};
 
 class MIDlet : public StorageFixture {
 protected:

@@ -79,6 +79,8 @@ void runRandomRegions(int32_t sourceType, unsigned seed) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const int anchors[] = {0, 4 | 16, 1 | 2, 8 | 32, 1 | 32, 8 | 2, 4 | 64, 1 | 16};
     int mismatches = 0;
+    int drawn = 0;
+    int cut = 0;
     for (int n = 0; n < 400; ++n) {
         RasterCanvas src(pick(1, 37), pick(1, 29), 0, sourceType);
         // Every source pixel distinct (and never the key unless placed).
@@ -89,25 +91,35 @@ void runRandomRegions(int32_t sourceType, unsigned seed) {
                     v = PixelFormat::kColorKey;
                 src.at(x, y) = v;
             }
-        RasterCanvas ours(pick(1, 61), pick(1, 53));
+        // The clip lies inside the target and the region overlaps it, mostly
+        // cut by one or more of its edges: every case draws, and the cuts
+        // exercise each transform's clipping code.
+        RasterCanvas ours(pick(4, 61), pick(4, 53));
         for (size_t i = 0; i < ours.pixels.size(); ++i)
             ours.pixels[i] = static_cast<uint16_t>(0x8000 + i * 3);
-        ours.state.translate(pick(-9, 9), pick(-9, 9));
-        ours.state.setClip(pick(-8, 50), pick(-8, 45), pick(0, 60), pick(0, 55), ours.width,
-                           ours.height);
+        const int tx = pick(-9, 9), ty = pick(-9, 9);
+        ours.state.translate(tx, ty);
+        const int x1 = pick(0, ours.width - 1), x2 = pick(x1 + 1, ours.width);
+        const int y1 = pick(0, ours.height - 1), y2 = pick(y1 + 1, ours.height);
+        ours.state.setClip(x1 - tx, y1 - ty, x2 - x1, y2 - y1, ours.width, ours.height);
         Region r;
         r.xs = pick(0, src.width - 1);
         r.ys = pick(0, src.height - 1);
         r.w = pick(1, src.width - r.xs);
         r.h = pick(1, src.height - r.ys);
         r.transform = pick(0, 7);
-        r.xDest = pick(-30, 70);
-        r.yDest = pick(-30, 60);
         r.anchor = anchors[pick(0, 7)];
+        const int W = r.transform >= 4 ? r.h : r.w, H = r.transform >= 4 ? r.w : r.h;
+        const int left = pick(x1 - W + 1, x2 - 1), top = pick(y1 - H + 1, y2 - 1);
+        r.xDest = left - tx + ((r.anchor & 1) ? W >> 1 : (r.anchor & 8) ? W : 0);
+        r.yDest = top - ty + ((r.anchor & 2) ? H >> 1 : (r.anchor & 32) ? H : 0);
+        cut += left < x1 || left + W > x2 || top < y1 || top + H > y2;
+        const RasterCanvas before = ours;
         RasterCanvas expected = ours;
         referenceDraw(expected, src, r);
         PixelSurface s = src.surface();
         ours.raster().drawRegion(&s, r.xs, r.ys, r.w, r.h, r.transform, r.xDest, r.yDest, r.anchor);
+        drawn += ours.pixels != before.pixels;
         if (ours.pixels != expected.pixels) {
             ++mismatches;
             ADD_FAILURE() << "case " << n << " transform " << r.transform << " region " << r.xs
@@ -116,6 +128,8 @@ void runRandomRegions(int32_t sourceType, unsigned seed) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(drawn, 400 * 9 / 10);
+    EXPECT_GT(cut, 400 / 2);
 }
 
 TEST(DrawRegionVsPixman, OpaqueRegionsUnderEveryTransform) {

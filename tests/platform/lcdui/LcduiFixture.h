@@ -13,6 +13,7 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/PlatformFixture.h"
+#include "tests/support/RuntimeChecks.h"
 
 using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
@@ -43,13 +44,5 @@ protected:
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x) n += pixel(image, x, y) != v;
         return n;
-    }
-
-    // The debug-log text that running f prints.
-    template <class F>
-    static std::string logOf(F f) {
-        testing::internal::CaptureStdout();
-        f();
-        return testing::internal::GetCapturedStdout();
     }
 };

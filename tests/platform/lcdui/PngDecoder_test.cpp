@@ -123,14 +123,14 @@ TEST(PngDecode, TransparencyChunkKeysOnlyFullyTransparentPixels) {
     // end of the tRNS chunk (opaque).
     const Bytes plte = {0x10, 0x20, 0x30, 0x12, 0x34, 0x56, 0x80, 0x40, 0x20,
                         0x08, 0x04, 0x08, 0xF8, 0xFC, 0xF8, 0x01, 0x02, 0x03};
-    const Bytes palette = PngFixtures::build(
-        6, 1, 3, {{0, 1, 2, 3, 4, 5}},
-        {chunk("PLTE", plte), chunk("tRNS", {0x00, 0x01, 0x7F, 0x80, 0xFF})});
+    const Bytes palette =
+        PngFixtures::build(6, 1, 3, {{0, 1, 2, 3, 4, 5}},
+                           {chunk("PLTE", plte), chunk("tRNS", {0x00, 0x01, 0x7F, 0x80, 0xFF})});
     // Truecolour whose tRNS names (0x40, 0x80, 0xC0); its neighbour 0xC1 has
     // the same RGB565 value but stays opaque.
-    const Bytes truecolour = PngFixtures::build(
-        3, 1, 2, {{0x40, 0x80, 0xC0, 0x40, 0x80, 0xC1, 0xFF, 0xFF, 0xFF}},
-        {chunk("tRNS", {0x00, 0x40, 0x00, 0x80, 0x00, 0xC0})});
+    const Bytes truecolour =
+        PngFixtures::build(3, 1, 2, {{0x40, 0x80, 0xC0, 0x40, 0x80, 0xC1, 0xFF, 0xFF, 0xFF}},
+                           {chunk("tRNS", {0x00, 0x40, 0x00, 0x80, 0x00, 0xC0})});
     struct Case {
         const char* name;
         const Bytes& png;
@@ -173,6 +173,36 @@ TEST(PngDecode, OversizedAncillaryChunksAllocateNothing) {
     getrusage(RUSAGE_SELF, &after);
     // Peak resident size in KiB: far below the 1.7 GB one such chunk took.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+}
+
+// The bounds leave real images alone: a wide RGBA picture decodes, and so
+// does one carrying large ancillary chunks with their data, which are skipped.
+TEST(PngDecode, BoundsLeaveRealImagesAlone) {
+    using PngFixtures::Bytes;
+    constexpr uint32_t kWidth = 4000;
+    Bytes row(4 * kWidth);
+    for (uint32_t x = 0; x < kWidth; ++x) {
+        row[4 * x] = static_cast<uint8_t>(x);
+        row[4 * x + 1] = static_cast<uint8_t>(x >> 4);
+        row[4 * x + 2] = 0x56;
+        row[4 * x + 3] = 0xF0;
+    }
+    const Bytes text(300000, 'a');
+    Bytes profile = {'p', 0, 0};
+    profile.resize(200000, 0x11);
+    const Bytes wide =
+        PngFixtures::build(kWidth, 2, 6, {row, row},
+                           {PngFixtures::chunk("tEXt", text), PngFixtures::chunk("iCCP", profile),
+                            PngFixtures::chunk("zTXt", text)});
+    for (const Bytes& png : {wide, PngFixtures::build(kWidth, 2, 6, {row, row})}) {
+        const Decoded d = decode(png);
+        ASSERT_TRUE(d.ok) << png.size();
+        for (uint32_t x : {0u, 1u, 255u, 3999u})
+            EXPECT_EQ(d.pixels[d.stride / 2 + x],
+                      PixelFormat::toArgb4444(0xF0000000u | (x & 255) << 16 |
+                                              ((x >> 4) & 255) << 8 | 0x56))
+                << x;
+    }
 }
 
 }  // namespace

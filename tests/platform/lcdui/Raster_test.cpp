@@ -150,6 +150,306 @@ TEST(RasterTest, ArcsDrawWholeQuadrants) {
     EXPECT_EQ(wrapped.at(30, 10), 0);
 }
 
+// Small pictures derived by hand from the rules, one per rule that a slip
+// would change: Bresenham from the first point with ties stepping the minor
+// axis and the error starting at minor2 - major; line clipping against edges
+// computed at H and W and stored at H - 1 and W - 1, relative to a clip away
+// from the origin; the midpoint ellipse's decision values and quadrant
+// points; the triangle's two phases. '#' is drawn, '.' untouched.
+struct Picture {
+    const char* name;
+    int32_t w, h, tx, ty;
+    int32_t clip[4];  // setClip after the translation
+    std::function<void(Raster&)> draw;
+    std::vector<std::string> rows;
+};
+
+std::string rowsOf(RasterCanvas& canvas) {
+    std::string out;
+    for (int32_t y = 0; y < canvas.height; ++y) {
+        for (int32_t x = 0; x < canvas.width; ++x)
+            out += canvas.at(x, y) == 0 ? '.' : (canvas.at(x, y) == 0xFFFF ? '#' : '?');
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(RasterRules, PicturesDerivedFromTheRules) {
+    // The pictures keep one row a line.
+    // clang-format off
+    const Picture cases[] = {
+        {"line ties along x", 7, 4, 0, 0, {0, 0, 7, 4}, [](Raster& r) { r.drawLine(0, 0, 6, 3); },
+         {"#......",
+          ".##....",
+          "...##..",
+          ".....##"}},
+        {"line ties walked backwards", 7, 4, 0, 0, {0, 0, 7, 4}, [](Raster& r) { r.drawLine(6, 3, 0, 0); },
+         {"##.....",
+          "..##...",
+          "....##.",
+          "......#"}},
+        {"line ties along y", 4, 7, 0, 0, {0, 0, 4, 7}, [](Raster& r) { r.drawLine(0, 0, 3, 6); },
+         {"#...",
+          ".#..",
+          ".#..",
+          "..#.",
+          "..#.",
+          "...#",
+          "...#"}},
+        {"line up and right", 7, 4, 0, 0, {0, 0, 7, 4}, [](Raster& r) { r.drawLine(0, 3, 6, 0); },
+         {".....##",
+          "...##..",
+          ".##....",
+          "#......"}},
+        {"line starting error", 7, 2, 0, 0, {0, 0, 7, 2}, [](Raster& r) { r.drawLine(0, 0, 6, 1); },
+         {"###....",
+          "...####"}},
+        {"line steep backwards", 6, 8, 0, 0, {0, 0, 6, 8}, [](Raster& r) { r.drawLine(5, 7, 2, 0); },
+         {"..#...",
+          "..#...",
+          "...#..",
+          "...#..",
+          "....#.",
+          "....#.",
+          ".....#",
+          ".....#"}},
+        {"clipped line out at the bottom", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(1, 0, 5, 9); },
+         {"..........",
+          "..#.......",
+          "...#......",
+          "...#......",
+          "....#.....",
+          "....#.....",
+          "..........",
+          ".........."}},
+        {"clipped line in from the bottom", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(6, 8, 2, 0); },
+         {"..........",
+          "...#......",
+          "....#.....",
+          "....#.....",
+          ".....#....",
+          "......#...",
+          "..........",
+          ".........."}},
+        {"clipped line bottom then right", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(1, 1, 9, 7); },
+         {"..........",
+          "..........",
+          "..#.......",
+          "...##.....",
+          ".....##...",
+          ".......#..",
+          "..........",
+          ".........."}},
+        {"clipped line out at the right", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(0, 0, 9, 4); },
+         {"..........",
+          ".#........",
+          "..##......",
+          "....##....",
+          "......##..",
+          "..........",
+          "..........",
+          ".........."}},
+        {"clipped line in from the right", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(10, 3, 0, 0); },
+         {"..........",
+          ".##.......",
+          "...##.....",
+          ".....##...",
+          ".......#..",
+          "..........",
+          "..........",
+          ".........."}},
+        {"clipped line top then right", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(1, 2, 10, -1); },
+         {"..........",
+          "......##..",
+          "....##....",
+          "..##......",
+          "..........",
+          "..........",
+          "..........",
+          ".........."}},
+        {"clipped line in from the left and top", 10, 8, 1, 1, {0, 0, 7, 5}, [](Raster& r) { r.drawLine(-3, 4, 5, -2); },
+         {"..........",
+          "...#......",
+          "..#.......",
+          ".#........",
+          "..........",
+          "..........",
+          "..........",
+          ".........."}},
+        {"outline 10x6", 11, 7, 0, 0, {0, 0, 11, 7}, [](Raster& r) { r.drawArc(0, 0, 10, 6, 0, 360); },
+         {"...#####...",
+          ".##.....##.",
+          "#.........#",
+          "#.........#",
+          "#.........#",
+          ".##.....##.",
+          "...#####..."}},
+        {"outline 7x9", 8, 10, 0, 0, {0, 0, 8, 10}, [](Raster& r) { r.drawArc(0, 0, 7, 9, 0, 360); },
+         {"..###...",
+          ".#...#..",
+          "#.....#.",
+          "#.....#.",
+          "#.....#.",
+          "#.....#.",
+          "#.....#.",
+          ".#...#..",
+          "..###...",
+          "........"}},
+        {"outline 16x4", 17, 5, 0, 0, {0, 0, 17, 5}, [](Raster& r) { r.drawArc(0, 0, 16, 4, 0, 360); },
+         {"...###########...",
+          ".##...........##.",
+          "#...............#",
+          ".##...........##.",
+          "...###########..."}},
+        {"outline 4x12", 5, 13, 0, 0, {0, 0, 5, 13}, [](Raster& r) { r.drawArc(0, 0, 4, 12, 0, 360); },
+         {"..#..",
+          ".#.#.",
+          ".#.#.",
+          "#...#",
+          "#...#",
+          "#...#",
+          "#...#",
+          "#...#",
+          "#...#",
+          "#...#",
+          ".#.#.",
+          ".#.#.",
+          "..#.."}},
+        {"outline 2x3", 3, 4, 0, 0, {0, 0, 3, 4}, [](Raster& r) { r.drawArc(0, 0, 2, 3, 0, 360); },
+         {".#.",
+          "#.#",
+          ".#.",
+          "..."}},
+        {"outline 1x3", 2, 4, 0, 0, {0, 0, 2, 4}, [](Raster& r) { r.drawArc(0, 0, 1, 3, 0, 360); },
+         {"#.",
+          ".#",
+          "#.",
+          ".."}},
+        {"outline 6x2", 7, 3, 0, 0, {0, 0, 7, 3}, [](Raster& r) { r.drawArc(0, 0, 6, 2, 0, 360); },
+         {".#####.",
+          "#.....#",
+          ".#####."}},
+        {"outline lower half from 180", 13, 9, 0, 0, {0, 0, 13, 9}, [](Raster& r) { r.drawArc(0, 0, 12, 8, 180, 180); },
+         {".............",
+          ".............",
+          ".............",
+          ".............",
+          "#...........#",
+          "#...........#",
+          ".#.........#.",
+          "..##.....##..",
+          "....#####...."}},
+        {"filled 9x7", 10, 8, 0, 0, {0, 0, 10, 8}, [](Raster& r) { r.fillArc(0, 0, 9, 7, 0, 360); },
+         {"..#####...",
+          ".#######..",
+          "#########.",
+          "#########.",
+          "#########.",
+          ".#######..",
+          "..#####...",
+          ".........."}},
+        {"filled upper half", 11, 7, 0, 0, {0, 0, 11, 7}, [](Raster& r) { r.fillArc(0, 0, 10, 6, 0, 180); },
+         {"...#####...",
+          ".#########.",
+          "###########",
+          "###########",
+          "...........",
+          "...........",
+          "..........."}},
+        {"triangle flat top", 10, 10, 0, 0, {0, 0, 10, 10}, [](Raster& r) { r.fillTriangle(0, 0, 8, 0, 4, 8); },
+         {"########..",
+          "#######...",
+          ".######...",
+          ".#####....",
+          "..####....",
+          "..###.....",
+          "...##.....",
+          "...#......",
+          "..........",
+          ".........."}},
+        {"triangle bend on the left", 10, 10, 0, 0, {0, 0, 10, 10}, [](Raster& r) { r.fillTriangle(5, 0, 0, 4, 8, 9); },
+         {"..........",
+          "...##.....",
+          "..###.....",
+          ".####.....",
+          "######....",
+          ".#####....",
+          "...###....",
+          "....###...",
+          "......#...",
+          ".........."}},
+        {"triangle bend on the right", 10, 10, 0, 0, {0, 0, 10, 10}, [](Raster& r) { r.fillTriangle(2, 0, 9, 5, 0, 9); },
+         {"..........",
+          ".##.......",
+          ".###......",
+          ".#####....",
+          ".######...",
+          "########..",
+          "######....",
+          "####......",
+          "##........",
+          ".........."}},
+        {"triangle given upside down", 10, 10, 0, 0, {0, 0, 10, 10}, [](Raster& r) { r.fillTriangle(1, 9, 9, 3, 4, 0); },
+         {"..........",
+          "...##.....",
+          "...####...",
+          "...#####..",
+          "..#####...",
+          "..####....",
+          "..##......",
+          ".##.......",
+          ".#........",
+          ".........."}},
+        {"triangle slopes truncate toward zero", 10, 10, 0, 0, {0, 0, 10, 10}, [](Raster& r) { r.fillTriangle(0, 0, 7, 3, 2, 9); },
+         {"..........",
+          "##........",
+          "####......",
+          "######....",
+          "######....",
+          ".####.....",
+          ".###......",
+          ".##.......",
+          ".#........",
+          ".#........"}},
+    };
+    // clang-format on
+    for (const Picture& c : cases) {
+        RasterCanvas canvas(c.w, c.h);
+        canvas.state.setColor(0xFFFFFF);
+        canvas.state.translate(c.tx, c.ty);
+        canvas.state.setClip(c.clip[0], c.clip[1], c.clip[2], c.clip[3], c.w, c.h);
+        Raster r = canvas.raster();
+        c.draw(r);
+        std::string want;
+        for (const std::string& row : c.rows) want += row + '\n';
+        EXPECT_EQ(rowsOf(canvas), want) << c.name;
+    }
+}
+
+// Which quadrants an arc covers, angles above 360 brought back to 1..360
+// (negative ones left as they are).
+TEST(RasterRules, ArcAnglesChooseWholeQuadrants) {
+    const struct {
+        int32_t start, arc;
+        const char* quadrants;
+    } cases[] = {
+        {0, 360, "1234"}, {0, 90, "1"},     {0, 89, ""},       {90, 90, "2"},
+        {1, 359, "234"},  {0, 720, "1234"}, {360, 360, ""},    {361, 359, "234"},
+        {630, 90, "4"},   {1170, 90, "2"},  {-90, 450, "234"}, {0, 1000, "123"},
+        {45, 180, "2"},   {0, -90, ""},     {270, 90, "4"},    {180, 540, "34"},
+    };
+    const int32_t probes[4][2] = {{30, 10}, {10, 10}, {10, 30}, {30, 30}};
+    for (const auto& c : cases) {
+        RasterCanvas canvas(41, 41);
+        canvas.state.setColor(0xFFFFFF);
+        canvas.raster().fillArc(0, 0, 40, 40, c.start, c.arc);
+        std::string got;
+        for (int q = 0; q < 4; ++q)
+            if (canvas.at(probes[q][0], probes[q][1]) != 0) got += static_cast<char>('1' + q);
+        EXPECT_EQ(got, c.quadrants) << c.start << " + " << c.arc;
+    }
+}
+
 TEST(RasterTest, HugeGeometryStaysCheapAndSafe) {
     RasterCanvas canvas(32, 32);
     canvas.state.setColor(0xFFFFFF);
@@ -354,6 +654,40 @@ TEST(BlitLoops, OpaqueCopyOfWholeRowsAndOverlappingRows) {
         for (int x = 0; x < 39; ++x)
             EXPECT_EQ(self[static_cast<size_t>((r + 1) * 40 + x + 1)],
                       src[static_cast<size_t>(r * 40 + x)]);
+}
+
+// A picture drawn onto itself: for every copy loop (opaque, keyed, blended)
+// and every transform, each pixel comes from the picture as it was before
+// the draw, exactly as drawing from an untouched copy of it.
+TEST(BlitLoops, OverlappingSourceAndDestinationGiveThePerPixelResult) {
+    std::mt19937 rng(5);
+    int drawn = 0;
+    for (int32_t type : {PixelFormat::kRgb565, PixelFormat::kRgb565Keyed, PixelFormat::kArgb4444}) {
+        for (int transform = 0; transform < 8; ++transform) {
+            for (auto [w, h] : {std::pair{1, 1}, {9, 1}, {17, 3}, {3, 11}, {12, 12}}) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        RasterCanvas canvas(32, 20, 0, type);
+                        for (auto& v : canvas.pixels)
+                            v = rng() % 5 == 0 ? PixelFormat::kColorKey
+                                               : static_cast<uint16_t>(rng());
+                        RasterCanvas copy = canvas;
+                        PixelSurface self = canvas.surface();
+                        PixelSurface apart = copy.surface();
+                        RasterCanvas expected = canvas;
+                        expected.raster().drawRegion(&apart, 4, 3, w, h, transform, 4 + dx, 3 + dy,
+                                                     0);
+                        canvas.raster().drawRegion(&self, 4, 3, w, h, transform, 4 + dx, 3 + dy, 0);
+                        ASSERT_EQ(canvas.pixels, expected.pixels)
+                            << "type " << type << " transform " << transform << " " << w << "x" << h
+                            << " moved " << dx << "," << dy;
+                        drawn += expected.pixels != copy.pixels;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(drawn, 3 * 8 * 5 * 25 * 9 / 10);
 }
 
 TEST(RasterTest, DrawRGB) {

@@ -26,7 +26,9 @@ TEST(RecordStoreIndex, DamagedIndexesKeepTheIdsReadAndALastIdAboveThem) {
     const std::vector<uint8_t> whole = RecordStoreIndex::encode(3, {1, 2, 3});
     const Case cases[] = {
         {"empty", {}, 0, {}},
-        {"no count", {0, 0, 0, 5}, 0, {}},
+        {"half a last id", {0, 0, 5}, 0, {}},
+        {"no count", {0, 0, 0, 5}, 5, {}},
+        {"half a count", {0, 0, 0, 5, 0, 0, 1}, 5, {}},
         {"cut after two ids", std::vector<uint8_t>(whole.begin(), whole.end() - 2), 3, {1, 2}},
         {"count too large", {0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, 1, {1}},
         {"negative count", {0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF}, 4, {}},

@@ -14,6 +14,7 @@
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/io/java_io_EOFException.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/StorageFixture.h"
 
 namespace {
@@ -83,9 +84,7 @@ TEST_F(ResourceStream, ReadsStayInsideTheEntry) {
 
     // A range outside the buffer is reported and skipped, not written.
     Resource* ranged = open(u"/ten");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ranged->read(buffer, 95, 10), 0);
-    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_FALSE(logOf([&] { EXPECT_EQ(ranged->read(buffer, 95, 10), 0); }).empty());
     EXPECT_EQ(ranged->available(), 10);
 }
 
@@ -192,9 +191,7 @@ TEST_F(ResourceStream, OutputStreamsCreateOrTruncate) {
     for (int i = 0; i < 4; ++i) bytes->data()[i] = static_cast<int8_t>('a' + i);
     out->write(bytes, 1, 2);
     out->write(bytes);
-    testing::internal::CaptureStdout();
-    out->write(bytes, 3, 2);
-    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_FALSE(logOf([&] { out->write(bytes, 3, 2); }).empty());
     out->close();
     EXPECT_EQ(ObjectRuntime::pendingException(), nullptr);
     EXPECT_EQ(text(ObjectRuntime::make<String>(File::readAll(file->openInputStream()))),

@@ -4,6 +4,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/StorageFixture.h"
 
 namespace {
@@ -11,9 +12,7 @@ namespace {
 class StringLiterals : public StorageFixture {
 protected:
     std::string log(int32_t n, String** result) {
-        testing::internal::CaptureStdout();
-        *result = ObjectRuntime::stringLiteral(n);
-        return testing::internal::GetCapturedStdout();
+        return logOf([&] { *result = ObjectRuntime::stringLiteral(n); });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "runtime/io/java_io_ByteArrayInputStream.h"
 #include "runtime/io/java_io_ByteArrayOutputStream.h"
 #include "tests/runtime/io/StreamTestSupport.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
@@ -64,9 +65,9 @@ TEST_F(ByteArrayStreams, BadRangesTouchNothing) {
     } cases[] = {{b, 1, 2}, {b, -1, 1}, {b, 3, 1}, {nullptr, 0, 2}};
     for (const Case& c : cases) {
         auto* in = ObjectRuntime::make<java_io_ByteArrayInputStream>(source);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(in->read(c.target, c.off, c.len), 0) << c.off << "+" << c.len;
-        EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NE(
+            logOf([&] { EXPECT_EQ(in->read(c.target, c.off, c.len), 0) << c.off << "+" << c.len; }),
+            "");
         EXPECT_EQ(in->m_pos, 0);
         EXPECT_EQ(bytesOf(b), (std::vector<uint8_t>{0, 0}));
     }
@@ -74,16 +75,15 @@ TEST_F(ByteArrayStreams, BadRangesTouchNothing) {
     // A negative offset in the constructor reads nothing before the array.
     auto* before = ObjectRuntime::make<java_io_ByteArrayInputStream>(source, -2, 4);
     EXPECT_EQ(before->read(), -1);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(before->read(b, 0, 2), 0);
-    testing::internal::GetCapturedStdout();
+    logOf([&] { EXPECT_EQ(before->read(b, 0, 2), 0); });
 
     auto* out = ObjectRuntime::make<java_io_ByteArrayOutputStream>();
-    testing::internal::CaptureStdout();
-    out->write(source, 2, 3);
-    out->write(source, -1, 2);
-    out->write(nullptr, 0, 1);
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logOf([&] {
+                  out->write(source, 2, 3);
+                  out->write(source, -1, 2);
+                  out->write(nullptr, 0, 1);
+              }),
+              "");
     EXPECT_EQ(out->size(), 0);
 }
 

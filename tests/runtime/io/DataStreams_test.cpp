@@ -15,6 +15,7 @@
 #include "runtime/io/java_io_IOException.h"
 #include "tests/runtime/io/StreamTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int kUTFDataFormatException = 25;
 // script's last entry repeats; a reader that keeps calling past kMaxCalls
 // gets an IOException, so that a spinning loop fails instead of hanging.
 class ScriptedInputStream : public java_io_InputStream {
-    MANAGED_CLASS(Object, ClassId::java_io_InputStream)
+    MANAGED_CLASS(Object, TestClassId::kInputStream)
     static constexpr int32_t kThrow = -100;
     static constexpr int32_t kMaxCalls = 16;
 
@@ -58,7 +59,7 @@ class ScriptedInputStream : public java_io_InputStream {
 
 // Counts the bytes written and raises an IOException on write number m_failAt.
 class FailingOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(Object, ClassId::java_io_OutputStream)
+    MANAGED_CLASS(Object, TestClassId::kOutputStream)
 
     void close() override {}
     void flush() override {}

@@ -12,12 +12,13 @@
 #include "runtime/lang/java_lang_Exception.h"
 #include "tests/runtime/io/StreamTestSupport.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TestClassIds.h"
 
 namespace {
 
 // Raises an exception made by m_raise from every operation and counts them.
 class RaisingOutputStream : public java_io_OutputStream {
-    MANAGED_CLASS(Object, ClassId::java_io_OutputStream)
+    MANAGED_CLASS(Object, TestClassId::kOutputStream)
 
     void close() override { raise(); }
     void flush() override { raise(); }

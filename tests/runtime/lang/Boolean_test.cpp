@@ -18,7 +18,7 @@ TEST_F(Boolean, StaticInitMakesTrueAndFalse) {
     auto* no = static_cast<java_lang_Boolean*>(java_lang_BooleanStatics().FALSE_);
     ASSERT_NE(yes, nullptr);
     ASSERT_NE(no, nullptr);
-    EXPECT_EQ(yes->m_classId, 29);
+    EXPECT_EQ(yes->m_classId, ClassId::java_lang_Boolean);
     EXPECT_EQ(yes->value, 1);
     EXPECT_EQ(no->value, 0);
     EXPECT_EQ(yes->toString(), ObjectRuntime::stringLiteral(210));

@@ -92,9 +92,8 @@ std::pair<std::string, std::string> copyCase(bool same, int32_t srcPos, int32_t 
     A* dst = same ? src : patterned<A>(20);
     std::vector<typename A::ElementType> known(src->data(), src->data() + kLength);
     known.insert(known.end(), dst->data(), dst->data() + kLength);
-    testing::internal::CaptureStdout();
-    java_lang_System::arraycopy(src, srcPos, dst, dstPos, length);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log =
+        logOf([&] { java_lang_System::arraycopy(src, srcPos, dst, dstPos, length); });
     std::string out;
     for (int i = 0; i < kLength; ++i) out += " " + show(dst->data()[i], known);
     return {out, log};
@@ -149,9 +148,7 @@ TEST_F(System, ArraycopyReportsMismatchedAndNullArgumentsAndCopiesNothing) {
         {"null destination", ints, nullptr, "NullPointer"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
-        java_lang_System::arraycopy(c.src, 0, c.dst, 1, 2);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = logOf([&] { java_lang_System::arraycopy(c.src, 0, c.dst, 1, 2); });
         EXPECT_NE(log.find(c.report), std::string::npos) << c.name;
     }
     for (int i = 0; i < kLength; ++i) {
@@ -179,7 +176,7 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
     java_lang_System::staticInit();
     auto* properties = static_cast<java_util_Hashtable*>(java_lang_SystemStatics().properties);
     ASSERT_NE(properties, nullptr);
-    EXPECT_EQ(properties->m_classId, 62);
+    EXPECT_EQ(properties->m_classId, ClassId::java_util_Hashtable);
     EXPECT_EQ(properties->table->m_length, 11);
     EXPECT_EQ(properties->size(), 1);
     EXPECT_EQ(properties->get(ObjectRuntime::stringLiteral(202)),
@@ -187,14 +184,12 @@ TEST_F(System, StaticInitMakesThePropertiesAndStreams) {
 
     auto* out = static_cast<java_io_PrintStream*>(java_lang_SystemStatics().out);
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->m_classId, 24);
+    EXPECT_EQ(out->m_classId, ClassId::java_io_PrintStream);
     EXPECT_EQ(java_lang_SystemStatics().err, out);
     ASSERT_NE(out->m_out, nullptr);
-    EXPECT_EQ(out->m_out->m_classId, 17);
+    EXPECT_EQ(out->m_out->m_classId, ClassId::java_io_ConsoleOutputStream);
     // What the game prints on System.out goes nowhere.
-    testing::internal::CaptureStdout();
-    out->println(String::fromCString("to the console"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logOf([&] { out->println(String::fromCString("to the console")); }), "");
     EXPECT_EQ(takePending(), nullptr);
 }
 
@@ -220,14 +215,14 @@ TEST_F(System, StartUpRunsTheClassLibraryInitialisers) {
     ASSERT_NE(java_lang_BooleanStatics().FALSE_, nullptr);
     EXPECT_EQ(static_cast<java_lang_Boolean*>(java_lang_BooleanStatics().FALSE_)->value, 0);
     ASSERT_NE(java_lang_RuntimeStatics().instance, nullptr);
-    EXPECT_EQ(java_lang_RuntimeStatics().instance->m_classId, 48);
+    EXPECT_EQ(java_lang_RuntimeStatics().instance->m_classId, ClassId::java_lang_Runtime);
 }
 
 TEST_F(System, RuntimeSingleton) {
     java_lang_Runtime::staticInit();
     auto* runtime = static_cast<java_lang_Runtime*>(java_lang_RuntimeStatics().instance);
     ASSERT_NE(runtime, nullptr);
-    EXPECT_EQ(runtime->m_classId, 48);
+    EXPECT_EQ(runtime->m_classId, ClassId::java_lang_Runtime);
     EXPECT_EQ(runtime->freeMemory(), runtime);
     EXPECT_EQ(runtime->totalMemory(), runtime);
 }

@@ -7,6 +7,7 @@
 #include "runtime/util/java_util_Hashtable.h"
 #include "runtime/util/java_util_Hashtable_HashtableEnumerator.h"
 #include "tests/runtime/util/ClassLibTestSupport.h"
+#include "tests/support/RuntimeChecks.h"
 
 namespace {
 
@@ -130,24 +131,24 @@ TEST_F(Hashtable, NullValueRaisesNullPointerException) {
     EXPECT_EQ(table->put(integer(2), nullptr), nullptr);
     java_lang_Throwable* e = takePending();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_classId, 44);
+    EXPECT_EQ(e->m_classId, ClassId::java_lang_NullPointerException);
     EXPECT_EQ(e->message, ObjectRuntime::stringLiteral(9));
     EXPECT_EQ(table->size(), 1);
 
     EXPECT_FALSE(table->contains(nullptr));
     e = takePending();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_classId, 44);
+    EXPECT_EQ(e->m_classId, ClassId::java_lang_NullPointerException);
 }
 
 TEST_F(Hashtable, NullKeyIsReportedAndSkipped) {
     auto* table = make<java_util_Hashtable>();
     table->put(integer(1), integer(1));
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(table->put(nullptr, integer(2)), nullptr);
-    EXPECT_EQ(table->get(nullptr), nullptr);
-    EXPECT_EQ(table->remove(nullptr), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logOf([&] {
+        EXPECT_EQ(table->put(nullptr, integer(2)), nullptr);
+        EXPECT_EQ(table->get(nullptr), nullptr);
+        EXPECT_EQ(table->remove(nullptr), nullptr);
+    });
     EXPECT_NE(log.find("NullPointer"), std::string::npos);
     EXPECT_EQ(table->size(), 1);
     EXPECT_EQ(takePending(), nullptr);
@@ -156,7 +157,7 @@ TEST_F(Hashtable, NullKeyIsReportedAndSkipped) {
 TEST_F(Hashtable, EmptyEnumerationRaisesNoSuchElement) {
     auto* table = make<java_util_Hashtable>();
     java_util_Hashtable_HashtableEnumerator* keys = table->keys();
-    EXPECT_TRUE(ObjectRuntime::instanceOf(keys, 59));
+    EXPECT_TRUE(ObjectRuntime::instanceOf(keys, ClassId::java_util_Enumeration));
     EXPECT_EQ(keys->getInterface(59), static_cast<java_util_Enumeration*>(keys));
     EXPECT_EQ(keys->getInterface(47), nullptr);
     java_util_Enumeration* e = static_cast<java_util_Enumeration*>(keys->getInterface(59));
@@ -164,7 +165,7 @@ TEST_F(Hashtable, EmptyEnumerationRaisesNoSuchElement) {
     EXPECT_EQ(e->nextElement(), nullptr);
     java_lang_Throwable* pending = takePending();
     ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->m_classId, 64);
+    EXPECT_EQ(pending->m_classId, ClassId::java_util_NoSuchElementException);
     EXPECT_EQ(pending->message, ObjectRuntime::stringLiteral(176));
     EXPECT_EQ(textOf(table->toString()), "{}");
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/Array.h"
 #include "runtime/ApplicationImpl.h"
+#include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/util/java_util_Stack.h"
@@ -61,7 +61,7 @@ TEST_F(Vector, NegativeCapacityRaisesIllegalArgument) {
     auto* v = make<java_util_Vector>(-1, 0);
     java_lang_Throwable* e = takePending();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_classId, 37);
+    EXPECT_EQ(e->m_classId, ClassId::java_lang_IllegalArgumentException);
     EXPECT_EQ(e->message, ObjectRuntime::stringLiteral(152));
     EXPECT_EQ(v->elementData, nullptr);
     EXPECT_EQ(v->size(), 0);
@@ -79,7 +79,7 @@ TEST_F(Vector, ElementAtOutOfRangeRaisesAndLeavesTheMonitor) {
         EXPECT_EQ(v->elementAt(index), nullptr);
         java_lang_Throwable* e = takePending();
         ASSERT_NE(e, nullptr) << index;
-        EXPECT_EQ(e->m_classId, 27);
+        EXPECT_EQ(e->m_classId, ClassId::java_lang_ArrayIndexOutOfBoundsException);
         EXPECT_EQ(textOf(e->message),
                   textOf(ObjectRuntime::stringLiteral(198)) + std::to_string(index));
         MonitorEntry* monitor = monitorOf(v);
@@ -127,7 +127,7 @@ TEST_F(Vector, RemoveAllElementsAndClearDropTheReferences) {
 
 TEST_F(Vector, StackIsLastInFirstOut) {
     auto* s = make<java_util_Stack>();
-    EXPECT_TRUE(ObjectRuntime::instanceOf(s, 73));
+    EXPECT_TRUE(ObjectRuntime::instanceOf(s, ClassId::java_util_Vector));
     EXPECT_TRUE(s->empty());
     java_lang_Integer* a = integer(1);
     java_lang_Integer* b = integer(2);
@@ -152,7 +152,7 @@ TEST_F(Vector, EmptyStackPopAndPeekRaise) {
         EXPECT_EQ(round == 0 ? s->pop() : s->peek(), nullptr);
         java_lang_Throwable* e = takePending();
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->m_classId, 58);
+        EXPECT_EQ(e->m_classId, ClassId::java_util_EmptyStackException);
         EXPECT_EQ(s->size(), 0);
     }
 }

@@ -1,0 +1,684 @@
+// The game object: the Canvas the game draws on and the Runnable of the game
+// thread. Its instance fields hold the game; its statics (cGame_Statics) live
+// in the statics block.
+//
+// The class is split by concern over several sources (cGame_lifecycle.cpp,
+// cGame_frame.cpp, cGame_math.cpp, the world's cGame_*.cpp, ...). This header
+// keeps the same split: each concern has its own section in the statics
+// struct, in its reference table and among the operations, so that work on
+// one concern does not touch the lines of another.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "game/render/IDefines.h"
+#include "platform/lcdui/javax_microedition_lcdui_Canvas.h"
+#include "runtime/StaticClass.h"
+#include "runtime/lang/java_lang_Runnable.h"
+
+class ObjectArray;
+class BoolArray;
+class ByteArray;
+class ShortArray;
+class IntArray;
+class String;
+class StringBuffer;
+class java_io_InputStream;
+class java_lang_Runtime;
+class java_lang_Thread;
+class java_util_Random;
+class java_util_Vector;
+class java_util_Hashtable;
+class javax_microedition_lcdui_Display;
+class javax_microedition_lcdui_Graphics;
+class javax_microedition_lcdui_Image;
+class ASprite;
+class cGame_AStarNode;
+class cGame_Event;
+class cGame_Players;
+class cGame_Unit;
+class TivroKOVA;
+
+// ---------------------------------------------------------------------------
+// Statics. One struct, one section per concern; a section's reference fields
+// are listed in the same section of kReferences below.
+// ---------------------------------------------------------------------------
+struct cGame_Statics {
+    // ---- lifecycle -------------------------------------------------------
+    // Written by the main thread (destroyApp, show, hide) and read by the
+    // game thread, hence atomic.
+    std::atomic<int32_t> runState;
+    std::atomic<bool> appPaused;
+    std::atomic<bool> inPaint;
+    int32_t framePeriod;
+    Object* display;  // javax_microedition_lcdui_Display
+    Object* midlet;   // TivroKOVA
+    int32_t canvasWidth;
+    int32_t canvasHeight;
+    Object* visualRandom;  // java_util_Random
+    Object* script02;      // KVXCode_02
+    Object* script03;      // KVXCode_03
+    Object* script04;      // KVXCode_04
+
+    // ---- frame loop and clocks ---------------------------------------------
+    Object* graphics;        // javax_microedition_lcdui_Graphics of the frame
+    Object* screenGraphics;  // the Graphics paint was given
+    int32_t frameTime;
+    std::atomic<int64_t> lastPaintTime;  // also written by onShow on the main thread
+    int32_t totalPaintTime;
+    int32_t frameCount;
+    int32_t fpsTimes100;
+    bool fastForward;
+    int32_t alertTimer;
+    int32_t letterboxHeight;
+    Object* touchFeedbackPlayer;  // QXLibPlayer
+
+    // ---- game states ---------------------------------------------------------
+    int32_t currentState;
+    int32_t subState;
+    int32_t screenWidth;
+    int32_t screenHeight;
+    int32_t screenCentreX;
+    int32_t screenCentreY;
+
+    // ---- keys ------------------------------------------------------------------
+    // The live masks are written by the key handlers on the main thread.
+    std::atomic<int32_t> liveKeysHeld;
+    std::atomic<int32_t> liveKeysPressed;
+    std::atomic<int32_t> liveKeysReleased;
+    int32_t keysHeld;
+    int32_t keysPressed;
+    int32_t keysReleased;
+    int32_t lastKeyCode;
+    int32_t gameKeyCount;
+    Object* keyMap;   // java_util_Hashtable
+    Object* keyMap2;  // java_util_Hashtable
+
+    // ---- touch -------------------------------------------------------------------
+    Object* touchZones;   // java_util_Vector of SensibleRectangle
+    Object* touchZones2;  // java_util_Vector: the soft-key zones
+    Object* touchedZone2;
+    bool touchReleased;
+    int32_t touchKey;
+    int32_t touchSelection;
+    bool controlScheme;
+
+    // ---- options and saves -----------------------------------------------------
+    int8_t savedGameExists;
+    int8_t soundEnabled;
+    int8_t option0;
+
+    // ---- menus, confirmation box and soft keys ---------------------------------
+    bool overlayMenuOpen;
+    bool menuExtraScreen;
+    int32_t confirmKind;
+    int32_t confirmAnswer;
+    int32_t rightSoftKey;
+    int32_t leftSoftKey;
+    bool redrawHud;
+    bool hudEnabled;
+
+    // ---- sound requests --------------------------------------------------------
+    int32_t currentMusic;
+    int32_t resumeMusic;
+    int32_t pendingSound;
+
+    // ---- sprite banks ----------------------------------------------------------
+    Object* splashSprites;  // Object[3] of ASprite
+    Object* spriteBankA;    // Object[12]
+    Object* spriteBankC;    // Object[2]
+    Object* spriteBankB;    // Object[11]
+    Object* spriteBankE;    // Object[5]
+    Object* hudSprites;     // Object[5]
+    Object* spriteBankF;    // Object[4]
+    Object* fonts;          // Object[2]
+    Object* uiSprites;      // Object[3]
+
+    // ---- sprites and text (game/render/cGame_sprites.cpp, cGame_text.cpp) ------
+    Object* tilePixels;  // int[256]: a 16 x 16 block of tileColor for translucent fills
+    int32_t tileColor;
+
+    // ---- resource packages -----------------------------------------------------
+    String* packageName;
+    java_io_InputStream* packageStream;
+    int32_t packageMode;  // 1 archive resource, 3 in-memory bytes
+    ByteArray* packageBytes;
+    int32_t packageBytesOffset;
+    int32_t packagePosition;
+    int16_t packageEntryCount;
+    IntArray* partOffsets;
+    int16_t packagePartCount;
+    ShortArray* partFirstEntry;
+    int32_t currentPart;
+    int32_t entryType;
+    bool entryPacked;
+    ByteArray* skipBuffer;      // byte[256]
+    ObjectArray* packageEntries;  // byte[] strings of loadStringTable
+    int32_t streamBytesRead;
+    // Damage seen by the reader: the open package's first report was made;
+    // the entry last sought is absent; a part-stream read ended early; a
+    // counted stream read met the end.
+    bool packageReported;
+    bool entryMissing;
+    bool packageReadShort;
+    bool streamAtEnd;
+    // Unpacking a packed entry.
+    ByteArray* lzmaInput;
+    int64_t lzmaRange;
+    int64_t lzmaCode;
+    ByteArray* lzmaOutput;
+    int32_t lzmaInputPos;
+    ShortArray* lzmaProbs;
+
+    // ---- texts -----------------------------------------------------------------
+    int32_t textCount;
+    String* textEncoding;  // string literal 56, stored only
+    ByteArray* textData;
+    IntArray* textOffsets;
+    ObjectArray* textCache;  // String[]
+
+    // ---- world -----------------------------------------------------------------
+    Object* equipmentSlots;   // int[6]
+    Object* unitAnimTable;    // [type][action] byte records
+    Object* effectAnimTable;  // byte record per effect animation
+    // The six object groups of the current zone in objectDrawOrder.
+    int32_t objectGroupStart[6];
+    int32_t objectGroupEnd[6];
+
+    // ---- level scripts ---------------------------------------------------------
+    int8_t scriptPhase;
+    int16_t scriptId;
+    int8_t skipAllowed;
+    int8_t tutorialActive;
+    int8_t newGameFlag;
+    int8_t hintFlag;
+
+    // ---- cross-promotion -------------------------------------------------------
+    bool promoAvailable;
+    bool promoNew;
+};
+
+// The reference fields of cGame_Statics, section by section.
+inline constexpr uint32_t kGameStaticReferences[] = {
+    // lifecycle
+    offsetof(cGame_Statics, display),
+    offsetof(cGame_Statics, midlet),
+    offsetof(cGame_Statics, visualRandom),
+    offsetof(cGame_Statics, script02),
+    offsetof(cGame_Statics, script03),
+    offsetof(cGame_Statics, script04),
+    // frame loop and clocks
+    offsetof(cGame_Statics, graphics),
+    offsetof(cGame_Statics, screenGraphics),
+    offsetof(cGame_Statics, touchFeedbackPlayer),
+    // game states
+    // keys
+    offsetof(cGame_Statics, keyMap),
+    offsetof(cGame_Statics, keyMap2),
+    // touch
+    offsetof(cGame_Statics, touchZones),
+    offsetof(cGame_Statics, touchZones2),
+    offsetof(cGame_Statics, touchedZone2),
+    // options and saves
+    // menus, confirmation box and soft keys
+    // sound requests
+    // sprite banks
+    offsetof(cGame_Statics, splashSprites),
+    offsetof(cGame_Statics, spriteBankA),
+    offsetof(cGame_Statics, spriteBankC),
+    offsetof(cGame_Statics, spriteBankB),
+    offsetof(cGame_Statics, spriteBankE),
+    offsetof(cGame_Statics, hudSprites),
+    offsetof(cGame_Statics, spriteBankF),
+    offsetof(cGame_Statics, fonts),
+    offsetof(cGame_Statics, uiSprites),
+    // sprites and text
+    offsetof(cGame_Statics, tilePixels),
+    // resource packages
+    offsetof(cGame_Statics, packageName),
+    offsetof(cGame_Statics, packageStream),
+    offsetof(cGame_Statics, packageBytes),
+    offsetof(cGame_Statics, partOffsets),
+    offsetof(cGame_Statics, partFirstEntry),
+    offsetof(cGame_Statics, skipBuffer),
+    offsetof(cGame_Statics, packageEntries),
+    offsetof(cGame_Statics, lzmaInput),
+    offsetof(cGame_Statics, lzmaOutput),
+    offsetof(cGame_Statics, lzmaProbs),
+    // texts
+    offsetof(cGame_Statics, textEncoding),
+    offsetof(cGame_Statics, textData),
+    offsetof(cGame_Statics, textOffsets),
+    offsetof(cGame_Statics, textCache),
+    // world
+    offsetof(cGame_Statics, equipmentSlots),
+    offsetof(cGame_Statics, unitAnimTable),
+    offsetof(cGame_Statics, effectAnimTable),
+    // level scripts
+    // cross-promotion
+};
+
+inline cGame_Statics& cGameStatics() { return staticFields<cGame_Statics>(StaticGroup::cGame); }
+
+// ---------------------------------------------------------------------------
+// The class.
+// ---------------------------------------------------------------------------
+class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable, public IDefines {
+    MANAGED_CLASS(javax_microedition_lcdui_Canvas, ClassId::cGame)
+    static ReferenceFieldTable referenceFields();
+    static constexpr StaticGroupInfo kStaticGroup =
+        staticGroupInfo<cGame_Statics>(StaticGroup::cGame, kGameStaticReferences);
+
+    // ---- constants -----------------------------------------------------------
+    static constexpr int32_t NO_PENDING_STATE = 127;
+    static constexpr int32_t STATE_BOOT_SPLASH = 0;
+    static constexpr int32_t STATE_MAIN_MENU = 1;
+    static constexpr int32_t STATE_GAME = 2;
+    static constexpr int32_t STATE_SPLASH = 3;
+    static constexpr int32_t STATE_LOAD_GAME = 8;
+    static constexpr int32_t STATE_LOAD_LEVEL = 9;
+    static constexpr int32_t STATE_LOAD_MENU = 10;
+    static constexpr int32_t STATE_PAGED_TEXT = 11;
+    static constexpr int32_t STATE_CROSS_PROMOTION = 12;
+    static constexpr int32_t STATE_SCROLLING_TEXT = 14;
+    static constexpr int32_t STATE_END_TEXT = 15;
+    static constexpr int32_t STATE_FIRST_LOAD = 9999;
+    static constexpr int32_t SUBSTATE_PLAY = 384;
+    static constexpr int32_t SUBSTATE_ITEM_LIST = 130;
+    static constexpr int32_t SUBSTATE_DIALOG = 131;
+    static constexpr int32_t SUBSTATE_CODE_ENTRY = 137;
+    static constexpr int32_t SUBSTATE_ITEM_EXCHANGE = 138;
+    static constexpr int32_t SUBSTATE_DIAL = 139;
+    static constexpr int32_t SUBSTATE_AIM_CLOSING = 646;
+    static constexpr int32_t SUBSTATE_AIM_LOCKED = 647;
+    static constexpr int32_t kUnitSlots = 25;
+    static constexpr int32_t kEffectSlots = 5;
+    static constexpr int32_t kProjectileSlots = 10;
+    // A fast-forward that never meets its end is cut after this many logic
+    // passes in one paint, so the game thread keeps painting.
+    static constexpr int32_t kMaxFastForwardPasses = 1000;
+
+    // ---- lifecycle (cGame_lifecycle.cpp) ---------------------------------------
+    cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display);
+    void* getInterface(int32_t interfaceId) override;
+    void sizeChanged(int32_t w, int32_t h) override;
+    void showNotify() override;
+    void hideNotify() override;
+    void run() override;
+    void start();
+    void onShow();
+    void onHide();
+    int32_t quitApplication(bool forget);
+    void clearGameFields();
+    // The class initialiser (statics block step 7).
+    static void staticInit(StaticClass* block);
+
+    // ---- frame loop and clocks (cGame_frame.cpp) ------------------------------
+    void paint(javax_microedition_lcdui_Graphics* g) override;
+    void runFrame(javax_microedition_lcdui_Graphics* g);
+    void updateFrameClock();
+    void drawState();
+    void stepGame();
+    void paintGame(javax_microedition_lcdui_Graphics* g);
+    // Ends a fast-forward: touch state, unit time stamps, the held-back sound.
+    void endFastForward();
+
+    // ---- arithmetic (cGame_math.cpp) -------------------------------------------
+    virtual int32_t abs(int32_t v);
+    static int32_t integerSquareRoot(int32_t n);
+    static bool rectanglesOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2,
+                                  int32_t y2, int32_t w2, int32_t h2);
+    static bool pointInRectangle(int32_t px, int32_t py, int32_t x, int32_t y, int32_t w,
+                                 int32_t h);
+    static int32_t stepCellX(int32_t x, int32_t direction, int32_t distance);
+    static int32_t stepCellY(int32_t y, int32_t direction, int32_t distance);
+    int32_t randomByte();
+    int32_t randomInt();
+
+    // ---- virtual slots after abs, built elsewhere ------------------------------
+    virtual void advanceScript();
+    virtual void paintSoftKeys();
+
+    // ---- keys ------------------------------------------------------------------
+    void keyPressed(int32_t keyCode) override;
+    void keyReleased(int32_t keyCode) override;
+    void buildDefaultKeyMap();
+    void putKeyMapping(bool second, int32_t keyCode, int32_t gameKey);
+    void rollKeyStates();
+    bool isMoveKeyActive();
+    void detectCheatSequence();
+    // The six key masks (live and snapshot) to 0.
+    static void clearKeyMasks();
+
+    // ---- touch -----------------------------------------------------------------
+    void pointerPressed(int32_t x, int32_t y) override;
+    void pointerReleased(int32_t x, int32_t y) override;
+    void pointerDragged(int32_t x, int32_t y) override;
+    void clearTouchZones();
+    void clearSoftKeyTouchZones();
+    void updateTouchKeys();
+    void updateLongPress();
+
+    // ---- pause -----------------------------------------------------------------
+    virtual void pause();
+    void resumeGame();
+
+    // ---- game states and loading -----------------------------------------------
+    void applyPendingState();
+    void setState(int32_t state, int32_t value);
+    void firstLoad();
+    void loadGameStep();
+    void runLeaveGameLoadStep();
+    void paintLoadingScreen(javax_microedition_lcdui_Graphics* g);
+
+    // ---- options and saves -------------------------------------------------------
+    void saveOptions();
+
+    // ---- packages and startup resources (cGame_packages*.cpp, cGame_lzma.cpp) --
+    void loadStartupResources();
+    static void openPackage(String* name, ByteArray* bytes, int32_t offset);
+    static void closePackage();
+    static void closeResourceStream();
+    // The payload size of entry n, 0 for an absent one (entryMissing set).
+    static int32_t seekPackageEntry(int32_t n);
+    // Null for an absent, cut or damaged packed entry.
+    static ByteArray* readPackageEntry(int32_t n);
+    static ByteArray* readPackageEntryFrom(String* name, int32_t n);
+    static Object* readTypedArrayEntry(int32_t n);
+    // The stepped loaders' choices, by spritePackageName and savedLevel; the
+    // static forms take them as arguments.
+    bool isSpriteEntryNeeded(int32_t index);
+    bool shouldCacheSpriteImages(int32_t index);
+    static bool isSpriteEntryNeeded(String* package, int32_t level, int32_t index);
+    static bool shouldCacheSpriteImages(String* package, int32_t index);
+    static bool shouldFreeSpriteData(int32_t index);
+    static void loadStringTable(String* name);
+    static String* getPackageEntryString(int32_t i);
+    static java_io_InputStream* openPackageStream(String* name);
+    static void readSubPackOffsets();
+    static void seekPackage(int32_t position);
+    static void skipPackageBytes(int32_t count);
+    static int32_t readPackageByte();
+    static int32_t readPackageBytes(ByteArray* buffer, int32_t offset, int32_t length);
+    static int32_t readStreamByte(java_io_InputStream* stream);
+    static int32_t readStreamU16(java_io_InputStream* stream);
+    static int32_t readStreamU32(java_io_InputStream* stream);
+    static int32_t readStreamBytes(java_io_InputStream* stream, ByteArray* buffer, int32_t offset,
+                                   int32_t length);
+    // True when lzmaOutput holds the whole unpacked entry.
+    static bool decompressPackageEntry(java_io_InputStream* stream, int32_t length);
+    static bool lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t pb,
+                           ByteArray* input, int32_t size);
+    static void lzmaInitRangeDecoder(ByteArray* input, int32_t length);
+    static Object* readTypedArray(java_io_InputStream* stream);
+
+    // ---- texts (cGame_texts.cpp, cGame_textsLookup.cpp) ------------------------
+    static void loadTextPackage(String* packageName, int32_t entry);
+    static int32_t parseTextPackage(java_io_InputStream* stream);
+    static String* getText(int32_t id);
+    static String* decodeUTF8(ByteArray* data, int32_t offset, int32_t length);
+    static void cacheAllTexts();
+    static void freeTextCache();
+    static String* formatText(String* text, ObjectArray* args);
+
+    // ---- sprites and text (game/render/cGame_sprites.cpp, cGame_text.cpp) ------
+    // An ASprite from entry n of the open package, its images built for
+    // every palette when cacheImages, its raw data then dropped when
+    // freeData; null for an empty, missing or damaged entry.
+    static ASprite* loadSprite(int32_t n, bool cacheImages, bool freeData);
+    // loadSprite's work on an entry's bytes.
+    static ASprite* loadSpriteFromBytes(ByteArray* data, bool cacheImages, bool freeData);
+    // The translucent fill of filled-rectangle modules with partial alpha.
+    static void prepareTranslucentFill(int32_t colour);
+    static void fillTranslucentRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y,
+                                    int32_t w, int32_t h);
+    // Text with the body font; align 0x10 left, 0x20 centred, 0x40 right.
+    // extra has no effect. Returns x + the measured width.
+    static int32_t drawText(javax_microedition_lcdui_Graphics* g, String* text, int32_t x,
+                            int32_t y, int32_t extra, int32_t align);
+
+    // ---- sound -----------------------------------------------------------------
+    void requestSound(int32_t sound);
+    // The sound channels' side: every sound stopped, and the sound thread
+    // started again when it has ended.
+    static void stopAllSounds();
+    static void startSoundThreadIfStopped();
+
+    // ---- screens and painters --------------------------------------------------
+    void paintRotateDevice(javax_microedition_lcdui_Graphics* g);
+    void paintBootSplash(javax_microedition_lcdui_Graphics* g);
+    void paintSplash(javax_microedition_lcdui_Graphics* g);
+    void paintMainMenu(javax_microedition_lcdui_Graphics* g);
+    void paintIngameMenu(javax_microedition_lcdui_Graphics* g);
+    void openConfirmBox(int32_t style, int32_t title, int32_t kind);
+    void paintItemList(javax_microedition_lcdui_Graphics* g);
+    void paintItemExchange(javax_microedition_lcdui_Graphics* g);
+    void drawFlashBorder(javax_microedition_lcdui_Graphics* g);
+    void paintHelp(javax_microedition_lcdui_Graphics* g);
+    void updateHelpScreen();
+    void paintScrollText(javax_microedition_lcdui_Graphics* g);
+    void updateScrollText();
+    void paintEndText(javax_microedition_lcdui_Graphics* g);
+    void paintZone(javax_microedition_lcdui_Graphics* g, int32_t cameraX, int32_t cameraY,
+                   int32_t width, int32_t height, int32_t shakeX, int32_t shakeY);
+    void paintUnitMarker(javax_microedition_lcdui_Graphics* g);
+    void paintScene(javax_microedition_lcdui_Graphics* g);
+    void paintScriptSequence(javax_microedition_lcdui_Graphics* g);
+    void paintClosingReticle(javax_microedition_lcdui_Graphics* g);
+    void paintLockedReticle(javax_microedition_lcdui_Graphics* g);
+    void paintForegroundObjects(javax_microedition_lcdui_Graphics* g);
+    void paintHealthGauge(javax_microedition_lcdui_Graphics* g);
+    void paintHud(javax_microedition_lcdui_Graphics* g);
+    void paintMessageBox(javax_microedition_lcdui_Graphics* g);
+    // Advances an animation player (QXLibPlayer) by ms.
+    static void updateAnimationPlayer(Object* player, int32_t ms);
+
+    // ---- cross-promotion -------------------------------------------------------
+    void updateCrossPromotionScreen();
+
+    // ---- world (game/world) ----------------------------------------------------
+    int32_t update();
+    void updateAnimations();
+    void updateEnemyAI();
+    void updateUnitsAndProjectiles();
+    void runEventCommands();
+    void clearFrameFlags();
+    void updateScreenShake();
+    void addInventoryItem(int32_t item, int32_t character);
+    bool canSwitchCharacter();
+    void changeUnitHealth(cGame_Unit* unit, int32_t delta, bool feedback);
+    int32_t getInventoryPosition(int32_t item, int32_t character);
+    IntArray* getUnitScreenPosition(cGame_Unit* unit);
+    static bool isFacingWithin(cGame_Unit* unit, int32_t d, int32_t t);
+    bool isMovingAction(cGame_Unit* unit);
+    bool isScriptActive();
+    void moveCameraToUnit(cGame_Unit* unit, bool snap);
+    void shiftProjectileTimes(int32_t delta);
+    cGame_Unit* spawnUnit(int32_t type, int32_t x, int32_t y, int32_t direction);
+    void toggleCharacter();
+    bool updateDeadUnitFade(cGame_Unit* unit);
+    void enterZone(bool raiseWeapon);
+    void setUnitAction(cGame_Unit* unit, int32_t action);
+    void toggleWeaponReady(bool playSound);
+    int32_t findHostileTypeInZone();
+    void triggerZoneEvents();
+    void clearEffectsAndProjectiles();
+    void loadLevelStep();
+    // The record of unitAnimTable[type][action], or null.
+    static ByteArray* unitAnimRecord(int32_t type, int32_t action);
+    // The walk interpolation of a unit in a moving action, added to x and y;
+    // reversed flips both facing tests, divide rounds toward zero.
+    void addWalkShift(cGame_Unit* unit, bool reversed, bool divide, int32_t& x, int32_t& y);
+    bool canOpenPauseMenu();
+    void openPauseMenu();
+
+    // ---- instance fields, in declaration order ---------------------------------
+    int32_t loadStep;
+    int32_t loadStepCount;
+    int32_t loadKind;
+    int32_t savedLevel;
+    int32_t nextLevel;
+    bool saveLevelOnLeave;
+    bool areaMoveFlag;
+    bool scriptLoadFlag;
+    String* spritePackageName;
+    int64_t scrollTextStartTime;
+    int32_t dialPosition;
+    javax_microedition_lcdui_Graphics* frameGraphics;
+    Object* unreadReference1;
+    Object* unreadReference2;
+    int32_t unreadInt1;
+    bool keyTestMode;
+    // Read by the main thread's show, written by the frame and the pause.
+    std::atomic<int64_t> currentTime;
+    int32_t frameDelta;
+    int32_t rawFrameDelta;
+    int32_t stateChangeDelay;
+    java_lang_Runtime* runtime;
+    java_util_Random* random;
+    int8_t fontPalette;
+    int8_t fontIndex;
+    int8_t fontMetric;
+    int8_t firstLoadDone;
+    std::atomic<bool> interrupted;
+    bool stateJustChanged;
+    bool skipNextSuspend;
+    int8_t resumed;
+    bool needsRedraw;
+    int8_t option3;
+    bool playerDisabled;
+    int8_t storyFlag;
+    cGame_Players* activePlayer;
+    cGame_Players* partnerPlayer;
+    cGame_Players* player1;
+    cGame_Players* player2;
+    int8_t activeCharacter;
+    int8_t unreadByteAfterCharacter;
+    int32_t pendingState;
+    int32_t dialogScroll;
+    int32_t isoOriginX;
+    int32_t cameraX;
+    int32_t cameraY;
+    int32_t zoneBounds[8];
+    int8_t level;
+    BoolArray* levelVisited;
+    int8_t currentZone;
+    int8_t zoneCount;
+    ObjectArray* zones;
+    int32_t aimTarget;
+    int32_t aimCell[2];
+    int64_t splashTime;
+    int32_t scriptStep;
+    int64_t scriptStepTime;
+    ObjectArray* units;
+    // specialUnits
+    cGame_Unit* type3Unit;
+    cGame_Unit* type7Unit;
+    cGame_Unit* type5Unit;
+    cGame_Unit* type10Unit;
+    cGame_Unit* scriptUnit;
+    cGame_Unit* scriptUnit2;
+    cGame_Unit* cameraUnit;
+    ObjectArray* effects;
+    ObjectArray* projectiles;
+    ShortArray* drawListIndex;
+    ByteArray* drawListKind;
+    int16_t drawListCount;
+    int8_t messageParam;
+    String* messageObject;
+    int16_t messageArg;
+    int32_t messageValue;
+    int32_t codeLength;
+    int16_t worldShort;
+    int16_t gameObjectCount;
+    ObjectArray* gameObjects;
+    IntArray* objectDrawOrder;
+    int16_t levelParamA;
+    int16_t levelParamB;
+    int16_t eventCount;
+    ObjectArray* events;
+    int8_t eventQueueState;
+    ObjectArray* eventQueue;
+    cGame_Event* scratchEvent;
+    int16_t levelTailCount;
+    Object* levelTailBytes;
+    int64_t pauseStartTime;
+    int64_t dialogStartTime;
+    int32_t unreadInts1[2];
+    int8_t mapWidth;
+    int8_t mapHeight;
+    ObjectArray* floorLayer;
+    ObjectArray* wallLayerA;
+    ObjectArray* wallLayerB;
+    ObjectArray* zoneMap;
+    BoolArray* graphicMirrored;
+    bool sceneDirty;
+    int8_t mapStateFlag;
+    int32_t unreadInts2[4];
+    int16_t viewRect[4];
+    int8_t byteBeforeCollisionGrid;
+    ObjectArray* collisionGrid;
+    ObjectArray* occupancyGrid;
+    ObjectArray* pathNodes;
+    cGame_AStarNode* pathResult;
+    int32_t textBoxX;
+    int32_t textBoxY;
+    ByteArray* saveBuffer;
+    int8_t byteClearedAtGameEntry;
+    StringBuffer* messageBuffer;
+    ByteArray* unreadBytes8;
+    BoolArray* unreadFlags4;
+    ByteArray* itemOrder;
+    ObjectArray* objectKinds;
+    bool scriptFreeze;
+    int8_t shakeOffsetX;
+    int8_t shakeOffset;
+    int32_t shakeTimer;
+    int32_t unreadInts3[2];
+    int16_t exchangeFlags;
+    int32_t exchangeState[6];
+    bool areaMode;
+    bool specialArea;
+    bool progressFlag1;
+    bool progressFlag2;
+    int8_t enemyBytes[2];
+    int32_t scriptCounter;
+    int32_t itemTextScroll;
+    int32_t itemTextHeight;
+    ByteArray* storyFlags;
+    int8_t storyState[16];
+    int32_t scriptedObject;
+    int32_t scriptedObjectDX;
+    int32_t scriptedObjectDY;
+    int8_t floorAnimFrame;
+    int8_t floorAnimReload[2];
+    int8_t unreadByteAfterFloor;
+    bool cameraMoved;
+    int16_t playHours;
+    int16_t playMinutes;
+    int32_t playMillis;
+    int32_t statistics[7];
+    int64_t lastSwitchTime;
+    int64_t unreadLong;
+    int8_t controllerByte;
+    int32_t unreadInt2;
+    bool newGameStarted;
+    int32_t gaugeValue;
+    int32_t aimCursorX;
+    int32_t aimCursorY;
+    int32_t reticleSize;
+    int32_t shotResult;
+    int32_t reticleGeometry[6];
+    int32_t unreadInt3;
+    IntArray* reticleCorners;
+    bool reticleVisible;
+    int8_t unreadByteAfterReticle;
+    int32_t suppressSoftKeys;
+    int32_t suppressOverlay;
+    int32_t unreadInts4[7];
+    bool wasLandscape;
+    int32_t describedItem;
+    std::atomic<int64_t> lastTickTime;
+};

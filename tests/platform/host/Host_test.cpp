@@ -1,0 +1,212 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostGlobals.h"
+#include "runtime/ApplicationImpl.h"
+#include "tests/support/HostRecorders.h"
+#include "tests/support/HostSessionFixture.h"
+#include "wince/Windows.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The lines of `lines` from the first `from` on.
+std::vector<std::string> from(const std::vector<std::string>& lines, size_t first) {
+    return std::vector<std::string>(lines.begin() + static_cast<long>(std::min(first, lines.size())),
+                                    lines.end());
+}
+
+class Host : public HostSessionFixture {};
+
+TEST_F(Host, StartsFullScreenFocusedAndStartsTheMIDletOnce) {
+    startProgram(RecordingMIDlet::make, {}, true);
+    session().run(100);
+    HWND window = session().mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(FindWindowW(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall"), window);
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_EQ(ApplicationImpl::instance()->m_focused.load(), 1);
+    // The focus came while the window was made, before the application.
+    EXPECT_THAT(HostEvents::lines(), ElementsAre("startApp"));
+    const auto calls = wince::VirtualDevice::instance().calls();
+    EXPECT_TRUE(contains(calls, "SHFullScreen 0x2A"));
+    EXPECT_TRUE(contains(calls, "AllKeys TRUE"));
+    endProgram();
+    const std::string text = log();
+    EXPECT_NE(text.find("ApplicationImpl::openDisplay(GDI): Using GDI display type."), std::string::npos);
+    EXPECT_NE(text.find("Application::startApp"), std::string::npos);
+}
+
+TEST_F(Host, FocusLossPausesAndTheReturningTapLosesItsRelease) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    HostEvents::clear();
+    wince::VirtualDevice::instance().clearCalls();
+    session().focus(false);
+    session().run(60);
+    EXPECT_THAT(HostEvents::lines(), ElementsAre("pauseApp", "hideNotify"));
+    const auto calls = wince::VirtualDevice::instance().calls();
+    const std::vector<std::string> expected = {"WM_ACTIVATE 0", "WM_KILLFOCUS 0", "AllKeys FALSE",
+                                               "SHFullScreen 0x15"};
+    std::vector<std::string> seen;
+    for (const auto& c : calls)
+        if (std::find(expected.begin(), expected.end(), c) != expected.end()) seen.push_back(c);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(wince::Windows::lastShowCommand(session().mainWindow()), SW_MINIMIZE);
+
+    HostEvents::clear();
+    session().focus(true);
+    session().tap(10, 20);
+    session().run(60);
+    session().tap(30, 40);
+    session().stylusMove(31, 41);
+    session().run(60);
+    EXPECT_THAT(HostEvents::lines(),
+                ElementsAre("startApp", "showNotify", "pointerPressed 10 20", "pointerPressed 30 40",
+                            "pointerReleased 30 40", "pointerDragged 31 41"));
+    session().stylusUp(32, 42);
+    session().run(60);
+    EXPECT_EQ(HostEvents::lines().back(), "pointerReleased 32 42");
+}
+
+TEST_F(Host, KeysArriveAsMidpCodesAndSystemKeysGoBackToTheShell) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    HostEvents::clear();
+    session().key(VK_F1, true);
+    session().key(VK_F1, false);
+    session().key(VK_NUMPAD0 + 5, true);
+    session().key(VK_PROCESSKEY, true, 'B');
+    session().key(VK_F4, true);  // swallowed
+    session().run(60);
+    EXPECT_THAT(HostEvents::lines(),
+                ElementsAre("keyPressed -6", "keyReleased -6", "keyPressed 53", "keyPressed 66"));
+    wince::VirtualDevice::instance().clearCalls();
+    session().key(VK_F3, false);
+    session().run(400);
+    const auto calls = wince::VirtualDevice::instance().calls();
+    EXPECT_TRUE(contains(calls, "keybd_event 114 down"));
+    EXPECT_TRUE(contains(calls, "keybd_event 114 up"));
+    EXPECT_EQ(HostEvents::count("keyReleased 114"), 0);
+}
+
+TEST_F(Host, StylusPointsAreScaledToTheVirtualScreen) {
+    startProgram(RecordingMIDlet::make, screen(240, 400));
+    session().run(60);
+    HostEvents::clear();
+    session().stylusDown(10, 20);
+    session().stylusUp(239, 399);
+    session().run(60);
+    EXPECT_THAT(HostEvents::lines(), ElementsAre("pointerPressed 20 40", "pointerReleased 478 798"));
+}
+
+TEST_F(Host, PowerIdlePausesOnceAndTheOrientationCheckResumes) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    HostEvents::clear();
+    session().power(POWER_STATE_IDLE);
+    session().power(POWER_STATE_SUSPEND);
+    session().run(40);
+    // One pause for both; the focused pass's orientation check then resumes.
+    EXPECT_THAT(HostEvents::lines(), ElementsAre("pauseApp", "hideNotify", "startApp", "showNotify"));
+    HostEvents::clear();
+    session().power(POWER_STATE_ON | POWER_STATE_SUSPEND);  // counts as on: nothing to resume
+    session().run(40);
+    EXPECT_TRUE(HostEvents::lines().empty());
+}
+
+TEST_F(Host, WrongOrientationShowsTheWaitScreenUntilTheDeviceTurnsBack) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    HostEvents::clear();
+    wince::VirtualDevice& device = wince::VirtualDevice::instance();
+    device.lockOrientation(true);
+    device.rotate(DMDO_90);
+    session().run(100);
+    EXPECT_THAT(HostEvents::lines(), ElementsAre("pauseApp", "hideNotify"));
+    EXPECT_EQ(ApplicationImpl::instance()->m_application->m_paused, 1);
+    // Black with the red message in the lower half.
+    const wince::ScreenFrame frame = device.screen();
+    int red = 0, other = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint16_t p = frame.pixels[static_cast<size_t>(y * frame.width + x)];
+            if (p == 0xF800) {
+                ++red;
+                EXPECT_GE(y, 400);
+            } else if (p != 0) {
+                ++other;
+            }
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(other, 0);
+    device.lockOrientation(false);
+    // One pass asks for the orientation again, the next finds it.
+    session().run(100);
+    EXPECT_EQ(device.orientation(), DMDO_0);
+    EXPECT_THAT(from(HostEvents::lines(), 2), ElementsAre("startApp", "showNotify"));
+}
+
+TEST_F(Host, NotifyDestroyedEndsTheLoopAndRestoresTheDevice) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    auto* midlet = static_cast<javax_microedition_midlet_MIDlet*>(
+        ApplicationImpl::instance()->m_application->m_midlet);
+    wince::VirtualDevice::instance().clearCalls();
+    midlet->notifyDestroyed();
+    ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 200));
+    EXPECT_EQ(session().exitCode(), 0);
+    EXPECT_EQ(HostEvents::lines().back(), "destroyApp true");
+    HWND taskBar = FindWindowW(u"HHTaskBar", nullptr);
+    EXPECT_EQ(wince::Windows::lastShowCommand(taskBar), SW_SHOW);
+    EXPECT_TRUE(contains(wince::VirtualDevice::instance().calls(), "InvalidateRect screen erase"));
+    EXPECT_EQ(ApplicationImpl::instance()->m_application, nullptr);
+    EXPECT_EQ(g_hostClosed, 1);
+    // A second teardown finds nothing to do.
+    wince::VirtualDevice::instance().clearCalls();
+    g_ShutdownHost();
+    EXPECT_TRUE(wince::VirtualDevice::instance().calls().empty());
+}
+
+TEST_F(Host, WindowCloseEndsTheProcessThroughThePump) {
+    startProgram(nullptr, {}, true);
+    session().run(60);
+    session().close();
+    ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 200));
+    EXPECT_EQ(session().exitCode(), 0);
+    endProgram();
+    EXPECT_NE(log().find("m_midlet is already NULL."), std::string::npos);
+}
+
+javax_microedition_midlet_MIDlet* quittingMIDlet() {
+    PostQuitMessage(3);
+    return RecordingMIDlet::make();
+}
+
+TEST_F(Host, AQuitDuringStartUpIsNotLost) {
+    startProgram(quittingMIDlet);
+    ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 200));
+    EXPECT_EQ(session().exitCode(), 3);
+}
+
+TEST(HostSingleInstance, ASecondCopyBringsTheFirstToTheFrontAndEnds) {
+    wince::VirtualDevice::instance().reset();
+    HWND first = wince::Windows::create(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall");
+    HWND other = wince::Windows::create(u"Other", u"");
+    SetForegroundWindow(other);
+    EXPECT_EQ(g_RunProgram(), 0);
+    EXPECT_EQ(GetForegroundWindow(), first);
+    EXPECT_EQ(wince::Windows::firstProgramWindow(), nullptr);  // nothing was made
+    wince::VirtualDevice::instance().reset();
+}
+
+}  // namespace
