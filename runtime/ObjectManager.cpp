@@ -145,6 +145,8 @@ Object* childAt(const ObjectManager::MarkFrame& frame, int32_t index) {
 
 }  // namespace
 
+// --- Set-up ------------------------------------------------------------------
+
 ObjectManager::ObjectManager(Application* application)
     : m_objects(nullptr),
       m_sizes(nullptr),
@@ -195,6 +197,8 @@ ObjectManager* ObjectManager::instance() {
 void ObjectManager::collectForAllocation(int flags) {
     if (ObjectManager* manager = instance()) manager->gc(flags);
 }
+
+// --- Registry ----------------------------------------------------------------
 
 bool ObjectManager::mayTouchObjects(const char* what) {
     if (ApplicationImpl::instance() == nullptr || ApplicationImpl::currentSlot() != nullptr)
@@ -265,6 +269,8 @@ bool ObjectManager::isRegistered(const void* object) {
     return std::find(m_objects, m_objects + m_count, object) != m_objects + m_count;
 }
 
+// --- Collection --------------------------------------------------------------
+
 // Spills the callee-saved registers into this frame before anything else
 // runs, so that a reference the callers hold only in a register lies on the
 // stack the scan reads. The collection's own frames, below, are not scanned:
@@ -313,6 +319,8 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         setLastCollectionTick(impl);
     }
 }
+
+// --- Mark --------------------------------------------------------------------
 
 void ObjectManager::clearMarks() {
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
@@ -442,6 +450,8 @@ void ObjectManager::rescanOverflow() {
     }
 }
 
+// --- Stack scan --------------------------------------------------------------
+
 Object* ObjectManager::findContaining(uintptr_t address) const {
     const size_t word = wordIndex(reinterpret_cast<const void*>(address));
     // No object starts further below the address than the largest one spans.
@@ -499,6 +509,8 @@ void ObjectManager::scanThreadStacks() {
     }
 }
 
+// --- Sweep -------------------------------------------------------------------
+
 void ObjectManager::sweep() {
     COLLECTOR_CHECK(t_collecting, "inside a collection");
     COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
@@ -529,6 +541,8 @@ void ObjectManager::sweep() {
     }
     m_count = kept;
 }
+
+// --- Checks ------------------------------------------------------------------
 
 void ObjectManager::checkHeaps() const {
 #if IRONFALL_COLLECTOR_CHECKS
