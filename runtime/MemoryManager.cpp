@@ -1,5 +1,6 @@
 #include "runtime/MemoryManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,11 @@ constexpr intptr_t kSmallestBlock = 3 * kWord;
 // A block is split only when the rest exceeds the header by more than this
 // (32 bytes on the device's 4-byte words).
 constexpr intptr_t kSplitSlack = 8 * kWord;
+// The smallest free block with room for the tree links after the list's.
+constexpr intptr_t kTreeBlock = 5 * kWord;
+// The smallest free block of the tree of large blocks; below it, one bin per
+// size.
+constexpr intptr_t kLargeBlock = 256 * kWord;
 constexpr int kMaxMoves = 20;
 constexpr int kMaxPasses = 20;
 // Flags passed to the collector for an allocation failure: collect now and
@@ -88,7 +94,10 @@ MemoryManager::MemoryManager(size_t size, bool movable)
       m_heapUsed(0),
       m_highWater(0),
       m_movable(movable),
-      m_headerSize(movable ? 2 * kWord : kWord) {
+      m_headerSize(movable ? 2 * kWord : kWord),
+      m_binRoots{},
+      m_binMask{},
+      m_largeRoot(nullptr) {
     const size_t limit = static_cast<size_t>(INT_MAX) & ~static_cast<size_t>(kWord - 1);
     const size_t regionSize = (size < limit ? size : limit) & ~static_cast<size_t>(kWord - 1);
     if (regionSize < static_cast<size_t>(kSmallestBlock)) throw std::bad_alloc();
@@ -100,6 +109,10 @@ MemoryManager::MemoryManager(size_t size, bool movable)
     whole->m_prev = nullptr;
     whole->m_next = nullptr;
     m_firstFree = m_lastFree = whole;
+    const size_t words = regionSize / static_cast<size_t>(kWord);
+    m_freeStarts.reset(words);
+    for (WordBitmap& bits : m_smallFree) bits.reset(words);
+    indexFree(whole);
     InitializeCriticalSection(&m_heapLock);
 }
 
@@ -214,12 +227,20 @@ void MemoryManager::setOwner(void* pointer, void** ownerAddress) {
     writeOwner(static_cast<unsigned char*>(pointer) - m_headerSize, ownerAddress);
 }
 
-MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) const {
+MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) {
     return smallestFreeAtLeast(needed, nullptr, nullptr);
 }
 
 MemoryManager::Block* MemoryManager::smallestFreeAtLeast(intptr_t length, const Block* skipA,
-                                                         const Block* skipB) const {
+                                                         const Block* skipB) {
+    Block* best = indexedAtLeast(length, 0);
+    while (best != nullptr && (best == skipA || best == skipB))
+        best = indexedAtLeast(best->m_size, reinterpret_cast<uintptr_t>(best) + 1);
+    return best;
+}
+
+MemoryManager::Block* MemoryManager::smallestFreeByList(intptr_t length, const Block* skipA,
+                                                        const Block* skipB) const {
     Block* best = nullptr;
     for (Block* block = m_firstFree; block; block = block->m_next) {
         const intptr_t size = block->m_size;
@@ -247,6 +268,7 @@ void MemoryManager::unlinkFree(Block* block) {
 
 void MemoryManager::takeBlock(Block* block, intptr_t needed) {
     const intptr_t size = block->m_size;
+    unindexFree(block);
     if (size - needed > m_headerSize + kSplitSlack) {
         Block* rest = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) + needed);
         rest->m_size = size - needed;
@@ -260,6 +282,7 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
             rest->m_next->m_prev = rest;
         else
             m_lastFree = rest;
+        indexFree(rest);
         block->m_size = -needed;
         ++m_blockCount;
         m_heapUsed += needed;
@@ -276,35 +299,33 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
 void MemoryManager::releaseBlock(Block* block) {
     const intptr_t size = block->m_size < 0 ? -block->m_size : block->m_size;
     block->m_size = size;
-    if (!m_firstFree) {
-        block->m_prev = block->m_next = nullptr;
-        m_firstFree = m_lastFree = block;
-    } else if (block < m_firstFree) {
+    // Its place in the address-ordered list: after the free block below it,
+    // which a free upper neighbour names at once.
+    size_t below;
+    unsigned char* const upper = reinterpret_cast<unsigned char*>(block) + size;
+    if (upper < m_region + m_heapSize && reinterpret_cast<Block*>(upper)->m_size > 0) {
+        const Block* previous = reinterpret_cast<Block*>(upper)->m_prev;
+        below = previous != nullptr ? wordOf(previous) : WordBitmap::kNone;
+    } else {
+        below = m_freeStarts.lastBefore(wordOf(block));
+    }
+    if (below == WordBitmap::kNone) {
         block->m_prev = nullptr;
         block->m_next = m_firstFree;
-        m_firstFree->m_prev = block;
+        if (m_firstFree)
+            m_firstFree->m_prev = block;
+        else
+            m_lastFree = block;
         m_firstFree = block;
-    } else if (block > m_lastFree) {
-        block->m_prev = m_lastFree;
-        block->m_next = nullptr;
-        m_lastFree->m_next = block;
-        m_lastFree = block;
     } else {
-        // Walk in from the nearer end of the list to the free block below.
-        Block* below;
-        const uintptr_t at = reinterpret_cast<uintptr_t>(block);
-        if (at - reinterpret_cast<uintptr_t>(m_firstFree) <
-            reinterpret_cast<uintptr_t>(m_lastFree) - at) {
-            below = m_firstFree;
-            while (below->m_next < block) below = below->m_next;
-        } else {
-            below = m_lastFree;
-            while (below > block) below = below->m_prev;
-        }
-        block->m_prev = below;
-        block->m_next = below->m_next;
-        below->m_next->m_prev = block;
-        below->m_next = block;
+        Block* previous = blockAtWord(below);
+        block->m_prev = previous;
+        block->m_next = previous->m_next;
+        if (previous->m_next)
+            previous->m_next->m_prev = block;
+        else
+            m_lastFree = block;
+        previous->m_next = block;
     }
     ++m_freeCount;
     m_heapUsed -= size;
@@ -316,11 +337,18 @@ void MemoryManager::mergeFree(Block* block) {
         return reinterpret_cast<const unsigned char*>(lower) + lower->m_size ==
                reinterpret_cast<const unsigned char*>(upper);
     };
+    // block is in the list but not yet in the index; what it merges into
+    // enters the index once.
     if (block != m_firstFree && touches(block->m_prev, block)) {
         block = block->m_prev;
+        unindexFree(block);
         absorbNext(block);
     }
-    if (block->m_next && touches(block, block->m_next)) absorbNext(block);
+    if (block->m_next && touches(block, block->m_next)) {
+        unindexFree(block->m_next);
+        absorbNext(block);
+    }
+    indexFree(block);
 }
 
 void MemoryManager::absorbNext(Block* lower) {
@@ -334,6 +362,268 @@ void MemoryManager::absorbNext(Block* lower) {
     --m_blockCount;
     --m_freeCount;
 }
+
+// --- Best-fit index ----------------------------------------------------------
+
+void MemoryManager::WordBitmap::reset(size_t bits) {
+    m_levels.clear();
+    size_t words = (bits + 63) / 64;
+    for (;;) {
+        m_levels.emplace_back(words == 0 ? 1 : words, 0);
+        if (words <= 1) break;
+        words = (words + 63) / 64;
+    }
+}
+
+void MemoryManager::WordBitmap::set(size_t bit) {
+    for (std::vector<uint64_t>& level : m_levels) {
+        uint64_t& word = level[bit / 64];
+        const bool wasEmpty = word == 0;
+        word |= uint64_t{1} << (bit % 64);
+        if (!wasEmpty) break;
+        bit /= 64;
+    }
+}
+
+void MemoryManager::WordBitmap::clear(size_t bit) {
+    for (std::vector<uint64_t>& level : m_levels) {
+        uint64_t& word = level[bit / 64];
+        word &= ~(uint64_t{1} << (bit % 64));
+        if (word != 0) break;
+        bit /= 64;
+    }
+}
+
+size_t MemoryManager::WordBitmap::firstFrom(size_t level, size_t bit) const {
+    const std::vector<uint64_t>& words = m_levels[level];
+    const size_t group = bit / 64;
+    if (group >= words.size()) return kNone;
+    const uint64_t here = words[group] & (~uint64_t{0} << (bit % 64));
+    if (here != 0) return group * 64 + static_cast<size_t>(__builtin_ctzll(here));
+    if (level + 1 == m_levels.size()) return kNone;
+    // The next word of this level that holds a bit, through the level above.
+    const size_t next = firstFrom(level + 1, group + 1);
+    if (next == kNone) return kNone;
+    return next * 64 + static_cast<size_t>(__builtin_ctzll(words[next]));
+}
+
+size_t MemoryManager::WordBitmap::lastBefore(size_t level, size_t bit) const {
+    const std::vector<uint64_t>& words = m_levels[level];
+    const size_t group = std::min(bit / 64, words.size());
+    if (group < words.size() && bit % 64 != 0) {
+        const uint64_t here = words[group] & ((uint64_t{1} << (bit % 64)) - 1);
+        if (here != 0) return group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
+    }
+    if (group == 0) return kNone;
+    size_t previous;
+    if (level + 1 == m_levels.size()) {
+        // The single top word: only group 0 lies below.
+        previous = 0;
+    } else {
+        previous = lastBefore(level + 1, group);
+        if (previous == kNone) return kNone;
+    }
+    if (words[previous] == 0) return kNone;
+    return previous * 64 + 63 - static_cast<size_t>(__builtin_clzll(words[previous]));
+}
+
+size_t MemoryManager::WordBitmap::count() const {
+    size_t n = 0;
+    for (uint64_t bits : m_levels[0]) n += static_cast<size_t>(__builtin_popcountll(bits));
+    return n;
+}
+
+size_t MemoryManager::wordOf(const Block* block) const {
+    return static_cast<size_t>(reinterpret_cast<const unsigned char*>(block) - m_region) /
+           static_cast<size_t>(kWord);
+}
+
+MemoryManager::Block* MemoryManager::blockAtWord(size_t word) const {
+    return reinterpret_cast<Block*>(m_region + word * static_cast<size_t>(kWord));
+}
+
+// Words 3 and 4 of a free block of the tree.
+MemoryManager::Block*& MemoryManager::leftOf(Block* block) {
+    return reinterpret_cast<Block**>(reinterpret_cast<unsigned char*>(block) + 3 * kWord)[0];
+}
+
+MemoryManager::Block*& MemoryManager::rightOf(Block* block) {
+    return reinterpret_cast<Block**>(reinterpret_cast<unsigned char*>(block) + 3 * kWord)[1];
+}
+
+namespace {
+
+// The order of the tree: size, then address.
+template <class B>
+int compareKey(intptr_t size, uintptr_t address, const B* block) {
+    if (size != block->m_size) return size < block->m_size ? -1 : 1;
+    const auto at = reinterpret_cast<uintptr_t>(block);
+    return address < at ? -1 : (address > at ? 1 : 0);
+}
+
+}  // namespace
+
+// Top-down splay: the node of the key, or the last one on its search path,
+// becomes the root.
+MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t address) {
+    Block* leftTree = nullptr;
+    Block* rightTree = nullptr;
+    Block** leftHook = &leftTree;
+    Block** rightHook = &rightTree;
+    Block* t = root;
+    for (;;) {
+        const int c = compareKey(size, address, t);
+        if (c < 0) {
+            Block* l = leftOf(t);
+            if (l == nullptr) break;
+            if (compareKey(size, address, l) < 0) {
+                leftOf(t) = rightOf(l);
+                rightOf(l) = t;
+                t = l;
+                if (leftOf(t) == nullptr) break;
+            }
+            *rightHook = t;
+            rightHook = &leftOf(t);
+            t = leftOf(t);
+        } else if (c > 0) {
+            Block* r = rightOf(t);
+            if (r == nullptr) break;
+            if (compareKey(size, address, r) > 0) {
+                rightOf(t) = leftOf(r);
+                leftOf(r) = t;
+                t = r;
+                if (rightOf(t) == nullptr) break;
+            }
+            *leftHook = t;
+            leftHook = &rightOf(t);
+            t = rightOf(t);
+        } else {
+            break;
+        }
+    }
+    *leftHook = leftOf(t);
+    *rightHook = rightOf(t);
+    leftOf(t) = leftTree;
+    rightOf(t) = rightTree;
+    return t;
+}
+
+MemoryManager::Block*& MemoryManager::treeOf(intptr_t size) {
+    return size >= kLargeBlock ? m_largeRoot : m_binRoots[(size - kTreeBlock) / kWord];
+}
+
+MemoryManager::Block* MemoryManager::lowerBound(Block*& root, intptr_t size, uintptr_t address) {
+    if (root == nullptr) return nullptr;
+    root = splay(root, size, address);
+    if (compareKey(size, address, root) <= 0) return root;
+    // The root is the key's predecessor: the answer is the least node right
+    // of it, which a splay of that subtree for the key brings to its top.
+    Block* right = rightOf(root);
+    if (right == nullptr) return nullptr;
+    right = splay(right, size, address);
+    rightOf(root) = right;
+    return right;
+}
+
+void MemoryManager::indexFree(Block* block) {
+    const size_t word = wordOf(block);
+    m_freeStarts.set(word);
+    const intptr_t size = block->m_size;
+    if (size < kTreeBlock) {
+        m_smallFree[(size - kSmallestBlock) / kWord].set(word);
+        return;
+    }
+    Block*& root = treeOf(size);
+    leftOf(block) = rightOf(block) = nullptr;
+    if (root != nullptr) {
+        Block* top = splay(root, size, reinterpret_cast<uintptr_t>(block));
+        if (compareKey(size, reinterpret_cast<uintptr_t>(block), top) < 0) {
+            leftOf(block) = leftOf(top);
+            rightOf(block) = top;
+            leftOf(top) = nullptr;
+        } else {
+            rightOf(block) = rightOf(top);
+            leftOf(block) = top;
+            rightOf(top) = nullptr;
+        }
+    } else if (size < kLargeBlock) {
+        const size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        m_binMask[bin / 64] |= uint64_t{1} << (bin % 64);
+    }
+    root = block;
+}
+
+void MemoryManager::unindexFree(Block* block) {
+    const size_t word = wordOf(block);
+    m_freeStarts.clear(word);
+    const intptr_t size = block->m_size;
+    if (size < kTreeBlock) {
+        m_smallFree[(size - kSmallestBlock) / kWord].clear(word);
+        return;
+    }
+    Block*& root = treeOf(size);
+    const auto address = reinterpret_cast<uintptr_t>(block);
+    Block* top = splay(root, size, address);
+    if (leftOf(top) == nullptr) {
+        root = rightOf(top);
+    } else {
+        // The largest node below takes its place; it has no right child.
+        Block* below = splay(leftOf(top), size, address);
+        rightOf(below) = rightOf(top);
+        root = below;
+    }
+    if (root == nullptr && size < kLargeBlock) {
+        const size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        m_binMask[bin / 64] &= ~(uint64_t{1} << (bin % 64));
+    }
+}
+
+MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t address) {
+    for (intptr_t small = kSmallestBlock; small < kTreeBlock; small += kWord) {
+        if (small < size) continue;
+        size_t from = 0;
+        const auto start = reinterpret_cast<uintptr_t>(m_region);
+        if (small == size && address > start)
+            from = static_cast<size_t>((address - start + kWord - 1) / kWord);
+        const size_t found = m_smallFree[(small - kSmallestBlock) / kWord].firstFrom(from);
+        if (found != WordBitmap::kNone) return blockAtWord(found);
+    }
+    if (size < kTreeBlock) {
+        size = kTreeBlock;
+        address = 0;
+    }
+    if (size < kLargeBlock) {
+        size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        // The bin of the size itself may hold only blocks below the address.
+        if (Block* found = lowerBound(m_binRoots[bin], size, address)) return found;
+        // Then the least block of the next bin that holds any.
+        for (size_t group = (bin + 1) / 64; group < std::size(m_binMask); ++group) {
+            uint64_t bins = m_binMask[group];
+            if (group == (bin + 1) / 64) bins &= ~uint64_t{0} << ((bin + 1) % 64);
+            if (bins == 0) continue;
+            const size_t next = group * 64 + static_cast<size_t>(__builtin_ctzll(bins));
+            if (next >= static_cast<size_t>(kBinCount)) break;
+            return lowerBound(m_binRoots[next], kTreeBlock + static_cast<intptr_t>(next) * kWord, 0);
+        }
+        size = kLargeBlock;
+        address = 0;
+    }
+    return lowerBound(m_largeRoot, size, address);
+}
+
+const void* MemoryManager::chooseBlock(size_t n, Search search, const void* skip) {
+    const intptr_t needed = neededFor(n);
+    CriticalSectionLock lock(m_heapLock);
+    const Block* skipped =
+        skip != nullptr
+            ? reinterpret_cast<const Block*>(static_cast<const unsigned char*>(skip) - m_headerSize)
+            : nullptr;
+    Block* block = search == Search::kIndex ? smallestFreeAtLeast(needed, skipped, nullptr)
+                                            : smallestFreeByList(needed, skipped, nullptr);
+    return block != nullptr ? reinterpret_cast<unsigned char*>(block) + m_headerSize : nullptr;
+}
+
+// --- Compaction --------------------------------------------------------------
 
 bool MemoryManager::stretchCanMove(unsigned char* stretch, intptr_t length) const {
     // A block whose owner is not recorded yet may be referenced from anywhere.
@@ -475,7 +765,72 @@ bool MemoryManager::checkInvariants(std::string* why) const {
     if (used != m_heapUsed)
         return fail("used bytes " + std::to_string(m_heapUsed) + ", found " + std::to_string(used));
     if (m_highWater < m_heapUsed) return fail("high-water mark below the used bytes");
+    return checkIndex(why);
+}
+
+bool MemoryManager::checkIndex(std::string* why) const {
+    auto fail = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    int32_t small = 0;
+    for (const Block* block = m_firstFree; block; block = block->m_next) {
+        const size_t word = wordOf(block);
+        if (!m_freeStarts.test(word))
+            return fail("free block at offset " + std::to_string(word * kWord) + " not indexed");
+        if (block->m_size < kTreeBlock) {
+            ++small;
+            if (!m_smallFree[(block->m_size - kSmallestBlock) / kWord].test(word))
+                return fail("small free block at offset " + std::to_string(word * kWord) +
+                            " not in its bitmap");
+        }
+    }
+    if (m_freeStarts.count() != static_cast<size_t>(m_freeCount))
+        return fail("free-start bitmap holds " + std::to_string(m_freeStarts.count()) + " blocks");
+    if (m_smallFree[0].count() + m_smallFree[1].count() != static_cast<size_t>(small))
+        return fail("small-block bitmaps hold blocks that are not free");
+    int32_t nodes = 0;
+    std::string problem;
+    for (int bin = 0; bin < kBinCount && problem.empty(); ++bin) {
+        const bool marked = (m_binMask[bin / 64] >> (bin % 64) & 1) != 0;
+        if (marked != (m_binRoots[bin] != nullptr))
+            problem = "bin of " + std::to_string(kTreeBlock + bin * kWord) + " bytes mis-marked";
+        checkTree(m_binRoots[bin], kTreeBlock + bin * kWord, nodes, problem);
+    }
+    if (problem.empty()) checkTree(m_largeRoot, 0, nodes, problem);
+    if (!problem.empty()) return fail(problem);
+    if (nodes + small != m_freeCount)
+        return fail("tree holds " + std::to_string(nodes) + " blocks, " +
+                    std::to_string(m_freeCount - small) + " expected");
     return true;
+}
+
+// In order: every node a free block of the tree's size (sizeOfAll, or 0 for
+// the large blocks' tree), keys ascending.
+void MemoryManager::checkTree(Block* root, intptr_t sizeOfAll, int32_t& nodes,
+                              std::string& problem) const {
+    std::vector<Block*> path;
+    const Block* last = nullptr;
+    for (Block* at = root; problem.empty() && (at != nullptr || !path.empty());) {
+        if (at != nullptr) {
+            path.push_back(at);
+            at = leftOf(at);
+            continue;
+        }
+        at = path.back();
+        path.pop_back();
+        const bool fits = sizeOfAll != 0 ? at->m_size == sizeOfAll : at->m_size >= kLargeBlock;
+        if (!fits || !m_freeStarts.test(wordOf(at)))
+            problem = "tree node at offset " + std::to_string(wordOf(at) * kWord) +
+                      " is not a free block of its tree";
+        else if (last != nullptr &&
+                 compareKey(last->m_size, reinterpret_cast<uintptr_t>(last), at) >= 0)
+            problem = "tree out of order at offset " + std::to_string(wordOf(at) * kWord);
+        else if (++nodes > m_freeCount)
+            problem = "trees hold more blocks than are free";
+        last = at;
+        at = rightOf(at);
+    }
 }
 
 namespace {

@@ -25,6 +25,7 @@ class ShortArray;
 class IntArray;
 class String;
 class StringBuffer;
+class java_io_InputStream;
 class java_lang_Runtime;
 class java_lang_Thread;
 class java_util_Random;
@@ -136,14 +137,51 @@ struct cGame_Statics {
     Object* uiSprites;      // Object[3]
 
     // ---- resource packages -----------------------------------------------------
-    Object* packageEntries;
+    String* packageName;
+    java_io_InputStream* packageStream;
+    int32_t packageMode;  // 1 archive resource, 3 in-memory bytes
+    ByteArray* packageBytes;
+    int32_t packageBytesOffset;
+    int32_t packagePosition;
+    int16_t packageEntryCount;
+    IntArray* partOffsets;
+    int16_t packagePartCount;
+    ShortArray* partFirstEntry;
+    int32_t currentPart;
+    int32_t entryType;
+    bool entryPacked;
+    ByteArray* skipBuffer;      // byte[256]
+    ObjectArray* packageEntries;  // byte[] strings of loadStringTable
+    int32_t streamBytesRead;
+    // Damage seen by the reader: the open package's first report was made;
+    // the entry last sought is absent; a part-stream read ended early; a
+    // counted stream read met the end.
+    bool packageReported;
+    bool entryMissing;
+    bool packageReadShort;
+    bool streamAtEnd;
+    // Unpacking a packed entry.
+    ByteArray* lzmaInput;
+    int64_t lzmaRange;
+    int64_t lzmaCode;
+    ByteArray* lzmaOutput;
+    int32_t lzmaInputPos;
+    ShortArray* lzmaProbs;
 
     // ---- texts -----------------------------------------------------------------
+    int32_t textCount;
+    String* textEncoding;  // string literal 56, stored only
+    ByteArray* textData;
+    IntArray* textOffsets;
+    ObjectArray* textCache;  // String[]
 
     // ---- world -----------------------------------------------------------------
     Object* equipmentSlots;   // int[6]
     Object* unitAnimTable;    // [type][action] byte records
     Object* effectAnimTable;  // byte record per effect animation
+    // The six object groups of the current zone in objectDrawOrder.
+    int32_t objectGroupStart[6];
+    int32_t objectGroupEnd[6];
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;
@@ -194,8 +232,21 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     offsetof(cGame_Statics, fonts),
     offsetof(cGame_Statics, uiSprites),
     // resource packages
+    offsetof(cGame_Statics, packageName),
+    offsetof(cGame_Statics, packageStream),
+    offsetof(cGame_Statics, packageBytes),
+    offsetof(cGame_Statics, partOffsets),
+    offsetof(cGame_Statics, partFirstEntry),
+    offsetof(cGame_Statics, skipBuffer),
     offsetof(cGame_Statics, packageEntries),
+    offsetof(cGame_Statics, lzmaInput),
+    offsetof(cGame_Statics, lzmaOutput),
+    offsetof(cGame_Statics, lzmaProbs),
     // texts
+    offsetof(cGame_Statics, textEncoding),
+    offsetof(cGame_Statics, textData),
+    offsetof(cGame_Statics, textOffsets),
+    offsetof(cGame_Statics, textCache),
     // world
     offsetof(cGame_Statics, equipmentSlots),
     offsetof(cGame_Statics, unitAnimTable),
@@ -359,11 +410,59 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void newGame();
     void resetEventRing();
 
-    // ---- packages and startup resources ----------------------------------------
+    // ---- packages and startup resources (cGame_packages*.cpp, cGame_lzma.cpp) --
     void loadStartupResources();
+    static void openPackage(String* name, ByteArray* bytes, int32_t offset);
+    static void closePackage();
+    static void closeResourceStream();
+    // The payload size of entry n, 0 for an absent one (entryMissing set).
+    static int32_t seekPackageEntry(int32_t n);
+    // Null for an absent, cut or damaged packed entry.
+    static ByteArray* readPackageEntry(int32_t n);
+    static ByteArray* readPackageEntryFrom(String* name, int32_t n);
+    static Object* readTypedArrayEntry(int32_t n);
+    // The stepped loaders' choices, by spritePackageName and savedLevel; the
+    // static forms take them as arguments.
+    bool isSpriteEntryNeeded(int32_t index);
+    bool shouldCacheSpriteImages(int32_t index);
+    static bool isSpriteEntryNeeded(String* package, int32_t level, int32_t index);
+    static bool shouldCacheSpriteImages(String* package, int32_t index);
+    static bool shouldFreeSpriteData(int32_t index);
+    static void loadStringTable(String* name);
+    static String* getPackageEntryString(int32_t i);
+    static java_io_InputStream* openPackageStream(String* name);
+    static void readSubPackOffsets();
+    static void seekPackage(int32_t position);
+    static void skipPackageBytes(int32_t count);
+    static int32_t readPackageByte();
+    static int32_t readPackageBytes(ByteArray* buffer, int32_t offset, int32_t length);
+    static int32_t readStreamByte(java_io_InputStream* stream);
+    static int32_t readStreamU16(java_io_InputStream* stream);
+    static int32_t readStreamU32(java_io_InputStream* stream);
+    static int32_t readStreamBytes(java_io_InputStream* stream, ByteArray* buffer, int32_t offset,
+                                   int32_t length);
+    // True when lzmaOutput holds the whole unpacked entry.
+    static bool decompressPackageEntry(java_io_InputStream* stream, int32_t length);
+    static bool lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t pb,
+                           ByteArray* input, int32_t size);
+    static void lzmaInitRangeDecoder(ByteArray* input, int32_t length);
+    static Object* readTypedArray(java_io_InputStream* stream);
+
+    // ---- texts (cGame_texts.cpp, cGame_textsLookup.cpp) ------------------------
+    static void loadTextPackage(String* packageName, int32_t entry);
+    static int32_t parseTextPackage(java_io_InputStream* stream);
+    static String* getText(int32_t id);
+    static String* decodeUTF8(ByteArray* data, int32_t offset, int32_t length);
+    static void cacheAllTexts();
+    static void freeTextCache();
+    static String* formatText(String* text, ObjectArray* args);
 
     // ---- sound -----------------------------------------------------------------
     void requestSound(int32_t sound);
+    // The sound channels' side: every sound stopped, and the sound thread
+    // started again when it has ended.
+    static void stopAllSounds();
+    static void startSoundThreadIfStopped();
 
     // ---- screens and painters --------------------------------------------------
     void paintRotateDevice(javax_microedition_lcdui_Graphics* g);
@@ -422,8 +521,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void setUnitAction(cGame_Unit* unit, int32_t action);
     void toggleWeaponReady(bool playSound);
     int32_t findHostileTypeInZone();
-    void queueZoneEntryEvents();
-    void updateSpecialArea();
+    void triggerZoneEvents();
+    void clearEffectsAndProjectiles();
+    void loadLevelStep();
+    // The record of unitAnimTable[type][action], or null.
+    static ByteArray* unitAnimRecord(int32_t type, int32_t action);
+    // The walk interpolation of a unit in a moving action, added to x and y;
+    // reversed flips both facing tests, divide rounds toward zero.
+    void addWalkShift(cGame_Unit* unit, bool reversed, bool divide, int32_t& x, int32_t& y);
     bool canOpenPauseMenu();
     void openPauseMenu();
 
