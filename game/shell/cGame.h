@@ -34,6 +34,7 @@ class java_util_Hashtable;
 class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
+class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
 class cGame_Players;
@@ -136,6 +137,10 @@ struct cGame_Statics {
     Object* fonts;          // Object[2]
     Object* uiSprites;      // Object[3]
 
+    // ---- sprites and text (game/render/cGame_sprites.cpp, cGame_text.cpp) ------
+    Object* tilePixels;  // int[256]: a 16 x 16 block of tileColor for translucent fills
+    int32_t tileColor;
+
     // ---- resource packages -----------------------------------------------------
     String* packageName;
     java_io_InputStream* packageStream;
@@ -231,6 +236,8 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     offsetof(cGame_Statics, spriteBankF),
     offsetof(cGame_Statics, fonts),
     offsetof(cGame_Statics, uiSprites),
+    // sprites and text
+    offsetof(cGame_Statics, tilePixels),
     // resource packages
     offsetof(cGame_Statics, packageName),
     offsetof(cGame_Statics, packageStream),
@@ -456,6 +463,22 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static void cacheAllTexts();
     static void freeTextCache();
     static String* formatText(String* text, ObjectArray* args);
+
+    // ---- sprites and text (game/render/cGame_sprites.cpp, cGame_text.cpp) ------
+    // An ASprite from entry n of the open package, its images built for
+    // every palette when cacheImages, its raw data then dropped when
+    // freeData; null for an empty, missing or damaged entry.
+    static ASprite* loadSprite(int32_t n, bool cacheImages, bool freeData);
+    // loadSprite's work on an entry's bytes.
+    static ASprite* loadSpriteFromBytes(ByteArray* data, bool cacheImages, bool freeData);
+    // The translucent fill of filled-rectangle modules with partial alpha.
+    static void prepareTranslucentFill(int32_t colour);
+    static void fillTranslucentRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y,
+                                    int32_t w, int32_t h);
+    // Text with the body font; align 0x10 left, 0x20 centred, 0x40 right.
+    // extra has no effect. Returns x + the measured width.
+    static int32_t drawText(javax_microedition_lcdui_Graphics* g, String* text, int32_t x,
+                            int32_t y, int32_t extra, int32_t align);
 
     // ---- sound -----------------------------------------------------------------
     void requestSound(int32_t sound);
