@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "game/render/IDefines.h"
 #include "game/shell/GameLayer.h"
 #include "platform/host/PlatformLayer.h"
 #include "platform/storage/ManagedText.h"
@@ -35,6 +36,7 @@ public:
                                                                      "/data.bar");
         registerPlatformLayer();
         registerGameLayer();
+        IDefines::registerStatics();  // the level store names
         m_impl.startRuntime();
         m_game = SaveRecordWorld::makeGame(3, 2, std::vector<int32_t>(40, 2), 60);
         for (int32_t slot = 5; slot < 15; ++slot) SaveRecordWorld::putUnit(m_game, slot, 6, slot, 3, 40);
@@ -75,13 +77,10 @@ void runAsRatio(benchmark::State& state, Body body) {
 
 void BM_Save_SetRecord2048AndClose(benchmark::State& state) {
     SaveDevice device;
-    runAsRatio(state, [] {
-        static Store* store = nullptr;
-        static ByteArray* data = nullptr;
-        if (store == nullptr) {
-            store = Store::openRecordStore(g_NewString(u"base"), true);
-            data = ObjectRuntime::newByteArray(2048);
-        }
+    Store* store = Store::openRecordStore(g_NewString(u"base"), true);
+    ByteArray* data = ObjectRuntime::newByteArray(2048);
+    if (store->getNumRecords() == 0) store->addRecord(data, 0, 2048);
+    runAsRatio(state, [store, data] {
         store->setRecord(1, data, 0, 2048);
         store->closeRecordStore();
     });

@@ -50,7 +50,8 @@ TEST_F(LevelStateRecord, TheLayoutOfALevelOfTenObjects) {
     const SaveRecord::Bytes r = record("tmp1");
     EXPECT_EQ(r, SaveRecord::buildLevelState(levelStateOf(game()), pattern()));
     EXPECT_EQ(shape().bytes(), 184 + 30 + 5);
-    EXPECT_EQ(SaveRecord::Bytes(r.begin() + 219, r.end()), SaveRecord::Bytes(pattern().begin() + 219, pattern().end()));
+    const SaveRecord::Bytes old = pattern();
+    EXPECT_EQ(SaveRecord::Bytes(r.begin() + 219, r.end()), SaveRecord::Bytes(old.begin() + 219, old.end()));
     // Slot s at 8 x (s - 2); +1..+7 written for units out of play too.
     EXPECT_EQ((SaveRecord::Bytes(r.begin(), r.begin() + 8)), (SaveRecord::Bytes{1, 3, 4, 5, 5, 0, 0xFF, 100}));
     EXPECT_EQ(r[8 * 5], 0);

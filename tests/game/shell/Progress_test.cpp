@@ -180,8 +180,9 @@ TEST_F(ProgressRecord, TheLoadKindChoosesTheSavedLevel) {
     game()->setLoadKind(261);
     EXPECT_EQ(game()->loadKind, 261);
     EXPECT_EQ(game()->savedLevel, 2);
-    EXPECT_EQ(SaveRecord::Bytes(buffer().begin(), buffer().begin() + 74),
-              SaveRecord::Bytes(record("prog").begin(), record("prog").begin() + 74));
+    const SaveRecord::Bytes held = buffer(), saved = record("prog");
+    EXPECT_EQ(SaveRecord::Bytes(held.begin(), held.begin() + 74),
+              SaveRecord::Bytes(saved.begin(), saved.begin() + 74));
     game()->setLoadKind(260);
     EXPECT_EQ(game()->loadKind, 260);
     EXPECT_EQ(game()->savedLevel, 0);

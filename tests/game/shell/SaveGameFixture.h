@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render/IDefines.h"
 #include "game/shell/GameLayer.h"
 #include "game/shell/cGame.h"
 #include "platform/storage/ManagedText.h"
@@ -27,12 +28,11 @@ class SaveGameFixture : public StorageFixture {
 protected:
     void SetUp() override {
         registerGameLayer();
+        IDefines::registerStatics();  // the level store names
         LiteralPoolBuilder pool = storePool();
         SaveRecordWorld::addSaveLiterals(pool);
-        testing::internal::CaptureStdout();
         start(ArchiveBuilder().add(u"constants.bin", pool.build()));
-        m_game = SaveRecordWorld::makeGame();
-        testing::internal::GetCapturedStdout();
+        logOf([this] { m_game = SaveRecordWorld::makeGame(); });
     }
 
     cGame* game() { return m_game; }

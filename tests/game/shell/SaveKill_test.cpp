@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 
+#include "game/render/IDefines.h"
 #include "game/shell/GameLayer.h"
 #include "platform/host/PlatformLayer.h"
 #include "platform/storage/ManagedText.h"
@@ -70,16 +72,9 @@ void enterLevelOfGame(cGame* game, int g) {
     for (int32_t i = 0; i < game->eventCount; ++i) eventAt(game, i)->used = st.eventUsed[i];
 }
 
-// A process of its own: game g's kept level states go into the temporary
-// records, then saveProgress runs again and again. It tells the parent when
-// it starts saving and when the first save is done.
-[[noreturn]] void saver(int notify, int g) {
-    ApplicationImpl impl;
-    registerPlatformLayer();
-    registerGameLayer();
-    impl.startRuntime();
-    cGame* game = makeGame(3, 2, kDoodads, kEvents);
-    if (game == nullptr) _exit(2);
+// Makes game g the running one: its progress, its current level and, in
+// the temporary records, the kept states of its other levels.
+bool becomeGame(cGame* game, int g) {
     applyProgress(game, progressOfGame(g));
     for (int l = 0; l < 4; ++l) {
         if (l == kCurrentLevel) continue;
@@ -89,29 +84,58 @@ void enterLevelOfGame(cGame* game, int g) {
         const std::string name = "tmp" + std::to_string(l);
         if (!game->writeSaveRecord(g_NewString(std::u16string(name.begin(), name.end())), data, 0,
                                    2048)) {
-            _exit(3);
+            return false;
         }
     }
     enterLevelOfGame(game, g);
-    if (write(notify, "s", 1) != 1) _exit(2);
-    for (bool first = true;; first = false) {
+    return true;
+}
+
+// A process of its own that saves game g, then the other, and so on, so
+// that every record changes with every save. It tells the parent when it
+// starts and when the first game is saved.
+[[noreturn]] void saver(int notify, int g) {
+    ApplicationImpl impl;
+    registerPlatformLayer();
+    registerGameLayer();
+    IDefines::registerStatics();  // the level store names
+    impl.startRuntime();
+    cGame* game = makeGame(3, 2, kDoodads, kEvents);
+    if (game == nullptr || write(notify, "s", 1) != 1) _exit(2);
+    for (int n = 0;; ++n) {
+        if (!becomeGame(game, (g + n) % 2)) _exit(3);
         if (game->saveProgress() != 1) _exit(4);
-        if (first && write(notify, "w", 1) != 1) _exit(2);
+        if (n == 0 && write(notify, "w", 1) != 1) _exit(2);
+    }
+}
+
+// Only the process dies, never the machine, so the files' syncs add time
+// and nothing else: the device lives in memory when it can.
+void makeMemoryDevice(std::optional<TempDeviceRoot>& device) {
+    const char* kept = getenv("TMPDIR");
+    const std::string previous = kept != nullptr ? kept : "";
+    if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+    device.emplace();
+    if (kept != nullptr) {
+        setenv("TMPDIR", previous.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
     }
 }
 
 class SaveKill : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_device.makeFolder(kFolder);
+        makeMemoryDevice(m_device);
+        m_device->makeFolder(kFolder);
         LiteralPoolBuilder pool = StorageFixture::storePool();
         addSaveLiterals(pool);
         ArchiveBuilder archive;
         archive.add(u"constants.bin", pool.build());
-        ASSERT_TRUE(archive.writeTo(m_device.path() + "/" + kFolder + "/data.bar"));
+        ASSERT_TRUE(archive.writeTo(m_device->path() + "/" + kFolder + "/data.bar"));
     }
     std::optional<SaveRecord::Bytes> record(const std::string& store) {
-        const std::string path = m_device.path() + "/" + kFolder + "/rms_" + store + ".dat_1.dat";
+        const std::string path = m_device->path() + "/" + kFolder + "/rms_" + store + ".dat_1.dat";
         if (!std::filesystem::exists(path)) return std::nullopt;
         std::ifstream in(path, std::ios::binary);
         return SaveRecord::Bytes(std::istreambuf_iterator<char>(in), {});
@@ -131,7 +155,7 @@ protected:
         }
         return -1;
     }
-    TempDeviceRoot m_device;
+    std::optional<TempDeviceRoot> m_device;
 };
 
 TEST_F(SaveKill, KilledSavesLeaveEveryRecordWholeAndOneGames) {
@@ -155,7 +179,7 @@ TEST_F(SaveKill, KilledSavesLeaveEveryRecordWholeAndOneGames) {
         ASSERT_EQ(read(ready[0], &signal[1], 1), 1) << "the saver did not save, kill " << kill;
         const auto oneSave = std::chrono::steady_clock::now() - started;
         close(ready[0]);
-        // Somewhere within the next two saves.
+        // Somewhere within the next two games' saves.
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count();
         std::uniform_int_distribution<long> delay(0, 2 * micros + 1);
         usleep(static_cast<useconds_t>(delay(random)));
@@ -163,7 +187,7 @@ TEST_F(SaveKill, KilledSavesLeaveEveryRecordWholeAndOneGames) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << status;
-        for (const auto& entry : std::filesystem::directory_iterator(m_device.path() + "/" + kFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(m_device->path() + "/" + kFolder)) {
             if (entry.path().extension() == ".tmp") {
                 ++killedMidWrite;
                 break;
@@ -188,8 +212,10 @@ TEST_F(SaveKill, KilledSavesLeaveEveryRecordWholeAndOneGames) {
     }
     RecordProperty("killedMidWrite", killedMidWrite);
     RecordProperty("mixedSaves", mixedSaves);
-    // The kills did land inside writes, not only between them.
+    // The kills did land inside writes, and inside saves, not only between
+    // them.
     EXPECT_GT(killedMidWrite, 0);
+    EXPECT_GT(mixedSaves, 0);
 }
 
 }  // namespace
