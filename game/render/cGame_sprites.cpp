@@ -11,7 +11,38 @@
 
 namespace {
 constexpr int32_t kTile = 16;
+constexpr int32_t kSplashPackageLiteral = 97;
+constexpr int32_t kFontPackageLiteral = 118;
+constexpr int32_t kFontCharMapEntry = 2;
+constexpr int32_t kPackageModeResource = 1;
 }  // namespace
+
+ASprite* cGame::loadSprite(int32_t n, bool cacheImages, bool freeData) {
+    return loadSpriteFromBytes(readPackageEntry(n), cacheImages, freeData);
+}
+
+void cGame::loadStartupSprites() {
+    cGame_Statics& s = cGameStatics();
+    s.packageMode = kPackageModeResource;
+    openPackage(ObjectRuntime::stringLiteral(kSplashPackageLiteral), nullptr, 0);
+    ASprite* splash = loadSprite(1, true, true);
+    Array::storeReference(static_cast<Array*>(s.splashSprites), 1, splash);
+    closePackage();
+
+    s.packageMode = kPackageModeResource;
+    openPackage(ObjectRuntime::stringLiteral(kFontPackageLiteral), nullptr, 0);
+    ASprite* font = loadSprite(0, false, false);
+    Array::storeReference(static_cast<Array*>(s.fonts), 0, font);
+    if (font != nullptr) {
+        Object* map = readTypedArrayEntry(kFontCharMapEntry);
+        // Any other record gives no map (logged by setCharMap).
+        font->setCharMap(map != nullptr && map->m_classId == ClassId::ShortArray
+                             ? static_cast<ShortArray*>(map)
+                             : nullptr);
+        font->setCurrentPalette(0);
+    }
+    closePackage();
+}
 
 ASprite* cGame::loadSpriteFromBytes(ByteArray* data, bool cacheImages, bool freeData) {
     if (data == nullptr || data->m_length == 0) return nullptr;

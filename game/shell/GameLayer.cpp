@@ -3,6 +3,7 @@
 #include "game/promo/IMarquee.h"
 #include "game/render/IDefines.h"
 #include "game/render/ITouch.h"
+#include "game/render/RenderLayer.h"
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
@@ -16,6 +17,7 @@ void registerGameLayer() {
     StaticClass::registerGroup(IMarquee::kStaticGroup);
     StaticClass::registerGroup(TivroKOVA::kStaticGroup);
     StaticClass::registerGroup(cGame::kStaticGroup);
+    registerRenderStatics();
     StaticClass::registerInitializer(7, cGame::staticInit);
     StaticClass::registerInitializer(15, IMarquee::staticInit);
     Application::setMIDletFactory(TivroKOVA::create);

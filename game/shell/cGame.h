@@ -526,6 +526,11 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static ASprite* loadSprite(int32_t n, bool cacheImages, bool freeData);
     // loadSprite's work on an entry's bytes.
     static ASprite* loadSpriteFromBytes(ByteArray* data, bool cacheImages, bool freeData);
+    // The end of loadStartupResources: the splash sprite (sprite 1 of the
+    // package of literal 97, its images built) and the body font (sprite 0 of
+    // the package of literal 118 with its character map from typed-array
+    // entry 2, palette 0).
+    static void loadStartupSprites();
     // The translucent fill of filled-rectangle modules with partial alpha.
     static void prepareTranslucentFill(int32_t colour);
     static void fillTranslucentRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y,

@@ -6,6 +6,9 @@
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 
+#include <chrono>
+#include <thread>
+
 LiteralPoolBuilder GameFixture::gamePool() {
     LiteralPoolBuilder pool = storePool();
     pool.set(60, u"promo_visited")
@@ -52,4 +55,25 @@ bool GameFixture::waitForGameThreadSleeping() {
     GameClock& clock = *m_clock;
     ApplicationImpl::parked([&clock, &asleep] { asleep = clock.waitForSleeper(); });
     return asleep;
+}
+
+bool waitForGameThreadEnd(GameClock& clock) {
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    auto others = [impl] {
+        int n = 0;
+        for (const ThreadSlot& slot : impl->m_threadTable) n += slot.m_thread != nullptr ? 1 : 0;
+        return n - 1;
+    };
+    bool ended = false;
+    ApplicationImpl::parked([&] {
+        for (int i = 0; i < 2000 && !ended; ++i) {
+            if (others() == 0) {
+                ended = true;
+            } else {
+                clock.advance(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+    });
+    return ended;
 }

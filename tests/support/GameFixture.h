@@ -61,3 +61,7 @@ Game* GameFixture::makeDirectGame() {
     }
     return game;
 }
+
+// Threaded direct mode: the game thread of a game started by the test.
+// Waits (parked, bounded) until only the test's own thread is left.
+bool waitForGameThreadEnd(GameClock& clock);

@@ -13,6 +13,7 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/PlatformFixture.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/support/SpriteBuilder.h"
 
 using Image = javax_microedition_lcdui_Image;
@@ -34,12 +35,5 @@ protected:
     static std::vector<uint16_t> pixels(Image* image);
     // Writes the image as a PNG (for looking at what a test drew).
     static void writePng(Image* image, const std::string& path);
-    // The debug-log text that running f prints.
-    template <class F>
-    static std::string logOf(F f) {
-        testing::internal::CaptureStdout();
-        f();
-        return testing::internal::GetCapturedStdout();
-    }
     static int countOf(const std::string& text, const std::string& what);
 };

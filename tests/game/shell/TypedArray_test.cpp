@@ -146,3 +146,26 @@ TEST_F(TypedArrays, CountedReadersAreLittleEndianAndCountOnlyRealBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TypedArrays, NoiseEndsInARecordOrNull) {
+    uint32_t s = 7;
+    auto next = [&s] {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    };
+    for (int round = 0; round < 300; round++) {
+        Bytes noise(1 + next() % 64);
+        for (uint8_t& b : noise) b = static_cast<uint8_t>(next());
+        auto* in = ObjectRuntime::make<java_io_ByteArrayInputStream>(bytes(noise));
+        Object* record = cGame::readTypedArray(in);
+        if (cGameStatics().streamAtEnd) {
+            EXPECT_EQ(record, nullptr);
+        }
+    }
+}
+
+}  // namespace
