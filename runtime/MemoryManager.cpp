@@ -33,15 +33,13 @@ constexpr int kCollectForAllocation = 9;
 // heap; the lock is taken again however the hook returns.
 class Unlocked {
 public:
-    explicit Unlocked(CRITICAL_SECTION& section) : m_section(section) {
-        LeaveCriticalSection(&m_section);
-    }
-    ~Unlocked() { EnterCriticalSection(&m_section); }
+    explicit Unlocked(TrackedSection& section) : m_section(section) { m_section.leave(); }
+    ~Unlocked() { m_section.enter(); }
     Unlocked(const Unlocked&) = delete;
     Unlocked& operator=(const Unlocked&) = delete;
 
 private:
-    CRITICAL_SECTION& m_section;
+    TrackedSection& m_section;
 };
 
 void** readOwner(const void* block) {
@@ -81,6 +79,8 @@ private:
 
 }  // namespace
 
+// --- Region, world state and figures -----------------------------------------
+
 std::atomic<MemoryManager::CollectHook> MemoryManager::s_collectHook{nullptr};
 std::atomic<bool> MemoryManager::s_worldStopped{false};
 
@@ -113,12 +113,10 @@ MemoryManager::MemoryManager(size_t size, bool movable)
     m_freeStarts.reset(words);
     for (WordBitmap& bits : m_smallFree) bits.reset(words);
     indexFree(whole);
-    InitializeCriticalSection(&m_heapLock);
 }
 
 MemoryManager::~MemoryManager() {
     std::free(m_region);
-    DeleteCriticalSection(&m_heapLock);
 }
 
 void MemoryManager::setCollectHook(CollectHook hook) {
@@ -131,15 +129,6 @@ bool MemoryManager::isWorldStopped() {
     return s_worldStopped.load();
 }
 
-void MemoryManager::compactForPendingAllocation() {
-    MemoryManager* heap = t_pendingAllocation.heap;
-    if (!heap || !heap->m_movable || !isWorldStopped()) return;
-    const intptr_t needed = t_pendingAllocation.needed;
-    CriticalSectionLock lock(heap->m_heapLock);
-    // The block found stays free; the allocation takes it on its retry.
-    if (!heap->findBestFit(needed)) heap->compactFor(needed);
-}
-
 bool MemoryManager::contains(const void* pointer) const {
     const uintptr_t p = reinterpret_cast<uintptr_t>(pointer);
     const uintptr_t start = reinterpret_cast<uintptr_t>(m_region);
@@ -147,22 +136,22 @@ bool MemoryManager::contains(const void* pointer) const {
 }
 
 intptr_t MemoryManager::heapUsed() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_heapUsed;
 }
 
 intptr_t MemoryManager::highWaterMark() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_highWater;
 }
 
 int32_t MemoryManager::blockCount() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_blockCount;
 }
 
 int32_t MemoryManager::freeBlockCount() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_freeCount;
 }
 
@@ -176,9 +165,11 @@ intptr_t MemoryManager::neededFor(size_t n) const {
     return needed < kSmallestBlock ? kSmallestBlock : needed;
 }
 
+// --- Alloc -------------------------------------------------------------------
+
 void* MemoryManager::alloc(size_t n) {
     const intptr_t needed = neededFor(n);
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     Block* block = findBestFit(needed);
     if (!block) {
         if (CollectHook hook = s_collectHook.load()) {
@@ -199,32 +190,9 @@ void* MemoryManager::alloc(size_t n) {
     return reinterpret_cast<unsigned char*>(block) + m_headerSize;
 }
 
-MemoryManager::Block* MemoryManager::compactFor(intptr_t needed) {
-    // A need that would take every free byte is not worth moving blocks for.
-    if (needed >= m_heapSize - m_heapUsed) return nullptr;
-    // Another thread may hold a movable block's address in a register.
-    if (!isWorldStopped()) return nullptr;
-    Block* block = compactIntoHoles(needed);
-    return block ? block : compactBySliding(needed);
-}
-
 void MemoryManager::logFailure(intptr_t needed) const {
     logMessage("totalFragmentSizeNeeded=%d m_heapUsed=%d m_heapSize=%d", forLog(needed),
                forLog(m_heapUsed), forLog(m_heapSize));
-}
-
-int MemoryManager::free(void* pointer) {
-    if (!contains(pointer)) return 0;
-    // Locked: string buffers grow, and so free, on any running thread.
-    CriticalSectionLock lock(m_heapLock);
-    releaseBlock(reinterpret_cast<Block*>(static_cast<unsigned char*>(pointer) - m_headerSize));
-    return 1;
-}
-
-void MemoryManager::setOwner(void* pointer, void** ownerAddress) {
-    if (!m_movable || !contains(pointer)) return;
-    CriticalSectionLock lock(m_heapLock);
-    writeOwner(static_cast<unsigned char*>(pointer) - m_headerSize, ownerAddress);
 }
 
 MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) {
@@ -233,6 +201,7 @@ MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) {
 
 MemoryManager::Block* MemoryManager::smallestFreeAtLeast(intptr_t length, const Block* skipA,
                                                          const Block* skipB) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
     Block* best = indexedAtLeast(length, 0);
     while (best != nullptr && (best == skipA || best == skipB))
         best = indexedAtLeast(best->m_size, reinterpret_cast<uintptr_t>(best) + 1);
@@ -267,6 +236,8 @@ void MemoryManager::unlinkFree(Block* block) {
 }
 
 void MemoryManager::takeBlock(Block* block, intptr_t needed) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    COLLECTOR_CHECK(block->m_size > 0, "the block taken is free");
     const intptr_t size = block->m_size;
     unindexFree(block);
     if (size - needed > m_headerSize + kSplitSlack) {
@@ -296,7 +267,25 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
     if (m_heapUsed > m_highWater) m_highWater = m_heapUsed;
 }
 
+// --- Free --------------------------------------------------------------------
+
+int MemoryManager::free(void* pointer) {
+    if (!contains(pointer)) return 0;
+    // Locked: string buffers grow, and so free, on any running thread.
+    TrackedLock lock(m_heapLock);
+    releaseBlock(reinterpret_cast<Block*>(static_cast<unsigned char*>(pointer) - m_headerSize));
+    return 1;
+}
+
+void MemoryManager::setOwner(void* pointer, void** ownerAddress) {
+    if (!m_movable || !contains(pointer)) return;
+    TrackedLock lock(m_heapLock);
+    writeOwner(static_cast<unsigned char*>(pointer) - m_headerSize, ownerAddress);
+}
+
 void MemoryManager::releaseBlock(Block* block) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    COLLECTOR_CHECK(block->m_size < 0, "the block freed is in use");
     const intptr_t size = block->m_size < 0 ? -block->m_size : block->m_size;
     block->m_size = size;
     // Its place in the address-ordered list: after the free block below it,
@@ -613,7 +602,7 @@ MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t add
 
 const void* MemoryManager::chooseBlock(size_t n, Search search, const void* skip) {
     const intptr_t needed = neededFor(n);
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     const Block* skipped =
         skip != nullptr
             ? reinterpret_cast<const Block*>(static_cast<const unsigned char*>(skip) - m_headerSize)
@@ -625,6 +614,24 @@ const void* MemoryManager::chooseBlock(size_t n, Search search, const void* skip
 
 // --- Compaction --------------------------------------------------------------
 
+void MemoryManager::compactForPendingAllocation() {
+    MemoryManager* heap = t_pendingAllocation.heap;
+    if (!heap || !heap->m_movable || !isWorldStopped()) return;
+    const intptr_t needed = t_pendingAllocation.needed;
+    TrackedLock lock(heap->m_heapLock);
+    // The block found stays free; the allocation takes it on its retry.
+    if (!heap->findBestFit(needed)) heap->compactFor(needed);
+}
+
+MemoryManager::Block* MemoryManager::compactFor(intptr_t needed) {
+    // A need that would take every free byte is not worth moving blocks for.
+    if (needed >= m_heapSize - m_heapUsed) return nullptr;
+    // Another thread may hold a movable block's address in a register.
+    if (!isWorldStopped()) return nullptr;
+    Block* block = compactIntoHoles(needed);
+    return block ? block : compactBySliding(needed);
+}
+
 bool MemoryManager::stretchCanMove(unsigned char* stretch, intptr_t length) const {
     // A block whose owner is not recorded yet may be referenced from anywhere.
     for (unsigned char* p = stretch; p < stretch + length;
@@ -635,6 +642,8 @@ bool MemoryManager::stretchCanMove(unsigned char* stretch, intptr_t length) cons
 }
 
 void MemoryManager::moveStretch(unsigned char* stretch, intptr_t length, Block* target) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    COLLECTOR_CHECK(isWorldStopped(), "world stopped");
     takeBlock(target, length);
     unsigned char* to = reinterpret_cast<unsigned char*>(target);
     unsigned char* const takenEnd = to - target->m_size;
@@ -709,8 +718,10 @@ MemoryManager::Block* MemoryManager::compactBySliding(intptr_t needed) {
     return nullptr;
 }
 
+// --- Checks ------------------------------------------------------------------
+
 bool MemoryManager::checkInvariants(std::string* why) const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     auto fail = [why](const std::string& text) {
         if (why) *why = text;
         return false;
@@ -832,6 +843,8 @@ void MemoryManager::checkTree(Block* root, intptr_t sizeOfAll, int32_t& nodes,
         at = rightOf(at);
     }
 }
+
+// --- Operator new failure ----------------------------------------------------
 
 namespace {
 

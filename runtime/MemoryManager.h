@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/CollectorCheck.h"
 #include "wince/WinCE.h"
 
 // Block layout, in machine words:
@@ -174,7 +175,7 @@ private:
     Block* m_largeRoot;
     WordBitmap m_freeStarts;
     WordBitmap m_smallFree[2];
-    mutable CRITICAL_SECTION m_heapLock;
+    mutable TrackedSection m_heapLock;
 
     static std::atomic<CollectHook> s_collectHook;
     static std::atomic<bool> s_worldStopped;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
@@ -144,6 +145,8 @@ Object* childAt(const ObjectManager::MarkFrame& frame, int32_t index) {
 
 }  // namespace
 
+// --- Set-up ------------------------------------------------------------------
+
 ObjectManager::ObjectManager(Application* application)
     : m_objects(nullptr),
       m_sizes(nullptr),
@@ -172,7 +175,6 @@ ObjectManager::ObjectManager(Application* application)
     m_markStack = static_cast<MarkFrame*>(malloc(sizeof(MarkFrame) * kMarkStackDepth));
     if (m_markStack == nullptr) throw std::bad_alloc();
     m_markStackCapacity = kMarkStackDepth;
-    InitializeCriticalSection(&m_registryLock);
     InitializeCriticalSection(&m_gcLock);
     MemoryManager::setCollectHook(&ObjectManager::collectForAllocation);
 }
@@ -184,7 +186,6 @@ ObjectManager::~ObjectManager() {
     ::free(m_markStack);
     ::free(m_outsideMarks);
     ::free(m_objectStarts);
-    DeleteCriticalSection(&m_registryLock);
     DeleteCriticalSection(&m_gcLock);
 }
 
@@ -197,6 +198,8 @@ void ObjectManager::collectForAllocation(int flags) {
     if (ObjectManager* manager = instance()) manager->gc(flags);
 }
 
+// --- Registry ----------------------------------------------------------------
+
 bool ObjectManager::mayTouchObjects(const char* what) {
     if (ApplicationImpl::instance() == nullptr || ApplicationImpl::currentSlot() != nullptr)
         return true;
@@ -205,7 +208,7 @@ bool ObjectManager::mayTouchObjects(const char* what) {
 }
 
 bool ObjectManager::registerObject(Object* object, size_t size) {
-    CriticalSectionLock lock(m_registryLock);
+    TrackedLock lock(m_registryLock);
     if (m_count + 1 > m_capacity) {
         const int32_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity * 2;
         auto* objects =
@@ -260,11 +263,13 @@ size_t ObjectManager::dataSize(const Object* object) const {
 }
 
 bool ObjectManager::isRegistered(const void* object) {
-    CriticalSectionLock lock(m_registryLock);
+    TrackedLock lock(m_registryLock);
     if (inObjectHeap(object))
         return reinterpret_cast<uintptr_t>(object) % kWord == 0 && startsObject(wordIndex(object));
     return std::find(m_objects, m_objects + m_count, object) != m_objects + m_count;
 }
+
+// --- Collection --------------------------------------------------------------
 
 // Spills the callee-saved registers into this frame before anything else
 // runs, so that a reference the callers hold only in a register lies on the
@@ -299,7 +304,7 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         // has released its lock). None lies inside registerObject or a heap's
         // alloc or free, so no stopped thread holds the registry lock or a
         // heap lock that the sweep and the compaction take.
-        CriticalSectionLock registry(m_registryLock);
+        TrackedLock registry(m_registryLock);
         Object* newest = m_count > 0 ? m_objects[m_count - 1] : nullptr;
         clearMarks();
         markRoots(flags, newest);
@@ -309,15 +314,23 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         // An allocation that asked for this collection may still find no
         // block; the movable heap can only move blocks now.
         MemoryManager::compactForPendingAllocation();
+        COLLECTOR_CHECK(m_markDepth == 0, "mark depth 0");
+        checkHeaps();
         setLastCollectionTick(impl);
     }
 }
 
+// --- Mark --------------------------------------------------------------------
+
 void ObjectManager::clearMarks() {
+    COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     for (int32_t i = 0; i < m_count; ++i) m_objects[i]->m_marked &= ~kMarkBits;
 }
 
 void ObjectManager::markRoots(int flags, Object* newest) {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
+    COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     if (flags & kShutdown) {
         for (int32_t i = 0; i < m_count; ++i) m_objects[i]->m_collectable = 1;
         return;
@@ -382,6 +395,8 @@ void ObjectManager::markOutsideRoot(Object* root) {
 }
 
 void ObjectManager::mark(Object* root) {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
     if (root == nullptr || isMarked(root)) return;
     setMarked(root);
     traverse(root);
@@ -403,6 +418,7 @@ bool ObjectManager::push(const MarkFrame& frame) {
 
 // Depth-first walk of the children of a marked object, without recursion.
 void ObjectManager::traverse(Object* object) {
+    COLLECTOR_CHECK(m_markDepth == 0, "mark depth 0");
     const Application* app = m_application;
     MarkFrame first;
     if (!childrenOf(app, object, first)) return;
@@ -434,6 +450,8 @@ void ObjectManager::rescanOverflow() {
     }
 }
 
+// --- Stack scan --------------------------------------------------------------
+
 Object* ObjectManager::findContaining(uintptr_t address) const {
     const size_t word = wordIndex(reinterpret_cast<const void*>(address));
     // No object starts further below the address than the largest one spans.
@@ -458,6 +476,7 @@ Object* ObjectManager::findContaining(uintptr_t address) const {
 // Reads other threads' stacks word by word, redzones between locals included.
 __attribute__((no_sanitize("address"))) void ObjectManager::scanStackRange(const void* from,
                                                                            const void* to) {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
     uintptr_t low = reinterpret_cast<uintptr_t>(from);
     uintptr_t high = reinterpret_cast<uintptr_t>(to);
     if (low > high) std::swap(low, high);
@@ -473,6 +492,8 @@ __attribute__((no_sanitize("address"))) void ObjectManager::scanStackRange(const
 }
 
 void ObjectManager::scanThreadStacks() {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return;
     ThreadSlot* self = ApplicationImpl::currentSlot();
@@ -488,7 +509,12 @@ void ObjectManager::scanThreadStacks() {
     }
 }
 
+// --- Sweep -------------------------------------------------------------------
+
 void ObjectManager::sweep() {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
+    COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     const int32_t swept = m_count;
     int32_t kept = 0;
     for (int32_t i = 0; i < swept; ++i) {
@@ -514,4 +540,18 @@ void ObjectManager::sweep() {
         m_objects[kept++] = m_objects[i];
     }
     m_count = kept;
+}
+
+// --- Checks ------------------------------------------------------------------
+
+void ObjectManager::checkHeaps() const {
+#if IRONFALL_COLLECTOR_CHECKS
+    std::string why;
+    for (const MemoryManager* heap : {m_application->m_objectHeap, m_application->m_movableHeap}) {
+        if (heap != nullptr && !heap->checkInvariants(&why)) {
+            const std::string what = "heap sound after a collection: " + why;
+            ObjectRuntime::collectorCheckFailed(what.c_str(), __FILE__, __LINE__);
+        }
+    }
+#endif
 }

@@ -604,6 +604,17 @@ TEST_P(BestFitIndexTest, ChoosesTheBlockTheListWalkChooses) {
 
 INSTANTIATE_TEST_SUITE_P(BothHeaps, BestFitIndexTest, testing::Bool(), heapParamName);
 
+#if IRONFALL_COLLECTOR_CHECKS
+TEST_F(MemoryManagerTest, FreeingAFreeBlockAbortsInCheckedBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MemoryManager heap(static_cast<size_t>(256 * W), false);
+    void* first = heap.alloc(4 * W);
+    heap.alloc(4 * W);
+    ASSERT_EQ(heap.free(first), 1);
+    EXPECT_DEATH(heap.free(first), "collector check failed: the block freed is in use");
+}
+#endif
+
 // --- Operator new failure -----------------------------------------------------
 
 TEST(OutOfMemoryHandler, PrintsTheMessageAndThrowsBadAlloc) {
