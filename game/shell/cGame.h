@@ -109,6 +109,7 @@ struct cGame_Statics {
     int8_t savedGameExists;
     int8_t soundEnabled;
     int8_t option0;
+    Object* recordStore;  // javax_microedition_rms_RecordStore opened last; null when closed
 
     // ---- menus, confirmation box and soft keys ---------------------------------
     bool overlayMenuOpen;
@@ -222,6 +223,7 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     offsetof(cGame_Statics, touchZones2),
     offsetof(cGame_Statics, touchedZone2),
     // options and saves
+    offsetof(cGame_Statics, recordStore),
     // menus, confirmation box and soft keys
     // sound requests
     // sprite banks
@@ -373,8 +375,47 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void runLeaveGameLoadStep();
     void paintLoadingScreen(javax_microedition_lcdui_Graphics* g);
 
-    // ---- options and saves -------------------------------------------------------
-    void saveOptions();
+    // ---- options and saves (cGame_saves.cpp, cGame_progress.cpp, cGame_levelState.cpp)
+    // Every record is a whole image of saveBuffer, record 1 of its store.
+    static constexpr int32_t kSaveBufferSize = 2048;
+    static constexpr int32_t kProgressStoreLiteral = 98;
+    static constexpr int32_t kOptionsStoreLiteral = 115;
+    // An exception leaves recordStore unchanged and stays pending.
+    void openSaveStore(String* name);
+    void closeSaveStore();
+    // Record 1 as a new array; null when there is none or the store fails.
+    ByteArray* readSaveRecord(String* name);
+    // Record 1 := data[offset, offset + length); false (logged with the
+    // store's name) when it could not be written.
+    bool writeSaveRecord(String* name, ByteArray* data, int32_t offset, int32_t length);
+    // 1 when record 1 filled the buffer; a record shorter than the buffer
+    // counts as missing (0), a longer one gives its first bytes.
+    int32_t loadSaveRecord(String* name, ByteArray* buffer, int32_t length);
+    int32_t writeSaveBuffer(String* name, ByteArray* buffer);
+    // The results below are 1, or 0 when a record could not be written.
+    int32_t saveOptions();
+    int32_t loadOptions();
+    int32_t refreshSavedGameFlag();
+    void saveGame();
+    int32_t saveProgress();
+    void setLoadKind(int32_t kind);
+    // 1 when the saved game was entered; 0 after a new game was started
+    // instead (no usable record, or its level state could not be taken).
+    int32_t continueGame();
+    int32_t saveLevelState(bool temporary);
+    // 0 when the level's state does not fit a record.
+    int32_t loadLevelState(bool temporary);
+    bool progressRecordUsable();
+    void restoreCharacter(int32_t at, cGame_Players* player, bool idle);
+    int32_t levelObjectCount();
+    int32_t levelEventCount();
+    int32_t levelStateBytes();
+    bool levelStateFits(const char* what);
+    bool levelStateUnitsUsable();
+    // Built by other concerns, called here: the new game of the state
+    // machine and the emptying of the world's event ring.
+    void newGame();
+    void resetEventRing();
 
     // ---- packages and startup resources (cGame_packages*.cpp, cGame_lzma.cpp) --
     void loadStartupResources();
