@@ -355,18 +355,23 @@ void MemoryManager::absorbNext(Block* lower) {
 // --- Best-fit index ----------------------------------------------------------
 
 void MemoryManager::WordBitmap::reset(size_t bits) {
-    m_levels.clear();
+    m_levelCount = 0;
+    size_t total = 0;
     size_t words = (bits + 63) / 64;
     for (;;) {
-        m_levels.emplace_back(words == 0 ? 1 : words, 0);
+        m_start[m_levelCount] = total;
+        m_size[m_levelCount] = words == 0 ? 1 : words;
+        total += m_size[m_levelCount];
+        ++m_levelCount;
         if (words <= 1) break;
         words = (words + 63) / 64;
     }
+    m_words.assign(total, 0);
 }
 
 void MemoryManager::WordBitmap::set(size_t bit) {
-    for (std::vector<uint64_t>& level : m_levels) {
-        uint64_t& word = level[bit / 64];
+    for (size_t level = 0; level < m_levelCount; ++level) {
+        uint64_t& word = m_words[m_start[level] + bit / 64];
         const bool wasEmpty = word == 0;
         word |= uint64_t{1} << (bit % 64);
         if (!wasEmpty) break;
@@ -375,8 +380,8 @@ void MemoryManager::WordBitmap::set(size_t bit) {
 }
 
 void MemoryManager::WordBitmap::clear(size_t bit) {
-    for (std::vector<uint64_t>& level : m_levels) {
-        uint64_t& word = level[bit / 64];
+    for (size_t level = 0; level < m_levelCount; ++level) {
+        uint64_t& word = m_words[m_start[level] + bit / 64];
         word &= ~(uint64_t{1} << (bit % 64));
         if (word != 0) break;
         bit /= 64;
@@ -384,12 +389,12 @@ void MemoryManager::WordBitmap::clear(size_t bit) {
 }
 
 size_t MemoryManager::WordBitmap::firstFrom(size_t level, size_t bit) const {
-    const std::vector<uint64_t>& words = m_levels[level];
+    const uint64_t* words = m_words.data() + m_start[level];
     const size_t group = bit / 64;
-    if (group >= words.size()) return kNone;
+    if (group >= m_size[level]) return kNone;
     const uint64_t here = words[group] & (~uint64_t{0} << (bit % 64));
     if (here != 0) return group * 64 + static_cast<size_t>(__builtin_ctzll(here));
-    if (level + 1 == m_levels.size()) return kNone;
+    if (level + 1 == m_levelCount) return kNone;
     // The next word of this level that holds a bit, through the level above.
     const size_t next = firstFrom(level + 1, group + 1);
     if (next == kNone) return kNone;
@@ -397,15 +402,15 @@ size_t MemoryManager::WordBitmap::firstFrom(size_t level, size_t bit) const {
 }
 
 size_t MemoryManager::WordBitmap::lastBefore(size_t level, size_t bit) const {
-    const std::vector<uint64_t>& words = m_levels[level];
-    const size_t group = std::min(bit / 64, words.size());
-    if (group < words.size() && bit % 64 != 0) {
+    const uint64_t* words = m_words.data() + m_start[level];
+    const size_t group = std::min(bit / 64, m_size[level]);
+    if (group < m_size[level] && bit % 64 != 0) {
         const uint64_t here = words[group] & ((uint64_t{1} << (bit % 64)) - 1);
         if (here != 0) return group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
     }
     if (group == 0) return kNone;
     size_t previous;
-    if (level + 1 == m_levels.size()) {
+    if (level + 1 == m_levelCount) {
         // The single top word: only group 0 lies below.
         previous = 0;
     } else {
@@ -418,7 +423,7 @@ size_t MemoryManager::WordBitmap::lastBefore(size_t level, size_t bit) const {
 
 size_t MemoryManager::WordBitmap::count() const {
     size_t n = 0;
-    for (uint64_t bits : m_levels[0]) n += static_cast<size_t>(__builtin_popcountll(bits));
+    for (size_t i = 0; i < m_size[0]; ++i) n += static_cast<size_t>(__builtin_popcountll(m_words[i]));
     return n;
 }
 

@@ -106,7 +106,7 @@ private:
         void reset(size_t bits);
         void set(size_t bit);
         void clear(size_t bit);
-        bool test(size_t bit) const { return (m_levels[0][bit / 64] >> (bit % 64) & 1) != 0; }
+        bool test(size_t bit) const { return (m_words[bit / 64] >> (bit % 64) & 1) != 0; }
         // The first set bit at or after bit, or kNone.
         size_t firstFrom(size_t bit) const { return firstFrom(0, bit); }
         // The last set bit before bit, or kNone.
@@ -117,7 +117,11 @@ private:
     private:
         size_t firstFrom(size_t level, size_t bit) const;
         size_t lastBefore(size_t level, size_t bit) const;
-        std::vector<std::vector<uint64_t>> m_levels;
+        // All levels in one array, the words of level k from m_start[k] on.
+        std::vector<uint64_t> m_words;
+        size_t m_start[8] = {};
+        size_t m_size[8] = {};
+        size_t m_levelCount = 0;
     };
 
     Block* findBestFit(intptr_t needed);
