@@ -1,8 +1,8 @@
 // The program: the host's entry on the device's main thread.
 #include "platform/host/Host.h"
-#include "platform/host/PlatformLayer.h"
+#include "tools/ProgramLayers.h"
 
 int main() {
-    registerPlatformLayer();
+    registerProgramLayers();
     return g_RunProgram();
 }

@@ -1,0 +1,7 @@
+#include "tools/ProgramLayers.h"
+
+#include "platform/host/PlatformLayer.h"
+
+void registerProgramLayers() {
+    registerPlatformLayer();
+}
