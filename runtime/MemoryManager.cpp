@@ -1,5 +1,6 @@
 #include "runtime/MemoryManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,11 @@ constexpr intptr_t kSmallestBlock = 3 * kWord;
 // A block is split only when the rest exceeds the header by more than this
 // (32 bytes on the device's 4-byte words).
 constexpr intptr_t kSplitSlack = 8 * kWord;
+// The smallest free block with room for the tree links after the list's.
+constexpr intptr_t kTreeBlock = 5 * kWord;
+// The smallest free block of the tree of large blocks; below it, one bin per
+// size.
+constexpr intptr_t kLargeBlock = 256 * kWord;
 constexpr int kMaxMoves = 20;
 constexpr int kMaxPasses = 20;
 // Flags passed to the collector for an allocation failure: collect now and
@@ -27,15 +33,13 @@ constexpr int kCollectForAllocation = 9;
 // heap; the lock is taken again however the hook returns.
 class Unlocked {
 public:
-    explicit Unlocked(CRITICAL_SECTION& section) : m_section(section) {
-        LeaveCriticalSection(&m_section);
-    }
-    ~Unlocked() { EnterCriticalSection(&m_section); }
+    explicit Unlocked(TrackedSection& section) : m_section(section) { m_section.leave(); }
+    ~Unlocked() { m_section.enter(); }
     Unlocked(const Unlocked&) = delete;
     Unlocked& operator=(const Unlocked&) = delete;
 
 private:
-    CRITICAL_SECTION& m_section;
+    TrackedSection& m_section;
 };
 
 void** readOwner(const void* block) {
@@ -75,6 +79,8 @@ private:
 
 }  // namespace
 
+// --- Region, world state and figures -----------------------------------------
+
 std::atomic<MemoryManager::CollectHook> MemoryManager::s_collectHook{nullptr};
 std::atomic<bool> MemoryManager::s_worldStopped{false};
 
@@ -88,7 +94,10 @@ MemoryManager::MemoryManager(size_t size, bool movable)
       m_heapUsed(0),
       m_highWater(0),
       m_movable(movable),
-      m_headerSize(movable ? 2 * kWord : kWord) {
+      m_headerSize(movable ? 2 * kWord : kWord),
+      m_binRoots{},
+      m_binMask{},
+      m_largeRoot(nullptr) {
     const size_t limit = static_cast<size_t>(INT_MAX) & ~static_cast<size_t>(kWord - 1);
     const size_t regionSize = (size < limit ? size : limit) & ~static_cast<size_t>(kWord - 1);
     if (regionSize < static_cast<size_t>(kSmallestBlock)) throw std::bad_alloc();
@@ -100,12 +109,14 @@ MemoryManager::MemoryManager(size_t size, bool movable)
     whole->m_prev = nullptr;
     whole->m_next = nullptr;
     m_firstFree = m_lastFree = whole;
-    InitializeCriticalSection(&m_heapLock);
+    const size_t words = regionSize / static_cast<size_t>(kWord);
+    m_freeStarts.reset(words);
+    for (WordBitmap& bits : m_smallFree) bits.reset(words);
+    indexFree(whole);
 }
 
 MemoryManager::~MemoryManager() {
     std::free(m_region);
-    DeleteCriticalSection(&m_heapLock);
 }
 
 void MemoryManager::setCollectHook(CollectHook hook) {
@@ -118,15 +129,6 @@ bool MemoryManager::isWorldStopped() {
     return s_worldStopped.load();
 }
 
-void MemoryManager::compactForPendingAllocation() {
-    MemoryManager* heap = t_pendingAllocation.heap;
-    if (!heap || !heap->m_movable || !isWorldStopped()) return;
-    const intptr_t needed = t_pendingAllocation.needed;
-    CriticalSectionLock lock(heap->m_heapLock);
-    // The block found stays free; the allocation takes it on its retry.
-    if (!heap->findBestFit(needed)) heap->compactFor(needed);
-}
-
 bool MemoryManager::contains(const void* pointer) const {
     const uintptr_t p = reinterpret_cast<uintptr_t>(pointer);
     const uintptr_t start = reinterpret_cast<uintptr_t>(m_region);
@@ -134,22 +136,22 @@ bool MemoryManager::contains(const void* pointer) const {
 }
 
 intptr_t MemoryManager::heapUsed() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_heapUsed;
 }
 
 intptr_t MemoryManager::highWaterMark() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_highWater;
 }
 
 int32_t MemoryManager::blockCount() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_blockCount;
 }
 
 int32_t MemoryManager::freeBlockCount() const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     return m_freeCount;
 }
 
@@ -163,9 +165,11 @@ intptr_t MemoryManager::neededFor(size_t n) const {
     return needed < kSmallestBlock ? kSmallestBlock : needed;
 }
 
+// --- Alloc -------------------------------------------------------------------
+
 void* MemoryManager::alloc(size_t n) {
     const intptr_t needed = neededFor(n);
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     Block* block = findBestFit(needed);
     if (!block) {
         if (CollectHook hook = s_collectHook.load()) {
@@ -186,40 +190,26 @@ void* MemoryManager::alloc(size_t n) {
     return reinterpret_cast<unsigned char*>(block) + m_headerSize;
 }
 
-MemoryManager::Block* MemoryManager::compactFor(intptr_t needed) {
-    // A need that would take every free byte is not worth moving blocks for.
-    if (needed >= m_heapSize - m_heapUsed) return nullptr;
-    // Another thread may hold a movable block's address in a register.
-    if (!isWorldStopped()) return nullptr;
-    Block* block = compactIntoHoles(needed);
-    return block ? block : compactBySliding(needed);
-}
-
 void MemoryManager::logFailure(intptr_t needed) const {
     logMessage("totalFragmentSizeNeeded=%d m_heapUsed=%d m_heapSize=%d", forLog(needed),
                forLog(m_heapUsed), forLog(m_heapSize));
 }
 
-int MemoryManager::free(void* pointer) {
-    if (!contains(pointer)) return 0;
-    // Locked: string buffers grow, and so free, on any running thread.
-    CriticalSectionLock lock(m_heapLock);
-    releaseBlock(reinterpret_cast<Block*>(static_cast<unsigned char*>(pointer) - m_headerSize));
-    return 1;
-}
-
-void MemoryManager::setOwner(void* pointer, void** ownerAddress) {
-    if (!m_movable || !contains(pointer)) return;
-    CriticalSectionLock lock(m_heapLock);
-    writeOwner(static_cast<unsigned char*>(pointer) - m_headerSize, ownerAddress);
-}
-
-MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) const {
+MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) {
     return smallestFreeAtLeast(needed, nullptr, nullptr);
 }
 
 MemoryManager::Block* MemoryManager::smallestFreeAtLeast(intptr_t length, const Block* skipA,
-                                                         const Block* skipB) const {
+                                                         const Block* skipB) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    Block* best = indexedAtLeast(length, 0);
+    while (best != nullptr && (best == skipA || best == skipB))
+        best = indexedAtLeast(best->m_size, reinterpret_cast<uintptr_t>(best) + 1);
+    return best;
+}
+
+MemoryManager::Block* MemoryManager::smallestFreeByList(intptr_t length, const Block* skipA,
+                                                        const Block* skipB) const {
     Block* best = nullptr;
     for (Block* block = m_firstFree; block; block = block->m_next) {
         const intptr_t size = block->m_size;
@@ -246,7 +236,10 @@ void MemoryManager::unlinkFree(Block* block) {
 }
 
 void MemoryManager::takeBlock(Block* block, intptr_t needed) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    COLLECTOR_CHECK(block->m_size > 0, "the block taken is free");
     const intptr_t size = block->m_size;
+    unindexFree(block);
     if (size - needed > m_headerSize + kSplitSlack) {
         Block* rest = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) + needed);
         rest->m_size = size - needed;
@@ -260,6 +253,7 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
             rest->m_next->m_prev = rest;
         else
             m_lastFree = rest;
+        indexFree(rest);
         block->m_size = -needed;
         ++m_blockCount;
         m_heapUsed += needed;
@@ -273,38 +267,54 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
     if (m_heapUsed > m_highWater) m_highWater = m_heapUsed;
 }
 
+// --- Free --------------------------------------------------------------------
+
+int MemoryManager::free(void* pointer) {
+    if (!contains(pointer)) return 0;
+    // Locked: string buffers grow, and so free, on any running thread.
+    TrackedLock lock(m_heapLock);
+    releaseBlock(reinterpret_cast<Block*>(static_cast<unsigned char*>(pointer) - m_headerSize));
+    return 1;
+}
+
+void MemoryManager::setOwner(void* pointer, void** ownerAddress) {
+    if (!m_movable || !contains(pointer)) return;
+    TrackedLock lock(m_heapLock);
+    writeOwner(static_cast<unsigned char*>(pointer) - m_headerSize, ownerAddress);
+}
+
 void MemoryManager::releaseBlock(Block* block) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    COLLECTOR_CHECK(block->m_size < 0, "the block freed is in use");
     const intptr_t size = block->m_size < 0 ? -block->m_size : block->m_size;
     block->m_size = size;
-    if (!m_firstFree) {
-        block->m_prev = block->m_next = nullptr;
-        m_firstFree = m_lastFree = block;
-    } else if (block < m_firstFree) {
+    // Its place in the address-ordered list: after the free block below it,
+    // which a free upper neighbour names at once.
+    size_t below;
+    unsigned char* const upper = reinterpret_cast<unsigned char*>(block) + size;
+    if (upper < m_region + m_heapSize && reinterpret_cast<Block*>(upper)->m_size > 0) {
+        const Block* previous = reinterpret_cast<Block*>(upper)->m_prev;
+        below = previous != nullptr ? wordOf(previous) : WordBitmap::kNone;
+    } else {
+        below = m_freeStarts.lastBefore(wordOf(block));
+    }
+    if (below == WordBitmap::kNone) {
         block->m_prev = nullptr;
         block->m_next = m_firstFree;
-        m_firstFree->m_prev = block;
+        if (m_firstFree)
+            m_firstFree->m_prev = block;
+        else
+            m_lastFree = block;
         m_firstFree = block;
-    } else if (block > m_lastFree) {
-        block->m_prev = m_lastFree;
-        block->m_next = nullptr;
-        m_lastFree->m_next = block;
-        m_lastFree = block;
     } else {
-        // Walk in from the nearer end of the list to the free block below.
-        Block* below;
-        const uintptr_t at = reinterpret_cast<uintptr_t>(block);
-        if (at - reinterpret_cast<uintptr_t>(m_firstFree) <
-            reinterpret_cast<uintptr_t>(m_lastFree) - at) {
-            below = m_firstFree;
-            while (below->m_next < block) below = below->m_next;
-        } else {
-            below = m_lastFree;
-            while (below > block) below = below->m_prev;
-        }
-        block->m_prev = below;
-        block->m_next = below->m_next;
-        below->m_next->m_prev = block;
-        below->m_next = block;
+        Block* previous = blockAtWord(below);
+        block->m_prev = previous;
+        block->m_next = previous->m_next;
+        if (previous->m_next)
+            previous->m_next->m_prev = block;
+        else
+            m_lastFree = block;
+        previous->m_next = block;
     }
     ++m_freeCount;
     m_heapUsed -= size;
@@ -316,11 +326,18 @@ void MemoryManager::mergeFree(Block* block) {
         return reinterpret_cast<const unsigned char*>(lower) + lower->m_size ==
                reinterpret_cast<const unsigned char*>(upper);
     };
+    // block is in the list but not yet in the index; what it merges into
+    // enters the index once.
     if (block != m_firstFree && touches(block->m_prev, block)) {
         block = block->m_prev;
+        unindexFree(block);
         absorbNext(block);
     }
-    if (block->m_next && touches(block, block->m_next)) absorbNext(block);
+    if (block->m_next && touches(block, block->m_next)) {
+        unindexFree(block->m_next);
+        absorbNext(block);
+    }
+    indexFree(block);
 }
 
 void MemoryManager::absorbNext(Block* lower) {
@@ -335,6 +352,291 @@ void MemoryManager::absorbNext(Block* lower) {
     --m_freeCount;
 }
 
+// --- Best-fit index ----------------------------------------------------------
+
+void MemoryManager::WordBitmap::reset(size_t bits) {
+    m_levelCount = 0;
+    size_t total = 0;
+    size_t words = (bits + 63) / 64;
+    for (;;) {
+        m_start[m_levelCount] = total;
+        m_size[m_levelCount] = words == 0 ? 1 : words;
+        total += m_size[m_levelCount];
+        ++m_levelCount;
+        if (words <= 1) break;
+        words = (words + 63) / 64;
+    }
+    m_words.assign(total, 0);
+}
+
+void MemoryManager::WordBitmap::set(size_t bit) {
+    for (size_t level = 0; level < m_levelCount; ++level) {
+        uint64_t& word = m_words[m_start[level] + bit / 64];
+        const bool wasEmpty = word == 0;
+        word |= uint64_t{1} << (bit % 64);
+        if (!wasEmpty) break;
+        bit /= 64;
+    }
+}
+
+void MemoryManager::WordBitmap::clear(size_t bit) {
+    for (size_t level = 0; level < m_levelCount; ++level) {
+        uint64_t& word = m_words[m_start[level] + bit / 64];
+        word &= ~(uint64_t{1} << (bit % 64));
+        if (word != 0) break;
+        bit /= 64;
+    }
+}
+
+size_t MemoryManager::WordBitmap::firstFrom(size_t level, size_t bit) const {
+    const uint64_t* words = m_words.data() + m_start[level];
+    const size_t group = bit / 64;
+    if (group >= m_size[level]) return kNone;
+    const uint64_t here = words[group] & (~uint64_t{0} << (bit % 64));
+    if (here != 0) return group * 64 + static_cast<size_t>(__builtin_ctzll(here));
+    if (level + 1 == m_levelCount) return kNone;
+    // The next word of this level that holds a bit, through the level above.
+    const size_t next = firstFrom(level + 1, group + 1);
+    if (next == kNone) return kNone;
+    return next * 64 + static_cast<size_t>(__builtin_ctzll(words[next]));
+}
+
+size_t MemoryManager::WordBitmap::lastBefore(size_t level, size_t bit) const {
+    const uint64_t* words = m_words.data() + m_start[level];
+    const size_t group = std::min(bit / 64, m_size[level]);
+    if (group < m_size[level] && bit % 64 != 0) {
+        const uint64_t here = words[group] & ((uint64_t{1} << (bit % 64)) - 1);
+        if (here != 0) return group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
+    }
+    if (group == 0) return kNone;
+    size_t previous;
+    if (level + 1 == m_levelCount) {
+        // The single top word: only group 0 lies below.
+        previous = 0;
+    } else {
+        previous = lastBefore(level + 1, group);
+        if (previous == kNone) return kNone;
+    }
+    if (words[previous] == 0) return kNone;
+    return previous * 64 + 63 - static_cast<size_t>(__builtin_clzll(words[previous]));
+}
+
+size_t MemoryManager::WordBitmap::count() const {
+    size_t n = 0;
+    for (size_t i = 0; i < m_size[0]; ++i) n += static_cast<size_t>(__builtin_popcountll(m_words[i]));
+    return n;
+}
+
+size_t MemoryManager::wordOf(const Block* block) const {
+    return static_cast<size_t>(reinterpret_cast<const unsigned char*>(block) - m_region) /
+           static_cast<size_t>(kWord);
+}
+
+MemoryManager::Block* MemoryManager::blockAtWord(size_t word) const {
+    return reinterpret_cast<Block*>(m_region + word * static_cast<size_t>(kWord));
+}
+
+// Words 3 and 4 of a free block of the tree.
+MemoryManager::Block*& MemoryManager::leftOf(Block* block) {
+    return reinterpret_cast<Block**>(reinterpret_cast<unsigned char*>(block) + 3 * kWord)[0];
+}
+
+MemoryManager::Block*& MemoryManager::rightOf(Block* block) {
+    return reinterpret_cast<Block**>(reinterpret_cast<unsigned char*>(block) + 3 * kWord)[1];
+}
+
+namespace {
+
+// The order of the tree: size, then address.
+template <class B>
+int compareKey(intptr_t size, uintptr_t address, const B* block) {
+    if (size != block->m_size) return size < block->m_size ? -1 : 1;
+    const auto at = reinterpret_cast<uintptr_t>(block);
+    return address < at ? -1 : (address > at ? 1 : 0);
+}
+
+}  // namespace
+
+// Top-down splay: the node of the key, or the last one on its search path,
+// becomes the root.
+MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t address) {
+    Block* leftTree = nullptr;
+    Block* rightTree = nullptr;
+    Block** leftHook = &leftTree;
+    Block** rightHook = &rightTree;
+    Block* t = root;
+    for (;;) {
+        const int c = compareKey(size, address, t);
+        if (c < 0) {
+            Block* l = leftOf(t);
+            if (l == nullptr) break;
+            if (compareKey(size, address, l) < 0) {
+                leftOf(t) = rightOf(l);
+                rightOf(l) = t;
+                t = l;
+                if (leftOf(t) == nullptr) break;
+            }
+            *rightHook = t;
+            rightHook = &leftOf(t);
+            t = leftOf(t);
+        } else if (c > 0) {
+            Block* r = rightOf(t);
+            if (r == nullptr) break;
+            if (compareKey(size, address, r) > 0) {
+                rightOf(t) = leftOf(r);
+                leftOf(r) = t;
+                t = r;
+                if (rightOf(t) == nullptr) break;
+            }
+            *leftHook = t;
+            leftHook = &rightOf(t);
+            t = rightOf(t);
+        } else {
+            break;
+        }
+    }
+    *leftHook = leftOf(t);
+    *rightHook = rightOf(t);
+    leftOf(t) = leftTree;
+    rightOf(t) = rightTree;
+    return t;
+}
+
+MemoryManager::Block*& MemoryManager::treeOf(intptr_t size) {
+    return size >= kLargeBlock ? m_largeRoot : m_binRoots[(size - kTreeBlock) / kWord];
+}
+
+MemoryManager::Block* MemoryManager::lowerBound(Block*& root, intptr_t size, uintptr_t address) {
+    if (root == nullptr) return nullptr;
+    root = splay(root, size, address);
+    if (compareKey(size, address, root) <= 0) return root;
+    // The root is the key's predecessor: the answer is the least node right
+    // of it, which a splay of that subtree for the key brings to its top.
+    Block* right = rightOf(root);
+    if (right == nullptr) return nullptr;
+    right = splay(right, size, address);
+    rightOf(root) = right;
+    return right;
+}
+
+void MemoryManager::indexFree(Block* block) {
+    const size_t word = wordOf(block);
+    m_freeStarts.set(word);
+    const intptr_t size = block->m_size;
+    if (size < kTreeBlock) {
+        m_smallFree[(size - kSmallestBlock) / kWord].set(word);
+        return;
+    }
+    Block*& root = treeOf(size);
+    leftOf(block) = rightOf(block) = nullptr;
+    if (root != nullptr) {
+        Block* top = splay(root, size, reinterpret_cast<uintptr_t>(block));
+        if (compareKey(size, reinterpret_cast<uintptr_t>(block), top) < 0) {
+            leftOf(block) = leftOf(top);
+            rightOf(block) = top;
+            leftOf(top) = nullptr;
+        } else {
+            rightOf(block) = rightOf(top);
+            leftOf(block) = top;
+            rightOf(top) = nullptr;
+        }
+    } else if (size < kLargeBlock) {
+        const size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        m_binMask[bin / 64] |= uint64_t{1} << (bin % 64);
+    }
+    root = block;
+}
+
+void MemoryManager::unindexFree(Block* block) {
+    const size_t word = wordOf(block);
+    m_freeStarts.clear(word);
+    const intptr_t size = block->m_size;
+    if (size < kTreeBlock) {
+        m_smallFree[(size - kSmallestBlock) / kWord].clear(word);
+        return;
+    }
+    Block*& root = treeOf(size);
+    const auto address = reinterpret_cast<uintptr_t>(block);
+    Block* top = splay(root, size, address);
+    if (leftOf(top) == nullptr) {
+        root = rightOf(top);
+    } else {
+        // The largest node below takes its place; it has no right child.
+        Block* below = splay(leftOf(top), size, address);
+        rightOf(below) = rightOf(top);
+        root = below;
+    }
+    if (root == nullptr && size < kLargeBlock) {
+        const size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        m_binMask[bin / 64] &= ~(uint64_t{1} << (bin % 64));
+    }
+}
+
+MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t address) {
+    for (intptr_t small = kSmallestBlock; small < kTreeBlock; small += kWord) {
+        if (small < size) continue;
+        size_t from = 0;
+        const auto start = reinterpret_cast<uintptr_t>(m_region);
+        if (small == size && address > start)
+            from = static_cast<size_t>((address - start + kWord - 1) / kWord);
+        const size_t found = m_smallFree[(small - kSmallestBlock) / kWord].firstFrom(from);
+        if (found != WordBitmap::kNone) return blockAtWord(found);
+    }
+    if (size < kTreeBlock) {
+        size = kTreeBlock;
+        address = 0;
+    }
+    if (size < kLargeBlock) {
+        size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        // The bin of the size itself may hold only blocks below the address.
+        if (Block* found = lowerBound(m_binRoots[bin], size, address)) return found;
+        // Then the least block of the next bin that holds any.
+        for (size_t group = (bin + 1) / 64; group < std::size(m_binMask); ++group) {
+            uint64_t bins = m_binMask[group];
+            if (group == (bin + 1) / 64) bins &= ~uint64_t{0} << ((bin + 1) % 64);
+            if (bins == 0) continue;
+            const size_t next = group * 64 + static_cast<size_t>(__builtin_ctzll(bins));
+            if (next >= static_cast<size_t>(kBinCount)) break;
+            return lowerBound(m_binRoots[next], kTreeBlock + static_cast<intptr_t>(next) * kWord, 0);
+        }
+        size = kLargeBlock;
+        address = 0;
+    }
+    return lowerBound(m_largeRoot, size, address);
+}
+
+const void* MemoryManager::chooseBlock(size_t n, Search search, const void* skip) {
+    const intptr_t needed = neededFor(n);
+    TrackedLock lock(m_heapLock);
+    const Block* skipped =
+        skip != nullptr
+            ? reinterpret_cast<const Block*>(static_cast<const unsigned char*>(skip) - m_headerSize)
+            : nullptr;
+    Block* block = search == Search::kIndex ? smallestFreeAtLeast(needed, skipped, nullptr)
+                                            : smallestFreeByList(needed, skipped, nullptr);
+    return block != nullptr ? reinterpret_cast<unsigned char*>(block) + m_headerSize : nullptr;
+}
+
+// --- Compaction --------------------------------------------------------------
+
+void MemoryManager::compactForPendingAllocation() {
+    MemoryManager* heap = t_pendingAllocation.heap;
+    if (!heap || !heap->m_movable || !isWorldStopped()) return;
+    const intptr_t needed = t_pendingAllocation.needed;
+    TrackedLock lock(heap->m_heapLock);
+    // The block found stays free; the allocation takes it on its retry.
+    if (!heap->findBestFit(needed)) heap->compactFor(needed);
+}
+
+MemoryManager::Block* MemoryManager::compactFor(intptr_t needed) {
+    // A need that would take every free byte is not worth moving blocks for.
+    if (needed >= m_heapSize - m_heapUsed) return nullptr;
+    // Another thread may hold a movable block's address in a register.
+    if (!isWorldStopped()) return nullptr;
+    Block* block = compactIntoHoles(needed);
+    return block ? block : compactBySliding(needed);
+}
+
 bool MemoryManager::stretchCanMove(unsigned char* stretch, intptr_t length) const {
     // A block whose owner is not recorded yet may be referenced from anywhere.
     for (unsigned char* p = stretch; p < stretch + length;
@@ -345,6 +647,8 @@ bool MemoryManager::stretchCanMove(unsigned char* stretch, intptr_t length) cons
 }
 
 void MemoryManager::moveStretch(unsigned char* stretch, intptr_t length, Block* target) {
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    COLLECTOR_CHECK(isWorldStopped(), "world stopped");
     takeBlock(target, length);
     unsigned char* to = reinterpret_cast<unsigned char*>(target);
     unsigned char* const takenEnd = to - target->m_size;
@@ -419,8 +723,10 @@ MemoryManager::Block* MemoryManager::compactBySliding(intptr_t needed) {
     return nullptr;
 }
 
+// --- Checks ------------------------------------------------------------------
+
 bool MemoryManager::checkInvariants(std::string* why) const {
-    CriticalSectionLock lock(m_heapLock);
+    TrackedLock lock(m_heapLock);
     auto fail = [why](const std::string& text) {
         if (why) *why = text;
         return false;
@@ -475,8 +781,75 @@ bool MemoryManager::checkInvariants(std::string* why) const {
     if (used != m_heapUsed)
         return fail("used bytes " + std::to_string(m_heapUsed) + ", found " + std::to_string(used));
     if (m_highWater < m_heapUsed) return fail("high-water mark below the used bytes");
+    return checkIndex(why);
+}
+
+bool MemoryManager::checkIndex(std::string* why) const {
+    auto fail = [why](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    int32_t small = 0;
+    for (const Block* block = m_firstFree; block; block = block->m_next) {
+        const size_t word = wordOf(block);
+        if (!m_freeStarts.test(word))
+            return fail("free block at offset " + std::to_string(word * kWord) + " not indexed");
+        if (block->m_size < kTreeBlock) {
+            ++small;
+            if (!m_smallFree[(block->m_size - kSmallestBlock) / kWord].test(word))
+                return fail("small free block at offset " + std::to_string(word * kWord) +
+                            " not in its bitmap");
+        }
+    }
+    if (m_freeStarts.count() != static_cast<size_t>(m_freeCount))
+        return fail("free-start bitmap holds " + std::to_string(m_freeStarts.count()) + " blocks");
+    if (m_smallFree[0].count() + m_smallFree[1].count() != static_cast<size_t>(small))
+        return fail("small-block bitmaps hold blocks that are not free");
+    int32_t nodes = 0;
+    std::string problem;
+    for (int bin = 0; bin < kBinCount && problem.empty(); ++bin) {
+        const bool marked = (m_binMask[bin / 64] >> (bin % 64) & 1) != 0;
+        if (marked != (m_binRoots[bin] != nullptr))
+            problem = "bin of " + std::to_string(kTreeBlock + bin * kWord) + " bytes mis-marked";
+        checkTree(m_binRoots[bin], kTreeBlock + bin * kWord, nodes, problem);
+    }
+    if (problem.empty()) checkTree(m_largeRoot, 0, nodes, problem);
+    if (!problem.empty()) return fail(problem);
+    if (nodes + small != m_freeCount)
+        return fail("tree holds " + std::to_string(nodes) + " blocks, " +
+                    std::to_string(m_freeCount - small) + " expected");
     return true;
 }
+
+// In order: every node a free block of the tree's size (sizeOfAll, or 0 for
+// the large blocks' tree), keys ascending.
+void MemoryManager::checkTree(Block* root, intptr_t sizeOfAll, int32_t& nodes,
+                              std::string& problem) const {
+    std::vector<Block*> path;
+    const Block* last = nullptr;
+    for (Block* at = root; problem.empty() && (at != nullptr || !path.empty());) {
+        if (at != nullptr) {
+            path.push_back(at);
+            at = leftOf(at);
+            continue;
+        }
+        at = path.back();
+        path.pop_back();
+        const bool fits = sizeOfAll != 0 ? at->m_size == sizeOfAll : at->m_size >= kLargeBlock;
+        if (!fits || !m_freeStarts.test(wordOf(at)))
+            problem = "tree node at offset " + std::to_string(wordOf(at) * kWord) +
+                      " is not a free block of its tree";
+        else if (last != nullptr &&
+                 compareKey(last->m_size, reinterpret_cast<uintptr_t>(last), at) >= 0)
+            problem = "tree out of order at offset " + std::to_string(wordOf(at) * kWord);
+        else if (++nodes > m_freeCount)
+            problem = "trees hold more blocks than are free";
+        last = at;
+        at = rightOf(at);
+    }
+}
+
+// --- Operator new failure ----------------------------------------------------
 
 namespace {
 

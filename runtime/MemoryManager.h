@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "runtime/CollectorCheck.h"
 #include "wince/WinCE.h"
 
 // Block layout, in machine words:
@@ -17,6 +19,14 @@
 //   the block's data address), null until recorded.
 // The header is one word in the object heap and two in the movable heap; data
 // follows it and is word-aligned.
+//
+// Best fit: the smallest free block that fits, the lowest address among equal
+// sizes. Free blocks of 5 to 255 words sit in one bin per size, each a splay
+// tree ordered by address (words 3 and 4 of the block are the child links),
+// with a mask of the bins that hold any; larger ones in one splay tree ordered
+// by (size, address); the smaller ones (three and four words) in one bitmap
+// per size over the heap's words. A bitmap of every free block's start gives
+// a freed block its place in the address-ordered list.
 class MemoryManager {
 public:
     // Called with the collection flags when an allocation finds no block.
@@ -68,9 +78,18 @@ public:
 
     // Walks the whole heap: blocks tile the region, no two free blocks touch,
     // the free list is address-ordered and consistently linked, the counts and
-    // used bytes add up, and every recorded owner holds its block's data
-    // address. On failure says what is wrong in *why (when not null).
+    // used bytes add up, every recorded owner holds its block's data address,
+    // and the best-fit index holds exactly the free blocks. On failure says
+    // what is wrong in *why (when not null).
     bool checkInvariants(std::string* why) const;
+
+    // The two ways to find the best fit: the index, which alloc uses, and the
+    // walk of the address-ordered list that it must always agree with.
+    enum class Search { kIndex, kList };
+    // The data address alloc(n) would return now, without a collection or a
+    // compaction, or null; skip (a result of an earlier call) is passed over,
+    // as compaction passes over the blocks it moves between.
+    const void* chooseBlock(size_t n, Search search, const void* skip = nullptr);
 
 private:
     struct Block {
@@ -79,7 +98,33 @@ private:
         Block* m_next;
     };
 
-    Block* findBestFit(intptr_t needed) const;
+    // One bit per word of the region, under levels of summary bits (one per
+    // 64-bit word of the level below, up to a single word), so that the
+    // nearest set bit is found in a few words.
+    class WordBitmap {
+    public:
+        void reset(size_t bits);
+        void set(size_t bit);
+        void clear(size_t bit);
+        bool test(size_t bit) const { return (m_words[bit / 64] >> (bit % 64) & 1) != 0; }
+        // The first set bit at or after bit, or kNone.
+        size_t firstFrom(size_t bit) const { return firstFrom(0, bit); }
+        // The last set bit before bit, or kNone.
+        size_t lastBefore(size_t bit) const { return lastBefore(0, bit); }
+        size_t count() const;
+        static constexpr size_t kNone = ~size_t{0};
+
+    private:
+        size_t firstFrom(size_t level, size_t bit) const;
+        size_t lastBefore(size_t level, size_t bit) const;
+        // All levels in one array, the words of level k from m_start[k] on.
+        std::vector<uint64_t> m_words;
+        size_t m_start[8] = {};
+        size_t m_size[8] = {};
+        size_t m_levelCount = 0;
+    };
+
+    Block* findBestFit(intptr_t needed);
     void takeBlock(Block* block, intptr_t needed);
     void mergeFree(Block* block);
     Block* compactIntoHoles(intptr_t needed);
@@ -89,9 +134,30 @@ private:
     Block* compactFor(intptr_t needed);
     void releaseBlock(Block* block);
     void unlinkFree(Block* block);
-    // The free block joins its successor in the free list, which touches it.
+    // The free block joins its successor in the free list, which touches it;
+    // neither is in the index.
     void absorbNext(Block* lower);
-    Block* smallestFreeAtLeast(intptr_t length, const Block* skipA, const Block* skipB) const;
+    Block* smallestFreeAtLeast(intptr_t length, const Block* skipA, const Block* skipB);
+    // The reference search: a walk of the whole free list.
+    Block* smallestFreeByList(intptr_t length, const Block* skipA, const Block* skipB) const;
+    // The free block with the least (size, address) at or above (size,
+    // address), through the index; null when there is none.
+    Block* indexedAtLeast(intptr_t size, uintptr_t address);
+    // A block enters the index when it becomes free or changes size, and
+    // leaves it before.
+    void indexFree(Block* block);
+    void unindexFree(Block* block);
+    size_t wordOf(const Block* block) const;
+    Block* blockAtWord(size_t word) const;
+    Block* splay(Block* root, intptr_t size, uintptr_t address);
+    // The least node of the tree at root at or above (size, address).
+    Block* lowerBound(Block*& root, intptr_t size, uintptr_t address);
+    // The tree a free block of this size belongs to (5 words or more).
+    Block*& treeOf(intptr_t size);
+    void checkTree(Block* root, intptr_t sizeOfAll, int32_t& nodes, std::string& problem) const;
+    static Block*& leftOf(Block* block);
+    static Block*& rightOf(Block* block);
+    bool checkIndex(std::string* why) const;
     bool stretchCanMove(unsigned char* stretch, intptr_t length) const;
     void moveStretch(unsigned char* stretch, intptr_t length, Block* target);
     void logFailure(intptr_t needed) const;
@@ -106,7 +172,14 @@ private:
     intptr_t m_highWater;
     bool m_movable;
     intptr_t m_headerSize;
-    mutable CRITICAL_SECTION m_heapLock;
+    // The best-fit index, see above.
+    static constexpr int kBinCount = 256 - 5;
+    Block* m_binRoots[kBinCount];
+    uint64_t m_binMask[(kBinCount + 63) / 64];
+    Block* m_largeRoot;
+    WordBitmap m_freeStarts;
+    WordBitmap m_smallFree[2];
+    mutable TrackedSection m_heapLock;
 
     static std::atomic<CollectHook> s_collectHook;
     static std::atomic<bool> s_worldStopped;

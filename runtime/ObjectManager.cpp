@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "runtime/Application.h"
@@ -145,6 +146,8 @@ Object* childAt(const ObjectManager::MarkFrame& frame, int32_t index) {
 
 }  // namespace
 
+// --- Set-up ------------------------------------------------------------------
+
 ObjectManager::ObjectManager(Application* application)
     : m_objects(nullptr),
       m_sizes(nullptr),
@@ -173,7 +176,6 @@ ObjectManager::ObjectManager(Application* application)
     m_markStack = static_cast<MarkFrame*>(malloc(sizeof(MarkFrame) * kMarkStackDepth));
     if (m_markStack == nullptr) throw std::bad_alloc();
     m_markStackCapacity = kMarkStackDepth;
-    InitializeCriticalSection(&m_registryLock);
     InitializeCriticalSection(&m_gcLock);
     MemoryManager::setCollectHook(&ObjectManager::collectForAllocation);
 }
@@ -196,7 +198,6 @@ void ObjectManager::releaseAllButCollectorLock() {
     m_outsideMarks = nullptr;
     m_objectStarts = nullptr;
     m_count = 0;
-    DeleteCriticalSection(&m_registryLock);
 }
 
 void ObjectManager::retire(ObjectManager* manager) {
@@ -215,6 +216,8 @@ void ObjectManager::collectForAllocation(int flags) {
     if (ObjectManager* manager = instance()) manager->gc(flags);
 }
 
+// --- Registry ----------------------------------------------------------------
+
 bool ObjectManager::mayTouchObjects(const char* what) {
     if (ApplicationImpl::instance() == nullptr || ApplicationImpl::currentSlot() != nullptr)
         return true;
@@ -223,7 +226,7 @@ bool ObjectManager::mayTouchObjects(const char* what) {
 }
 
 bool ObjectManager::registerObject(Object* object, size_t size) {
-    CriticalSectionLock lock(m_registryLock);
+    TrackedLock lock(m_registryLock);
     if (m_count + 1 > m_capacity) {
         const int32_t capacity = m_capacity == 0 ? kFirstCapacity : m_capacity * 2;
         auto* objects =
@@ -278,11 +281,13 @@ size_t ObjectManager::dataSize(const Object* object) const {
 }
 
 bool ObjectManager::isRegistered(const void* object) {
-    CriticalSectionLock lock(m_registryLock);
+    TrackedLock lock(m_registryLock);
     if (inObjectHeap(object))
         return reinterpret_cast<uintptr_t>(object) % kWord == 0 && startsObject(wordIndex(object));
     return std::find(m_objects, m_objects + m_count, object) != m_objects + m_count;
 }
+
+// --- Collection --------------------------------------------------------------
 
 // Spills the callee-saved registers into this frame before anything else
 // runs, so that a reference the callers hold only in a register lies on the
@@ -317,7 +322,7 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         // has released its lock). None lies inside registerObject or a heap's
         // alloc or free, so no stopped thread holds the registry lock or a
         // heap lock that the sweep and the compaction take.
-        CriticalSectionLock registry(m_registryLock);
+        TrackedLock registry(m_registryLock);
         Object* newest = m_count > 0 ? m_objects[m_count - 1] : nullptr;
         clearMarks();
         markRoots(flags, newest);
@@ -327,15 +332,23 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         // An allocation that asked for this collection may still find no
         // block; the movable heap can only move blocks now.
         MemoryManager::compactForPendingAllocation();
+        COLLECTOR_CHECK(m_markDepth == 0, "mark depth 0");
+        checkHeaps();
         setLastCollectionTick(impl);
     }
 }
 
+// --- Mark --------------------------------------------------------------------
+
 void ObjectManager::clearMarks() {
+    COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     for (int32_t i = 0; i < m_count; ++i) m_objects[i]->m_marked &= ~kMarkBits;
 }
 
 void ObjectManager::markRoots(int flags, Object* newest) {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
+    COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     if (flags & kShutdown) {
         for (int32_t i = 0; i < m_count; ++i) m_objects[i]->m_collectable = 1;
         return;
@@ -400,6 +413,8 @@ void ObjectManager::markOutsideRoot(Object* root) {
 }
 
 void ObjectManager::mark(Object* root) {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
     if (root == nullptr || isMarked(root)) return;
     setMarked(root);
     traverse(root);
@@ -421,6 +436,7 @@ bool ObjectManager::push(const MarkFrame& frame) {
 
 // Depth-first walk of the children of a marked object, without recursion.
 void ObjectManager::traverse(Object* object) {
+    COLLECTOR_CHECK(m_markDepth == 0, "mark depth 0");
     const Application* app = m_application;
     MarkFrame first;
     if (!childrenOf(app, object, first)) return;
@@ -452,6 +468,8 @@ void ObjectManager::rescanOverflow() {
     }
 }
 
+// --- Stack scan --------------------------------------------------------------
+
 Object* ObjectManager::findContaining(uintptr_t address) const {
     const size_t word = wordIndex(reinterpret_cast<const void*>(address));
     // No object starts further below the address than the largest one spans.
@@ -476,6 +494,7 @@ Object* ObjectManager::findContaining(uintptr_t address) const {
 // Reads other threads' stacks word by word, redzones between locals included.
 __attribute__((no_sanitize("address"))) void ObjectManager::scanStackRange(const void* from,
                                                                            const void* to) {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
     uintptr_t low = reinterpret_cast<uintptr_t>(from);
     uintptr_t high = reinterpret_cast<uintptr_t>(to);
     if (low > high) std::swap(low, high);
@@ -491,6 +510,8 @@ __attribute__((no_sanitize("address"))) void ObjectManager::scanStackRange(const
 }
 
 void ObjectManager::scanThreadStacks() {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return;
     ThreadSlot* self = ApplicationImpl::currentSlot();
@@ -506,7 +527,12 @@ void ObjectManager::scanThreadStacks() {
     }
 }
 
+// --- Sweep -------------------------------------------------------------------
+
 void ObjectManager::sweep() {
+    COLLECTOR_CHECK(t_collecting, "inside a collection");
+    COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
+    COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     const int32_t swept = m_count;
     int32_t kept = 0;
     for (int32_t i = 0; i < swept; ++i) {
@@ -532,4 +558,18 @@ void ObjectManager::sweep() {
         m_objects[kept++] = m_objects[i];
     }
     m_count = kept;
+}
+
+// --- Checks ------------------------------------------------------------------
+
+void ObjectManager::checkHeaps() const {
+#if IRONFALL_COLLECTOR_CHECKS
+    std::string why;
+    for (const MemoryManager* heap : {m_application->m_objectHeap, m_application->m_movableHeap}) {
+        if (heap != nullptr && !heap->checkInvariants(&why)) {
+            const std::string what = "heap sound after a collection: " + why;
+            ObjectRuntime::collectorCheckFailed(what.c_str(), __FILE__, __LINE__);
+        }
+    }
+#endif
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/CollectorCheck.h"
 #include "wince/WinCE.h"
 
 class Application;
@@ -94,7 +95,7 @@ public:
     int32_t m_markStackCapacity;
     int32_t m_markStackLimit;
     int32_t m_markDepth;
-    CRITICAL_SECTION m_registryLock;
+    TrackedSection m_registryLock;
     CRITICAL_SECTION m_gcLock;
 
 private:
@@ -114,6 +115,8 @@ private:
     void setMarked(Object* object);
     void rescanOverflow();
     void sweep();
+    // Debug and sanitizer builds: both heaps sound after every collection.
+    void checkHeaps() const;
     bool inObjectHeap(const void* pointer) const;
     size_t wordIndex(const void* pointer) const;
     bool startsObject(size_t word) const;

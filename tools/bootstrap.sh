@@ -10,7 +10,8 @@ packages=(build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libvorbisidec-dev libsdl2-dev
   libfreetype-dev fonts-dejavu-core libpixman-1-dev
-  liblzma-dev)
+  liblzma-dev libfluidsynth-dev timgm6mb-soundfont libopencore-amrnb-dev
+  libvorbis-dev vorbis-tools sox)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "game/render/ITouch.h"
+#include "game/shell/cGame.h"
 #include "runtime/Array.h"
+#include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 
@@ -190,7 +192,20 @@ ObjectArray* literalNames(Object*& slot, int32_t first) {
     return names;
 }
 
+constexpr int kStaticInitStep = 8;
+
 }  // namespace
+
+void IDefines::registerStatics() {
+    StaticClass::registerGroup(kStaticGroup);
+    StaticClass::registerInitializer(kStaticInitStep, staticInit);
+}
+
+void IDefines::staticInit(StaticClass*) {
+    if (!fill(IDefinesStatics(), cGameStatics().canvasWidth)) {
+        logMessage("IDefines::staticInit(): out of memory building the tables");
+    }
+}
 
 bool IDefines::fill(IDefines_Statics& s, int32_t w) {
     s.scriptBarHeight = scaleDesignUnits(30, w) + 40;

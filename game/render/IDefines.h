@@ -54,6 +54,8 @@ public:
 
     // The class initialiser, for the canvas width cGame has set.
     static void staticInit(StaticClass* block);
+    // The group and its initialiser's step, for the game layer's registration.
+    static void registerStatics();
     // The tables for a canvas of width w; false when the heap ran out.
     static bool fill(IDefines_Statics& statics, int32_t w);
 };

@@ -1,5 +1,20 @@
 #include "game/render/ITouch.h"
 
+#include "game/shell/cGame.h"
+
+namespace {
+constexpr int kStaticInitStep = 14;
+}
+
+void ITouch::registerStatics() {
+    StaticClass::registerGroup(kStaticGroup);
+    StaticClass::registerInitializer(kStaticInitStep, staticInit);
+}
+
+void ITouch::staticInit(StaticClass*) {
+    fill(ITouchStatics(), cGameStatics().canvasWidth, cGameStatics().canvasHeight);
+}
+
 void ITouch::fill(ITouch_Statics& s, int32_t w, int32_t h) {
     s.padOffsetX = scaleDesignUnits(50, w);
     s.padOffsetY = scaleDesignUnits(50, w);

@@ -34,6 +34,8 @@ public:
 
     // The class initialiser: the layout for the canvas size cGame has set.
     static void staticInit(StaticClass* block);
+    // The group and its initialiser's step, for the game layer's registration.
+    static void registerStatics();
     // The layout for a canvas of width w and height h.
     static void fill(ITouch_Statics& statics, int32_t w, int32_t h);
 };

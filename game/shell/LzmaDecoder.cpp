@@ -78,7 +78,7 @@ struct RangeCoder {
     }
     uint32_t literal(uint16_t* probs) {
         uint32_t symbol = 1;
-        while (symbol < 0x100) symbol = (symbol << 1) | bit(probs + symbol);
+        for (int i = 0; i < 8; i++) symbol = (symbol << 1) | bit(probs + symbol);
         return symbol & 0xFF;
     }
     uint32_t matchedLiteral(uint16_t* probs, uint32_t matchByte) {

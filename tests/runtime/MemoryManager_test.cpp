@@ -39,6 +39,14 @@ std::string failureLine(intptr_t needed, intptr_t used, intptr_t size) {
            " m_heapUsed=" + std::to_string(used) + " m_heapSize=" + std::to_string(size) + "\n";
 }
 
+// Failed allocations log; keeps that off the test output for its lifetime.
+struct QuietStdout {
+    QuietStdout() { testing::internal::CaptureStdout(); }
+    ~QuietStdout() { testing::internal::GetCapturedStdout(); }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+};
+
 std::vector<int> g_hookCalls;
 
 // Every test starts with no collector and the world running.
@@ -476,11 +484,7 @@ TEST_P(MemoryManagerRandomTest, RandomAllocationsAndFreesKeepTheHeapSound) {
     for (size_t i = slots.size(); i-- > 0;) freeIndices.push_back(i);
     int moves = 0;
     int failures = 0;
-    // Failed allocations log; keep that off the test output.
-    struct QuietStdout {
-        QuietStdout() { testing::internal::CaptureStdout(); }
-        ~QuietStdout() { testing::internal::GetCapturedStdout(); }
-    } quiet;
+    QuietStdout quiet;
 
     for (int op = 0; op < 100000; ++op) {
         const bool allocate = liveIndices.empty() || (!freeIndices.empty() && random() % 5 < 3);
@@ -537,10 +541,79 @@ TEST_P(MemoryManagerRandomTest, RandomAllocationsAndFreesKeepTheHeapSound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothHeaps, MemoryManagerRandomTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(heapName(info.param)) + "Heap";
-                         });
+std::string heapParamName(const testing::TestParamInfo<bool>& info) {
+    return std::string(heapName(info.param)) + "Heap";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeaps, MemoryManagerRandomTest, testing::Bool(), heapParamName);
+
+// --- The best-fit index against the list walk -------------------------------
+
+class BestFitIndexTest : public MemoryManagerTest, public testing::WithParamInterface<bool> {};
+
+// Random traces over sizes from the smallest block to beyond the bins, with
+// many equal sizes: before every allocation both searches name the same
+// block, also when passing over that block, and alloc takes it.
+TEST_P(BestFitIndexTest, ChoosesTheBlockTheListWalkChooses) {
+    const bool movable = GetParam();
+    MemoryManager heap(static_cast<size_t>(65536 * W), movable);
+    std::mt19937 random(2024);
+    std::vector<void*> live;
+    int compared = 0;
+    int passedOver = 0;
+    QuietStdout quiet;
+    for (int op = 0; op < 40000; ++op) {
+        if (live.empty() || random() % 9 < 5) {
+            size_t n;
+            switch (random() % 4) {
+                case 0: n = random() % static_cast<size_t>(3 * W); break;         // the smallest blocks
+                case 1: n = static_cast<size_t>(W) * (4 + random() % 8); break;   // few sizes, many ties
+                case 2: n = random() % static_cast<size_t>(300 * W); break;      // the bins
+                default: n = random() % static_cast<size_t>(2000 * W); break;    // beyond them
+            }
+            const void* chosen = heap.chooseBlock(n, MemoryManager::Search::kIndex);
+            ASSERT_EQ(chosen, heap.chooseBlock(n, MemoryManager::Search::kList)) << "op " << op;
+            if (chosen != nullptr) {
+                const void* next = heap.chooseBlock(n, MemoryManager::Search::kIndex, chosen);
+                ASSERT_EQ(next, heap.chooseBlock(n, MemoryManager::Search::kList, chosen))
+                    << "op " << op;
+                if (next != nullptr) ++passedOver;
+            }
+            ++compared;
+            void* data = heap.alloc(n);
+            ASSERT_EQ(data, chosen) << "op " << op;
+            if (data != nullptr) live.push_back(data);
+        } else {
+            const size_t pick = random() % live.size();
+            ASSERT_EQ(heap.free(live[pick]), 1);
+            live[pick] = live.back();
+            live.pop_back();
+        }
+        if (op % 256 == 0) {
+            std::string why;
+            ASSERT_TRUE(heap.checkInvariants(&why)) << "op " << op << ": " << why;
+        }
+    }
+    EXPECT_GT(compared, 20000);
+    EXPECT_GT(passedOver, 10000);
+    EXPECT_GT(heap.freeBlockCount(), 50);
+    for (void* data : live) ASSERT_EQ(heap.free(data), 1);
+    EXPECT_EQ(heap.freeBlockCount(), 1);
+    expectHeapSound(&heap);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeaps, BestFitIndexTest, testing::Bool(), heapParamName);
+
+#if IRONFALL_COLLECTOR_CHECKS
+TEST_F(MemoryManagerTest, FreeingAFreeBlockAbortsInCheckedBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MemoryManager heap(static_cast<size_t>(256 * W), false);
+    void* first = heap.alloc(4 * W);
+    heap.alloc(4 * W);
+    ASSERT_EQ(heap.free(first), 1);
+    EXPECT_DEATH(heap.free(first), "collector check failed: the block freed is in use");
+}
+#endif
 
 // --- Operator new failure -----------------------------------------------------
 

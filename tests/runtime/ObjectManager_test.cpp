@@ -483,3 +483,16 @@ TEST_F(ObjectManagerTest, ThreadsOutsideTheTableMayNeitherCollectNorAllocate) {
 }
 
 }  // namespace
+
+#if IRONFALL_COLLECTOR_CHECKS
+namespace {
+
+TEST_F(ObjectManagerTest, CallsForInsideACollectionAbortOutsideOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Node* node = makeNode(1);
+    EXPECT_DEATH(manager()->mark(node), "collector check failed: inside a collection");
+    EXPECT_DEATH(manager()->scanThreadStacks(), "collector check failed: inside a collection");
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,24 @@
+#include "game/shell/GameLayer.h"
+
+#include "game/promo/IMarquee.h"
+#include "game/render/IDefines.h"
+#include "game/render/ITouch.h"
+#include "game/render/RenderLayer.h"
+#include "game/scripts/KVXCode_Statics.h"
+#include "game/shell/TivroKOVA.h"
+#include "game/shell/cGame.h"
+#include "runtime/Application.h"
+#include "runtime/StaticClass.h"
+
+void registerGameLayer() {
+    StaticClass::registerGroup(IDefines::kStaticGroup);
+    StaticClass::registerGroup(ITouch::kStaticGroup);
+    StaticClass::registerGroup(kKVXCodeStaticGroup);
+    StaticClass::registerGroup(IMarquee::kStaticGroup);
+    StaticClass::registerGroup(TivroKOVA::kStaticGroup);
+    StaticClass::registerGroup(cGame::kStaticGroup);
+    registerRenderStatics();
+    StaticClass::registerInitializer(7, cGame::staticInit);
+    StaticClass::registerInitializer(15, IMarquee::staticInit);
+    Application::setMIDletFactory(TivroKOVA::create);
+}

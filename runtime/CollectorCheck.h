@@ -1,0 +1,75 @@
+// The collector's and the heaps' own checks of what their callers must
+// ensure: inside a collection, the world stopped, the mark stack empty, a
+// lock held. Active in Debug and sanitizer builds, where a failure logs what
+// was expected and where, and aborts; compiled out otherwise.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "wince/WinCE.h"
+
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define IRONFALL_COLLECTOR_CHECKS 1
+#else
+#define IRONFALL_COLLECTOR_CHECKS 0
+#endif
+
+namespace ObjectRuntime {
+
+[[noreturn]] void collectorCheckFailed(const char* what, const char* file, int line);
+
+}  // namespace ObjectRuntime
+
+#if IRONFALL_COLLECTOR_CHECKS
+#define COLLECTOR_CHECK(condition, what)                                         \
+    do {                                                                          \
+        if (!(condition)) ObjectRuntime::collectorCheckFailed(what, __FILE__, __LINE__); \
+    } while (0)
+#else
+#define COLLECTOR_CHECK(condition, what) \
+    do {                                 \
+    } while (0)
+#endif
+
+// A critical section that knows whether the calling thread holds it, so that
+// "called with the lock held" can be checked.
+class TrackedSection {
+public:
+    TrackedSection() { InitializeCriticalSection(&m_section); }
+    ~TrackedSection() { DeleteCriticalSection(&m_section); }
+    TrackedSection(const TrackedSection&) = delete;
+    TrackedSection& operator=(const TrackedSection&) = delete;
+
+    void enter() {
+        EnterCriticalSection(&m_section);
+        if (m_depth++ == 0) m_owner.store(self(), std::memory_order_relaxed);
+    }
+    void leave() {
+        if (--m_depth == 0) m_owner.store(0, std::memory_order_relaxed);
+        LeaveCriticalSection(&m_section);
+    }
+    // Only the holder can see its own token here.
+    bool isHeldHere() const { return m_owner.load(std::memory_order_relaxed) == self(); }
+
+private:
+    static uintptr_t self() {
+        static thread_local char token;
+        return reinterpret_cast<uintptr_t>(&token);
+    }
+
+    CRITICAL_SECTION m_section;
+    int m_depth = 0;  // written by the holder only
+    std::atomic<uintptr_t> m_owner{0};
+};
+
+class TrackedLock {
+public:
+    explicit TrackedLock(TrackedSection& section) : m_section(section) { m_section.enter(); }
+    ~TrackedLock() { m_section.leave(); }
+    TrackedLock(const TrackedLock&) = delete;
+    TrackedLock& operator=(const TrackedLock&) = delete;
+
+private:
+    TrackedSection& m_section;
+};

@@ -1,0 +1,79 @@
+#include "tests/support/GameFixture.h"
+
+#include "game/shell/GameLayer.h"
+#include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
+#include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
+
+#include <chrono>
+#include <thread>
+
+LiteralPoolBuilder GameFixture::gamePool() {
+    LiteralPoolBuilder pool = storePool();
+    pool.set(60, u"promo_visited")
+        .set(76, u"1.")
+        .set(78, u"list0")
+        .set(79, u"list1")
+        .set(80, u"list2");
+    return pool;
+}
+
+void GameFixture::SetUp() {
+    registerGameLayer();
+    start(ArchiveBuilder().add(u"constants.bin", gamePool().build()));
+}
+
+void GameFixture::TearDown() {
+    if (m_started) TivroKOVAStatics().game = nullptr;
+    StorageFixture::TearDown();
+}
+
+javax_microedition_lcdui_Graphics* GameFixture::screen() {
+    Application* application = Application::instance();
+    if (application->m_screenGraphics == nullptr) {
+        javax_microedition_lcdui_Image* image = javax_microedition_lcdui_Image::createImage(480, 800);
+        application->m_screenImage = image;
+        application->m_screenGraphics = image != nullptr ? image->getGraphics() : nullptr;
+    }
+    return static_cast<javax_microedition_lcdui_Graphics*>(application->m_screenGraphics);
+}
+
+void GameFixture::paintFrame(cGame* game) { game->paint(screen()); }
+
+bool GameFixture::stepFrame(int n) {
+    bool stepped = true;
+    GameClock& clock = *m_clock;
+    for (int i = 0; i < n && stepped; ++i) {
+        ApplicationImpl::parked([&clock, &stepped] { stepped = clock.stepToNextWake(); });
+    }
+    return stepped;
+}
+
+bool GameFixture::waitForGameThreadSleeping() {
+    bool asleep = false;
+    GameClock& clock = *m_clock;
+    ApplicationImpl::parked([&clock, &asleep] { asleep = clock.waitForSleeper(); });
+    return asleep;
+}
+
+bool waitForGameThreadEnd(GameClock& clock) {
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    auto others = [impl] {
+        int n = 0;
+        for (const ThreadSlot& slot : impl->m_threadTable) n += slot.m_thread != nullptr ? 1 : 0;
+        return n - 1;
+    };
+    bool ended = false;
+    ApplicationImpl::parked([&] {
+        for (int i = 0; i < 2000 && !ended; ++i) {
+            if (others() == 0) {
+                ended = true;
+            } else {
+                clock.advance(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+    });
+    return ended;
+}

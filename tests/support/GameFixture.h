@@ -1,0 +1,67 @@
+// The game on a device folder of its own, on the game tests' clock. Two
+// modes:
+// - direct: a constructed game (not started) that the test paints itself
+//   on a headless 480 x 800 screen Graphics, one call per frame;
+// - threaded: the game started as the MIDlet's, its thread stepped frame
+//   by frame on the clock.
+#pragma once
+
+#include <cstdint>
+
+#include "tests/support/GameClock.h"
+#include "tests/support/LiteralPoolBuilder.h"
+#include "tests/support/StorageFixture.h"
+
+class cGame;
+class javax_microedition_lcdui_Graphics;
+
+class GameFixture : public StorageFixture {
+public:
+    // The literals the game's start-up reads.
+    static LiteralPoolBuilder gamePool();
+
+protected:
+    static constexpr uint32_t kStartTick = 100000;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The headless screen: a 480 x 800 image and its Graphics, kept in the
+    // application's screen fields (collector roots).
+    javax_microedition_lcdui_Graphics* screen();
+
+    // Direct mode. The game is kept in TivroKOVA::game (a root); its paint
+    // guard is open as after the thread's start, and its game clock reads
+    // the tick.
+    template <class Game = cGame>
+    Game* makeDirectGame();
+    void paintFrame(cGame* game);
+
+    // Threaded mode: advances the clock to the game thread's next wake and
+    // returns once the thread sleeps again, n times. The test thread waits
+    // parked, so that the game thread may collect meanwhile.
+    bool stepFrame(int n = 1);
+    bool waitForGameThreadSleeping();
+
+    ScopedGameClock m_clock{kStartTick};
+};
+
+#include "game/shell/TivroKOVA.h"
+#include "game/shell/cGame.h"
+#include "runtime/ObjectRuntime.h"
+
+template <class Game>
+Game* GameFixture::makeDirectGame() {
+    screen();
+    Game* game = ObjectRuntime::make<Game>(static_cast<TivroKOVA*>(nullptr), nullptr);
+    TivroKOVAStatics().game = game;
+    if (game != nullptr) {
+        cGameStatics().inPaint = false;
+        game->currentTime = m_clock->now();
+    }
+    return game;
+}
+
+// Threaded direct mode: the game thread of a game started by the test.
+// Waits (parked, bounded) until only the test's own thread is left.
+bool waitForGameThreadEnd(GameClock& clock);
