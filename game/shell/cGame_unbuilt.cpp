@@ -59,11 +59,8 @@ void cGame::loadGameStep() { UNBUILT("cGame::loadGameStep"); }
 void cGame::runLeaveGameLoadStep() { UNBUILT("cGame::runLeaveGameLoadStep"); }
 void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintLoadingScreen"); }
 
-// Saves, startup resources, sounds.
+// Saves.
 void cGame::saveOptions() { UNBUILT("cGame::saveOptions"); }
-void cGame::requestSound(int32_t) { UNBUILT("cGame::requestSound"); }
-void cGame::stopAllSounds() { UNBUILT("QXLibPlayer::stopAllSounds"); }
-void cGame::startSoundThreadIfStopped() { UNBUILT("QXLibPlayer::soundThread"); }
 
 // Screens and painters.
 void cGame::advanceScript() { UNBUILT("cGame::advanceScript"); }
