@@ -267,6 +267,15 @@ TEST_F(ASpriteFont, PagesWithALimitAndALineRange) {
     int rows = 0;
     for (int y = 0; y < 40; ++y) rows += pixel(img, 0, y) != 0;
     EXPECT_EQ(rows, 16);
+    // A page to look at.
+    FontBuilder big;
+    big.glyphs(u"abcdefghijklmnopqrstuvwxyz", {5, 4, 7});
+    big.glyph(u' ', {3, 0, 0});
+    ASprite* pageFont = font(big);
+    String* para = str(u"sprite fonts draw every text of the game \\1in palettes\\0 wrapped at a width");
+    img = canvas(120, 80);
+    pageFont->drawTextPage(img->getGraphics(), para, pageFont->wrapText(para, 110, false), 4, 4, 0, -1, 0, -1);
+    writePng(img, "/tmp/sprite_font_page.png");
     // Palette escapes carry across lines and are undone at the end.
     String* coloured = str(u"a\\1b c");
     lines = s->wrapText(coloured, 2, false);

@@ -1,0 +1,59 @@
+// What the three save-record sources share: the store names, the largest
+// map a record may place a unit on, and the bounds of a record image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ByteArray;
+class ObjectArray;
+class String;
+class cGame;
+
+// The store name as text for the log.
+std::string g_SaveStoreName(String* name);
+
+namespace SaveLayout {
+
+inline constexpr int32_t kRecordSize = 2048;
+// The collision grid's size: no level is larger.
+inline constexpr int32_t kMaxMapColumns = 72;
+inline constexpr int32_t kMaxMapRows = 50;
+inline constexpr int32_t kLevelCount = 4;
+
+// The permanent (temporary = false) or temporary store name of level l;
+// null after a report when the table or the entry is missing.
+String* levelStoreName(bool temporary, int32_t level);
+
+// The number of actions of a unit type's animation table; 0 when the type
+// or the table is missing.
+int32_t animationActionCount(int32_t type);
+
+// A cursor over the save buffer that never passes its end: a write or read
+// beyond it is dropped and remembered.
+class BufferCursor {
+public:
+    BufferCursor(ByteArray* buffer, int32_t at);
+    void put(int32_t value) {
+        if (m_at < m_size) m_bytes[m_at] = static_cast<int8_t>(value);
+        else m_overran = true;
+        ++m_at;
+    }
+    void putFlag(bool value) { put(value ? 1 : 0); }
+    int32_t get() {  // sign-extended
+        const int32_t v = m_at < m_size ? m_bytes[m_at] : (m_overran = true, 0);
+        ++m_at;
+        return v;
+    }
+    int32_t at() const { return m_at; }
+    void seek(int32_t at) { m_at = at; }
+    bool overran() const { return m_overran; }
+
+private:
+    int8_t* m_bytes;
+    int32_t m_size;
+    int32_t m_at;
+    bool m_overran = false;
+};
+
+}  // namespace SaveLayout

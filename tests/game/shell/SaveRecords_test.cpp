@@ -1,0 +1,136 @@
+// Save-record access (one whole-buffer record per store) and the options
+// record, checked against the record layout built by the test's own
+// builder.
+#include <filesystem>
+
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/RecordStoreIndex.h"
+#include "tests/game/shell/SaveGameFixture.h"
+
+namespace {
+
+using SaveRecord::Options;
+
+class SaveRecords : public SaveGameFixture {
+protected:
+    void setFlags(const Options& o) {
+        statics().option0 = o.option0;
+        statics().savedGameExists = o.savedGameExists;
+        statics().controlScheme = o.controlScheme;
+        game()->option3 = o.option3;
+    }
+    Options flags() {
+        return {statics().option0 != 0, statics().savedGameExists != 0, statics().controlScheme,
+                game()->option3 != 0};
+    }
+    RecordStoreIndex index(const std::string& store) {
+        const auto bytes = AtomicFile::read(
+            ("\\program files\\pebblark\\dread harbour(r) ironfall\\rms_" + store + ".dat").c_str());
+        if (!bytes) return {};
+        return RecordStoreIndex::decode(bytes->data(), bytes->size());
+    }
+};
+
+TEST_F(SaveRecords, FirstRunWritesTheOptionsFromTheFlags) {
+    setFlags({true, false, true, true});  // the first load sets option3 first
+    EXPECT_EQ(game()->loadOptions(), 1);
+    EXPECT_TRUE(settled());
+    // option0, 0, controlScheme, 1, then the buffer's zeros.
+    EXPECT_EQ(record("opt"), SaveRecord::buildOptions({true, false, true, true}));
+    EXPECT_EQ(record("opt")[3], 1);
+}
+
+TEST_F(SaveRecords, OptionBytesReadBackByTheirOwnRules) {
+    const std::vector<std::vector<uint8_t>> cases = {
+        {1, 1, 1, 1}, {0, 0, 0, 0}, {2, 2, 2, 2}, {1, 2, 0, 5}, {0xFF, 1, 1, 0}};
+    for (const auto& bytes : cases) {
+        SaveRecord::Bytes r = SaveRecord::zeros();
+        std::copy(bytes.begin(), bytes.end(), r.begin());
+        putRecord("opt", r);
+        setFlags({true, true, true, false});
+        EXPECT_EQ(game()->loadOptions(), 1);
+        EXPECT_EQ(flags(), SaveRecord::parseOptions(r)) << int(bytes[0]) << int(bytes[1]);
+        EXPECT_TRUE(settled());
+    }
+    // A byte 1 of 2 is no saved game; byte 3 of 2 is set.
+    EXPECT_FALSE(SaveRecord::parseOptions({0, 2, 0, 2}).savedGameExists);
+    EXPECT_TRUE(SaveRecord::parseOptions({0, 2, 0, 2}).option3);
+}
+
+TEST_F(SaveRecords, RefreshTakesOnlyTheSavedGameFlag) {
+    putRecord("opt", SaveRecord::buildOptions({true, true, true, true}));
+    setFlags({false, false, false, false});
+    EXPECT_EQ(game()->refreshSavedGameFlag(), 1);
+    EXPECT_EQ(flags(), (Options{false, true, false, false}));
+
+    // With no record one is written from the flags.
+    std::filesystem::remove(storageFolder() + "/rms_opt.dat_1.dat");
+    std::filesystem::remove(storageFolder() + "/rms_opt.dat");
+    setFlags({true, false, false, true});
+    EXPECT_EQ(game()->refreshSavedGameFlag(), 1);
+    EXPECT_EQ(SaveRecord::parseOptions(record("opt")), (Options{true, false, false, true}));
+    EXPECT_TRUE(settled());
+}
+
+TEST_F(SaveRecords, AnEmptyStoreIsAddedToThenSet) {
+    const std::vector<uint8_t> first = pattern(1), second = pattern(2);
+    EXPECT_TRUE(game()->writeSaveRecord(name("slot"), byteArray(first), 0, 2048));
+    EXPECT_EQ(record("slot"), first);
+    EXPECT_TRUE(game()->writeSaveRecord(name("slot"), byteArray(second), 0, 2048));
+    EXPECT_EQ(record("slot"), second);
+    // Still the one record with id 1: the second write was a setRecord.
+    const RecordStoreIndex i = index("slot");
+    EXPECT_EQ(i.m_lastRecordId, 1);
+    EXPECT_EQ(i.m_ids, std::vector<int32_t>{1});
+    EXPECT_TRUE(settled());
+
+    // A part of the data: offset and length are passed on.
+    EXPECT_TRUE(game()->writeSaveRecord(name("part"), byteArray(first), 100, 10));
+    EXPECT_EQ(record("part"), std::vector<uint8_t>(first.begin() + 100, first.begin() + 110));
+}
+
+TEST_F(SaveRecords, AStoreWithoutARecordReadsAsNullAndIsClosed) {
+    EXPECT_EQ(game()->readSaveRecord(name("empty")), nullptr);
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(index("empty").m_ids.empty());  // created, and its index written on close
+    fillBuffer(pattern());
+    EXPECT_EQ(game()->loadSaveRecord(name("empty"), game()->saveBuffer, 2048), 0);
+    EXPECT_EQ(buffer(), pattern());
+}
+
+TEST_F(SaveRecords, AShortRecordIsMissingAndALongOneGivesItsFirstBytes) {
+    // Short: the buffer is left alone, the loss is logged, and the options
+    // are written again from the flags.
+    putRecord("opt", std::vector<uint8_t>(100, 1));
+    fillBuffer(pattern());
+    setFlags({false, true, false, true});
+    const std::string log = logOf([&] { EXPECT_EQ(game()->loadOptions(), 1); });
+    EXPECT_NE(log.find("save record opt: 100 bytes, fewer than 2048; taken as missing"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(flags(), (Options{false, true, false, true}));
+    EXPECT_EQ(record("opt"), SaveRecord::buildOptions(flags(), pattern()));
+    EXPECT_TRUE(settled());
+
+    // Long: its first 2048 bytes.
+    std::vector<uint8_t> longer = pattern(7);
+    longer.resize(3000, 9);
+    putRecord("long", longer);
+    EXPECT_EQ(game()->loadSaveRecord(name("long"), game()->saveBuffer, 2048), 1);
+    EXPECT_EQ(buffer(), pattern(7));
+    EXPECT_TRUE(settled());
+}
+
+TEST_F(SaveRecords, AFailedWriteIsLoggedWithTheStoreName) {
+    // A folder where the record file goes: the record cannot be replaced.
+    std::filesystem::create_directories(storageFolder() + "/rms_opt.dat_1.dat/x");
+    std::string log = logOf([&] { EXPECT_EQ(game()->saveOptions(), 0); });
+    EXPECT_NE(log.find("save record opt: not written"), std::string::npos) << log;
+    EXPECT_TRUE(settled());
+
+    // Reading it fails the same quiet way: no record.
+    EXPECT_EQ(game()->readSaveRecord(name("opt")), nullptr);
+    EXPECT_TRUE(settled());
+}
+
+}  // namespace
