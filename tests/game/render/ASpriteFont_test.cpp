@@ -108,6 +108,9 @@ TEST_F(ASpriteFont, MeasuringWithEscapesAndBold) {
         s->measureString(str(t), nullptr);
         EXPECT_EQ(st().stringWidth, 2);
     }
+    Image* cut = canvas(20, 10);
+    s->drawString(cut->getGraphics(), str(u"ab\\"), 0, 0, 0, false);
+    EXPECT_EQ(inkColumns(cut), 2);
     s->measureString(nullptr, nullptr);
     EXPECT_EQ(st().stringWidth, 0);
     CharArray* chars = ObjectRuntime::newCharArray(3);
@@ -188,6 +191,9 @@ TEST_F(ASpriteFont, WrappingInWordAndCharacterModes) {
     EXPECT_EQ(entries(s->wrapText(str(u"ab\n"), 5, false)), (E{{2, 2}, {3, 0}}));
     // A glyph wider than the width still makes progress in character mode.
     EXPECT_EQ(entries(s->wrapText(str(u"55"), 2, true)), (E{{1, 3}, {2, 3}}));
+    // A space of the line before a newline is no break point after it (the
+    // break would go back before the newline).
+    EXPECT_EQ(entries(s->wrapText(str(u"a b\ncdef"), 3, false)), (E{{3, 3}, {8, 4}}));
     // Over 149 lines: the table grows.
     std::u16string many;
     for (int i = 0; i < 200; ++i) many += u"a\n";
