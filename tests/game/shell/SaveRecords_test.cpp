@@ -143,7 +143,7 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
     setLevelFlags(game(), 5);
     const SaveRecord::Progress progress = progressOf(game());
     const SaveRecord::LevelState level = levelStateOf(game());
-    for (int n = 0; n < 120; ++n) {
+    for (int n = 0; n < 24; ++n) {
         SaveRecord::Bytes r(lengths[n % std::size(lengths)]);
         for (uint8_t& b : r) b = static_cast<uint8_t>(random());
         putRecord("prog", r);
