@@ -239,7 +239,9 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
     COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
     COLLECTOR_CHECK(block->m_size > 0, "the block taken is free");
     const intptr_t size = block->m_size;
-    unindexFree(block);
+    // Its start bit goes last, after the rest's is set: a bitmap word that
+    // never empties changes no level above it.
+    unindexFree(block, true);
     if (size - needed > m_headerSize + kSplitSlack) {
         Block* rest = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) + needed);
         rest->m_size = size - needed;
@@ -263,6 +265,7 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
         --m_freeCount;
         m_heapUsed += size;
     }
+    m_freeStarts.clear(wordOf(block));
     if (m_movable) writeOwner(block, nullptr);
     if (m_heapUsed > m_highWater) m_highWater = m_heapUsed;
 }
@@ -330,9 +333,12 @@ void MemoryManager::mergeFree(Block* block) {
     // enters the index once.
     if (block != m_firstFree && touches(block->m_prev, block)) {
         block = block->m_prev;
-        unindexFree(block);
+        unindexFree(block, true);
         absorbNext(block);
     }
+    // The merged block's start bit first, so that clearing its upper
+    // neighbour's rarely empties a bitmap word.
+    m_freeStarts.set(wordOf(block));
     if (block->m_next && touches(block, block->m_next)) {
         unindexFree(block->m_next);
         absorbNext(block);
@@ -547,9 +553,9 @@ void MemoryManager::indexFree(Block* block) {
     root = block;
 }
 
-void MemoryManager::unindexFree(Block* block) {
+void MemoryManager::unindexFree(Block* block, bool keepStart) {
     const size_t word = wordOf(block);
-    m_freeStarts.clear(word);
+    if (!keepStart) m_freeStarts.clear(word);
     const intptr_t size = block->m_size;
     if (size < kTreeBlock) {
         m_smallFree[(size - kSmallestBlock) / kWord].clear(word);

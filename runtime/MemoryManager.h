@@ -144,9 +144,10 @@ private:
     // address), through the index; null when there is none.
     Block* indexedAtLeast(intptr_t size, uintptr_t address);
     // A block enters the index when it becomes free or changes size, and
-    // leaves it before.
+    // leaves it before; keepStart leaves its bit in the free-start bitmap
+    // (the caller clears it, or the block stays free at that address).
     void indexFree(Block* block);
-    void unindexFree(Block* block);
+    void unindexFree(Block* block, bool keepStart = false);
     size_t wordOf(const Block* block) const;
     Block* blockAtWord(size_t word) const;
     Block* splay(Block* root, intptr_t size, uintptr_t address);

@@ -163,9 +163,13 @@ private:
     void run() {
         std::unique_lock lock(m_mutex);
         while (!m_quit) {
-            const uint32_t now = wince::VirtualDevice::instance().clock().now();
-            for (auto& stream : m_streams) {
-                if (stream) advance(*stream, now);
+            // The clock is read only while something plays: a test may swap
+            // its manual clock once its handles are closed.
+            if (anyPlaying()) {
+                const uint32_t now = wince::VirtualDevice::instance().clock().now();
+                for (auto& stream : m_streams) {
+                    if (stream) advance(*stream, now);
+                }
             }
             bool delivered = false;
             // By index: a handle opened during a callback may grow the table.

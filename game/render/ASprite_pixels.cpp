@@ -66,10 +66,23 @@ struct ByteSource {
 void decodeBits(ByteSource& in, PixelSink& out, int32_t bits) {
     const int32_t perByte = 8 / bits;
     const int32_t mask = (1 << bits) - 1;
+    // The palette entries a byte can name, looked up once.
+    int32_t colours[16];
+    for (int32_t i = 0; i <= mask; ++i) colours[i] = out.colour(i);
+    int32_t* px = out.out + out.written;
+    const int32_t whole = std::min((out.count - out.written) / perByte, in.end - in.pos);
+    const uint8_t* src = in.bytes + in.pos;
+    for (int32_t n = 0; n < whole; ++n) {
+        const int32_t b = src[n];
+        for (int32_t k = 0; k < perByte; ++k) *px++ = colours[(b >> (8 - bits * (k + 1))) & mask];
+    }
+    in.pos += whole;
+    out.written += whole * perByte;
+    // The last byte's leading pixels.
     int32_t b = 0;
-    while (!out.full() && in.next(b)) {
+    if (!out.full() && in.next(b)) {
         for (int32_t k = 0; k < perByte && !out.full(); ++k) {
-            out.put((b >> (8 - bits * (k + 1))) & mask);
+            out.out[out.written++] = colours[(b >> (8 - bits * (k + 1))) & mask];
         }
     }
 }

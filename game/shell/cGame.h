@@ -83,26 +83,51 @@ struct cGame_Statics {
     int32_t screenCentreX;
     int32_t screenCentreY;
 
-    // ---- keys ------------------------------------------------------------------
+    // ---- input: keys, cheats, touch (cGame_keys.cpp, cGame_touch.cpp) -------
     // The live masks are written by the key handlers on the main thread.
+    // Every field of this section is read and written only under the input
+    // lock (cGame::InputLock); the live masks stay atomic for the readers
+    // outside it.
     std::atomic<int32_t> liveKeysHeld;
     std::atomic<int32_t> liveKeysPressed;
     std::atomic<int32_t> liveKeysReleased;
     int32_t keysHeld;
     int32_t keysPressed;
     int32_t keysReleased;
+    int32_t inputLockTime;
     int32_t lastKeyCode;
     int32_t gameKeyCount;
     Object* keyMap;   // java_util_Hashtable
     Object* keyMap2;  // java_util_Hashtable
-
-    // ---- touch -------------------------------------------------------------------
+    int32_t cheatFlags;
+    int32_t cheatHistory[5];
+    int32_t cheatHistoryIndex;
     Object* touchZones;   // java_util_Vector of SensibleRectangle
     Object* touchZones2;  // java_util_Vector: the soft-key zones
-    Object* touchedZone2;
+    bool touchZonesLocked;
+    bool touchZones2Locked;
+    Object* touchedZone;   // SensibleRectangle
+    Object* touchedZone2;  // SensibleRectangle
+    int32_t pointerX;
+    int32_t pointerY;
+    int32_t pointerPressY;
+    bool pointerDown;
+    bool touchDragged;
     bool touchReleased;
+    int64_t pointerPressTime;
     int32_t touchKey;
+    int32_t touchInjectedKey;
+    bool touchFireLatch;
+    bool touchMoveEnabled;
+    bool touchFeedbackShown;
+    bool dialTouched;
+    bool touchPending;
     int32_t touchSelection;
+    bool dialDirection;
+    int64_t dialStepTime;
+    bool longPressArmed;
+    int64_t longPressStart;
+    bool longPressed;
     bool controlScheme;
 
     // ---- options and saves -----------------------------------------------------
@@ -215,12 +240,12 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     offsetof(cGame_Statics, screenGraphics),
     offsetof(cGame_Statics, touchFeedbackPlayer),
     // game states
-    // keys
+    // input
     offsetof(cGame_Statics, keyMap),
     offsetof(cGame_Statics, keyMap2),
-    // touch
     offsetof(cGame_Statics, touchZones),
     offsetof(cGame_Statics, touchZones2),
+    offsetof(cGame_Statics, touchedZone),
     offsetof(cGame_Statics, touchedZone2),
     // options and saves
     offsetof(cGame_Statics, recordStore),
@@ -343,29 +368,100 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     virtual void advanceScript();
     virtual void paintSoftKeys();
 
-    // ---- keys ------------------------------------------------------------------
+    // ---- input: keys, cheats, touch (cGame_keys.cpp, cGame_touch.cpp) -------
+    // Game keys: bit numbers of the key masks.
+    static constexpr int32_t KEY_UP = 1;
+    static constexpr int32_t KEY_DOWN = 2;
+    static constexpr int32_t KEY_LEFT = 3;
+    static constexpr int32_t KEY_RIGHT = 4;
+    static constexpr int32_t KEY_FIRE = 5;
+    static constexpr int32_t KEY_NUM0 = 6;
+    static constexpr int32_t KEY_NUM1 = 7;
+    static constexpr int32_t KEY_NUM2 = 8;
+    static constexpr int32_t KEY_NUM3 = 9;
+    static constexpr int32_t KEY_NUM4 = 10;
+    static constexpr int32_t KEY_NUM5 = 11;
+    static constexpr int32_t KEY_NUM6 = 12;
+    static constexpr int32_t KEY_NUM7 = 13;
+    static constexpr int32_t KEY_NUM8 = 14;
+    static constexpr int32_t KEY_NUM9 = 15;
+    static constexpr int32_t KEY_STAR = 16;
+    static constexpr int32_t KEY_POUND = 17;
+    static constexpr int32_t KEY_SOFT_LEFT = 18;
+    static constexpr int32_t KEY_SOFT_RIGHT = 19;
+    // Packed pairs: low byte and high byte, either key counts.
+    static constexpr int32_t KEYS_UP = 0x801;
+    static constexpr int32_t KEYS_DOWN = 0xE02;
+    static constexpr int32_t KEYS_LEFT = 0xA03;
+    static constexpr int32_t KEYS_RIGHT = 0xC04;
+    static constexpr int32_t KEYS_FIRE = 0xB05;
+    // inputLockTime's value that locks without counting down.
+    static constexpr int32_t kInputLockForever = 0x7FFFFFFF;
+    // The key code touch presses on the game's behalf (keypad 5).
+    static constexpr int32_t kTouchFireKeyCode = 53;
+    static constexpr int32_t SUBSTATE_AIM = 900;
+    static constexpr int32_t SUBSTATE_AIM_FIRED = 901;
+
+    // The one input lock: the game object's monitor. The main thread holds
+    // it for each key and pointer handler, the game thread for each frame
+    // (paint) and for updateTouchKeys; nothing else is taken before it. A
+    // thread blocked on it is parked for the collector.
+    class InputLock {
+    public:
+        explicit InputLock(cGame* game);
+        ~InputLock();
+        InputLock(const InputLock&) = delete;
+        InputLock& operator=(const InputLock&) = delete;
+
+    private:
+        cGame* m_game;
+    };
+    void lockInput();
+    void unlockInput();
+
     void keyPressed(int32_t keyCode) override;
     void keyReleased(int32_t keyCode) override;
+    static void createKeyMaps();
     void buildDefaultKeyMap();
     void putKeyMapping(bool second, int32_t keyCode, int32_t gameKey);
+    static int32_t mapDeviceKey(int32_t keyCode);
+    // The mask bit of game key k; 0 outside 0..31.
+    static constexpr int32_t keyBit(int32_t k) {
+        return k >= 0 && k < 32 ? static_cast<int32_t>(1u << static_cast<uint32_t>(k)) : 0;
+    }
     void rollKeyStates();
+    static bool isKeyHeld(int32_t key);
+    static bool isKeyPressed(int32_t key);
+    static int32_t getPressedKey();
+    bool testKey(int32_t code);
     bool isMoveKeyActive();
+    static bool isCheatEnabled(int32_t bit);
+    static void toggleCheat(int32_t bit);
     void detectCheatSequence();
     // The six key masks (live and snapshot) to 0.
     static void clearKeyMasks();
 
-    // ---- touch -----------------------------------------------------------------
     void pointerPressed(int32_t x, int32_t y) override;
     void pointerReleased(int32_t x, int32_t y) override;
     void pointerDragged(int32_t x, int32_t y) override;
+    void updatePointer(int32_t x, int32_t y);
+    static void addTouchZone(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id);
+    static void addSoftKeyTouchZone(int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t id);
     void clearTouchZones();
     void clearSoftKeyTouchZones();
     void updateTouchKeys();
     void updateLongPress();
+    void touchToDirectionKey();
+    // The dial position (0..11, clockwise from the top) of a touch at
+    // (dx, dy) from the dial centre, or -1 when the touch does not count.
+    static int32_t dialPositionAt(int32_t dx, int32_t dy);
 
     // ---- pause -----------------------------------------------------------------
     virtual void pause();
     void resumeGame();
+    // Closes the pause menu.
+    void resumeFromPause();
 
     // ---- game states and loading -----------------------------------------------
     void applyPendingState();

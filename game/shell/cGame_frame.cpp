@@ -34,6 +34,9 @@ void cGame::paint(javax_microedition_lcdui_Graphics* g) {
     // Test-and-set: a paint from the main thread (onShow) and the game
     // thread's own never run a frame at the same time.
     if (s.inPaint.exchange(true)) return;
+    // The whole frame runs under the input lock, the first lock it takes,
+    // so that no key or pointer handler sees the frame half done.
+    InputLock inputLock(this);
     s.screenGraphics = g;
     rollKeyStates();
     const int64_t now = static_cast<int64_t>(GetTickCount());

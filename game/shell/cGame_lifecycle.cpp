@@ -299,6 +299,7 @@ void cGame::staticInit(StaticClass*) {
     s.rightSoftKey = -1;
     s.leftSoftKey = -1;
     s.touchSelection = -1;
+    s.touchInjectedKey = -1;
     s.redrawHud = true;
     s.touchZones = ObjectRuntime::make<java_util_Vector>(10, 0);
     s.touchZones2 = ObjectRuntime::make<java_util_Vector>(2, 0);

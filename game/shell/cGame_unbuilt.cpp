@@ -1,5 +1,5 @@
 // Operations that the frame and the lifecycle call at their place but whose
-// behaviour other issues build (keys, touch, pause, states and loading,
+// behaviour other issues build (pause, states and loading,
 // sounds, saves, screens and painters, the world's frame). Each body logs
 // once that it is missing and does nothing; whoever builds one removes it
 // from here.
@@ -26,30 +26,11 @@ struct Unbuilt {
         unbuilt.note(what);       \
     } while (0)
 
-// Keys.
-void cGame::keyPressed(int32_t) { UNBUILT("cGame::keyPressed"); }
-void cGame::keyReleased(int32_t) { UNBUILT("cGame::keyReleased"); }
-void cGame::buildDefaultKeyMap() { UNBUILT("cGame::buildDefaultKeyMap"); }
-void cGame::putKeyMapping(bool, int32_t, int32_t) { UNBUILT("cGame::putKeyMapping"); }
-void cGame::rollKeyStates() { UNBUILT("cGame::rollKeyStates"); }
-bool cGame::isMoveKeyActive() {
-    UNBUILT("cGame::isMoveKeyActive");
-    return false;
-}
-void cGame::detectCheatSequence() { UNBUILT("cGame::detectCheatSequence"); }
-
-// Touch.
-void cGame::pointerPressed(int32_t, int32_t) { UNBUILT("cGame::pointerPressed"); }
-void cGame::pointerReleased(int32_t, int32_t) { UNBUILT("cGame::pointerReleased"); }
-void cGame::pointerDragged(int32_t, int32_t) { UNBUILT("cGame::pointerDragged"); }
-void cGame::clearTouchZones() { UNBUILT("cGame::clearTouchZones"); }
-void cGame::clearSoftKeyTouchZones() { UNBUILT("cGame::clearSoftKeyTouchZones"); }
-void cGame::updateTouchKeys() { UNBUILT("cGame::updateTouchKeys"); }
-void cGame::updateLongPress() { UNBUILT("cGame::updateLongPress"); }
-
 // Pause.
 void cGame::pause() { UNBUILT("cGame::pause"); }
 void cGame::resumeGame() { UNBUILT("cGame::resumeGame"); }
+// Closing the pause menu (called by the cheat 0 1 9 1 9).
+void cGame::resumeFromPause() { UNBUILT("cGame::resumeFromPause"); }
 
 // Game states and loading.
 void cGame::applyPendingState() { UNBUILT("cGame::applyPendingState"); }

@@ -160,12 +160,6 @@ const std::vector<Workload>& workloads() {
     return all;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-}
-
 class ReferenceFieldsTest : public StringLiteralsFixture {
 protected:
     // Every workload's root, at the index of its workload.
@@ -184,9 +178,9 @@ protected:
 
 TEST_F(ReferenceFieldsTest, EveryFieldOfTheClassLibraryIsListed) {
     ObjectArray* roots = buildAll();
-    EXPECT_EQ(joined(checkStoppedWorld(app())), "");
+    EXPECT_EQ(joinedProblems(checkStoppedWorld(app())), "");
     app()->m_objectManager->gc(ObjectManager::kCollectNow);
-    EXPECT_EQ(joined(checkStoppedWorld(app())), "");
+    EXPECT_EQ(joinedProblems(checkStoppedWorld(app())), "");
     for (size_t i = 0; i < workloads().size(); ++i)
         EXPECT_TRUE(workloads()[i].intact(roots->data()[i])) << workloads()[i].name;
 }
@@ -196,27 +190,8 @@ TEST_F(ReferenceFieldsTest, EveryFieldOfTheClassLibraryIsListed) {
 TEST_F(ReferenceFieldsTest, AFieldMissingFromATableIsFound) {
     buildAll();
     for (const Workload& workload : workloads()) {
-        for (uint16_t id : workload.classes) {
-            Class& record = app()->m_statics->m_classes[id];
-            const uint32_t* offsets = record.m_referenceOffsets;
-            const int32_t count = record.m_referenceCount;
-            ASSERT_GT(count, 0) << record.m_name;
-            for (int32_t cut = 0; cut < count; ++cut) {
-                std::vector<uint32_t> fewer(offsets, offsets + count);
-                fewer.erase(fewer.begin() + cut);
-                record.m_referenceOffsets = fewer.data();
-                record.m_referenceCount = count - 1;
-                const std::string problems = joined(checkStoppedWorld(app()));
-                record.m_referenceOffsets = offsets;
-                record.m_referenceCount = count;
-                EXPECT_NE(problems.find(std::string(record.m_name) + " "), std::string::npos)
-                    << workload.name << ": offset " << offsets[cut] << " cut";
-                EXPECT_NE(problems.find("at unlisted offset " + std::to_string(offsets[cut])),
-                          std::string::npos)
-                    << workload.name << ": offset " << offsets[cut] << " cut\n"
-                    << problems;
-            }
-        }
+        for (uint16_t id : workload.classes)
+            EXPECT_EQ(fieldsTheCheckerMisses(app(), id), "") << workload.name;
     }
 }
 
@@ -241,7 +216,7 @@ TEST_F(ReferenceFieldsTest, WorkloadsStayIntactThroughCollectionsUnderTheChecker
     }
     EXPECT_GE(s_collections, 3);
     RecordProperty("rounds", static_cast<int>(roots->m_length));
-    EXPECT_EQ(joined(problems), "");
+    EXPECT_EQ(joinedProblems(problems), "");
     for (size_t i = 0; i < workloads().size(); ++i)
         EXPECT_TRUE(workloads()[i].intact(roots->data()[i])) << workloads()[i].name;
 }

@@ -17,7 +17,7 @@ inline constexpr uint16_t kLargeNode = ClassId::cGame_Item;  // spans many map w
 inline constexpr uint16_t kAllocatingFinalizer = ClassId::cGame_Doodad;
 inline constexpr uint16_t kBlockHolder = ClassId::cGame_Event;  // owns a movable block
 inline constexpr uint16_t kUnlistedFieldNode = ClassId::cGame_GameObject;
-inline constexpr uint16_t kRunnable = ClassId::SensibleRectangle;  // TestRunnable
+inline constexpr uint16_t kRunnable = ClassId::cGame_ObjectEvent;  // TestRunnable
 inline constexpr uint16_t kCounter = ClassId::cGame_Zone;
 inline constexpr uint16_t kSilentObject = ClassId::cGame_Projectile;  // toString gives null
 

@@ -89,10 +89,42 @@ std::vector<std::string> checkStoppedWorld(Application* app) {
     return problems;
 }
 
+std::string joinedProblems(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const std::string& line : problems) all += line + "\n";
+    return all;
+}
+
 std::vector<std::string> checkWorldNow() {
     ApplicationImpl* impl = ApplicationImpl::instance();
     impl->suspendOtherThreads();
     std::vector<std::string> problems = checkStoppedWorld(Application::instance());
     impl->resumeOtherThreads();
     return problems;
+}
+
+std::string fieldsTheCheckerMisses(Application* app, uint16_t classId) {
+    Class& record = app->m_statics->m_classes[classId];
+    const uint32_t* offsets = record.m_referenceOffsets;
+    const int32_t count = record.m_referenceCount;
+    if (offsets == nullptr || count <= 0) return std::string(record.m_name) + " lists no field\n";
+    std::string missed;
+    for (int32_t cut = 0; cut < count; ++cut) {
+        std::vector<uint32_t> fewer(offsets, offsets + count);
+        fewer.erase(fewer.begin() + cut);
+        record.m_referenceOffsets = fewer.data();
+        record.m_referenceCount = count - 1;
+        const std::vector<std::string> problems = checkStoppedWorld(app);
+        record.m_referenceOffsets = offsets;
+        record.m_referenceCount = count;
+        const std::string expected = "at unlisted offset " + std::to_string(offsets[cut]);
+        const bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& line) {
+            return line.rfind(std::string(record.m_name) + " ", 0) == 0 &&
+                   line.find(expected) != std::string::npos;
+        });
+        if (!found)
+            missed += std::string(record.m_name) + ": offset " + std::to_string(offsets[cut]) +
+                      " cut, not reported\n";
+    }
+    return missed;
 }

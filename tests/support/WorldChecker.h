@@ -2,6 +2,7 @@
 // registered object and reports what a collection would get wrong.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,15 @@ class Application;
 // other thread running).
 std::vector<std::string> checkStoppedWorld(Application* app);
 
+// The problems one per line, for a test's expectation.
+std::string joinedProblems(const std::vector<std::string>& problems);
+
 // Stops the world around checkStoppedWorld.
 std::vector<std::string> checkWorldNow();
+
+// For each listed reference field of the class in turn, cut from its table:
+// the checker must then report the class holding a reference at that offset,
+// which it does when the live objects of the class fill every listed field
+// with a registered object. Returns one line per field it did not report,
+// and a line when the class lists no field at all.
+std::string fieldsTheCheckerMisses(Application* app, uint16_t classId);

@@ -108,6 +108,9 @@ TEST_F(ASpriteFont, MeasuringWithEscapesAndBold) {
         s->measureString(str(t), nullptr);
         EXPECT_EQ(st().stringWidth, 2);
     }
+    Image* cut = canvas(20, 10);
+    s->drawString(cut->getGraphics(), str(u"ab\\"), 0, 0, 0, false);
+    EXPECT_EQ(inkColumns(cut), 2);
     s->measureString(nullptr, nullptr);
     EXPECT_EQ(st().stringWidth, 0);
     CharArray* chars = ObjectRuntime::newCharArray(3);
@@ -188,6 +191,9 @@ TEST_F(ASpriteFont, WrappingInWordAndCharacterModes) {
     EXPECT_EQ(entries(s->wrapText(str(u"ab\n"), 5, false)), (E{{2, 2}, {3, 0}}));
     // A glyph wider than the width still makes progress in character mode.
     EXPECT_EQ(entries(s->wrapText(str(u"55"), 2, true)), (E{{1, 3}, {2, 3}}));
+    // A space of the line before a newline is no break point after it (the
+    // break would go back before the newline).
+    EXPECT_EQ(entries(s->wrapText(str(u"a b\ncdef"), 3, false)), (E{{3, 3}, {8, 4}}));
     // Over 149 lines: the table grows.
     std::u16string many;
     for (int i = 0; i < 200; ++i) many += u"a\n";
@@ -267,6 +273,15 @@ TEST_F(ASpriteFont, PagesWithALimitAndALineRange) {
     int rows = 0;
     for (int y = 0; y < 40; ++y) rows += pixel(img, 0, y) != 0;
     EXPECT_EQ(rows, 16);
+    // A page to look at.
+    FontBuilder big;
+    big.glyphs(u"abcdefghijklmnopqrstuvwxyz", {5, 4, 7});
+    big.glyph(u' ', {3, 0, 0});
+    ASprite* pageFont = font(big);
+    String* para = str(u"sprite fonts draw every text of the game \\1in palettes\\0 wrapped at a width");
+    img = canvas(120, 80);
+    pageFont->drawTextPage(img->getGraphics(), para, pageFont->wrapText(para, 110, false), 4, 4, 0, -1, 0, -1);
+    writePng(img, "/tmp/sprite_font_page.png");
     // Palette escapes carry across lines and are undone at the end.
     String* coloured = str(u"a\\1b c");
     lines = s->wrapText(coloured, 2, false);

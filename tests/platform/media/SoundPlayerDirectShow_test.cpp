@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/media/MakePlayer.h"
 #include "platform/media/SoundPlayerDirectShow.h"
 #include "platform/media/TempSoundFile.h"
 #include "runtime/String.h"
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/MediaFixture.h"
+#include "wince/DeviceFiles.h"
 #include "wince/DirectShowDevice.h"
 
 namespace {
@@ -93,9 +97,32 @@ TEST_F(DirectShowPlayer, EveryFailureOfOpeningTheGraphIsReported) {
         EXPECT_EQ(wince::DirectShowDevice::comInitializations(), com);
     }
     // Data no filter renders fails the last step on its own.
-    make("MThd and nothing", "audio/midi");
+    make("MThd and nothing", "audio/midi")->close();
     EXPECT_EQ(m_opened, 0);
     EXPECT_NE(m_output.find("will play the specified file"), std::string::npos);
+
+    // So does a file that could not be written.
+    const std::string name = "\\temp\\sound" + std::to_string(SoundPlayerDirectShow::playerCount() + 1) + ".mid";
+    const std::string host = wince::DeviceFiles::hostPath(name.c_str());
+    ASSERT_EQ(mkdir(host.c_str(), 0700), 0);
+    SoundPlayerDirectShow* unwritten = make(media_test::fixture("type0.mid"), "audio/midi");
+    EXPECT_EQ(m_opened, 0);
+    EXPECT_NE(m_output.find("cannot create"), std::string::npos) << m_output;
+    EXPECT_STREQ(unwritten->path, name.c_str());
+    unwritten->close();
+    rmdir(host.c_str());
+
+    // A closed player calls nothing of its released graph.
+    SoundPlayerDirectShow* closed = make(media_test::fixture("speech.amr"), "audio/amr");
+    closed->close();
+    testing::internal::CaptureStdout();
+    closed->start();
+    closed->setLoopCount(2);
+    EXPECT_EQ(closed->setMediaTime(0), -1);
+    closed->setMute(true);
+    testing::internal::GetCapturedStdout();
+    closed->close();
+    EXPECT_EQ(closed->getState(), 0);
 }
 
 TEST_F(DirectShowPlayer, DurationsComeFromTheRenderedFile) {

@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/media/SoundPlayerOGG.h"
 #include "runtime/String.h"
 #include "tests/support/ManagedThreads.h"
 #include "tests/support/MediaFixture.h"
+#include "wince/DeviceFiles.h"
 #include "wince/WaveOutDevice.h"
 
 namespace {
@@ -91,6 +95,23 @@ TEST_F(OggPlayer, DataThatIsNotVorbisStaysUnrealizedAndLeavesNoFile) {
         EXPECT_TRUE(media_test::tempFiles().empty());
         player->close();
     }
+}
+
+TEST_F(OggPlayer, ATemporaryFileThatCannotBeWrittenFailsRealize) {
+    SoundPlayerOGG* player = make(media_test::fixture("tone.ogg"));
+    // A folder where the file should go: creating the file fails.
+    const std::string name = "\\temp\\sound" + std::to_string(SoundPlayerOGG::playerCount()) + ".ogg";
+    const std::string host = wince::DeviceFiles::hostPath(name.c_str());
+    ASSERT_EQ(mkdir(host.c_str(), 0700), 0);
+    testing::internal::CaptureStdout();
+    player->realize();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("cannot create"), std::string::npos) << log;
+    EXPECT_EQ(player->getState(), Player::UNREALIZED);
+    rmdir(host.c_str());
+    player->realize();  // it can be tried again
+    EXPECT_EQ(player->getState(), Player::REALIZED);
+    player->close();
 }
 
 }  // namespace
