@@ -71,14 +71,15 @@ void Application::close() {
     }
     if (m_objectManager != nullptr) {
         m_objectManager->gc(ObjectManager::kShutdown);
-        // Shut-down took the collector lock before it stopped the world; it
-        // must be free before the object manager that owns it goes.
+        // Shut-down took the collector lock before it stopped the world, and
+        // a thread stopped for good may wait for it: the lock stays held.
         ApplicationImpl* impl = ApplicationImpl::instance();
         if (impl != nullptr && impl->m_shutdownCollectorLock == &m_objectManager->m_gcLock) {
             impl->m_shutdownCollectorLock = nullptr;
-            LeaveCriticalSection(&m_objectManager->m_gcLock);
+            ObjectManager::retire(m_objectManager);
+        } else {
+            delete m_objectManager;
         }
-        delete m_objectManager;
         m_objectManager = nullptr;
     }
     delete m_objectHeap;

@@ -614,8 +614,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void paintHealthGauge(javax_microedition_lcdui_Graphics* g);
     void paintHud(javax_microedition_lcdui_Graphics* g);
     void paintMessageBox(javax_microedition_lcdui_Graphics* g);
-    // Advances an animation player (QXLibPlayer) by ms.
-    static void updateAnimationPlayer(Object* player, int32_t ms);
 
     // ---- cross-promotion -------------------------------------------------------
     void updateCrossPromotionScreen();

@@ -77,7 +77,6 @@ void cGame::paintForegroundObjects(javax_microedition_lcdui_Graphics*) {
 void cGame::paintHealthGauge(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHealthGauge"); }
 void cGame::paintHud(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHud"); }
 void cGame::paintMessageBox(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintMessageBox"); }
-void cGame::updateAnimationPlayer(Object*, int32_t) { UNBUILT("QXLibPlayer::update"); }
 void cGame::updateCrossPromotionScreen() { UNBUILT("cGame::updateCrossPromotionScreen"); }
 
 // The world's frame and its rules.
