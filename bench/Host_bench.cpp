@@ -21,6 +21,7 @@ class InstantClock final : public wince::TickSource {
 public:
     uint32_t now() override { return m_now; }
     void sleep(uint32_t milliseconds) override { m_now += milliseconds; }
+    void setWoken(uint32_t, bool) override {}
 
 private:
     uint32_t m_now = 0;
