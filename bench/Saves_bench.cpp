@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "bench/RatioToBaseline.h"
 #include "game/render/IDefines.h"
 #include "game/shell/GameLayer.h"
 #include "platform/host/PlatformLayer.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Store = javax_microedition_rms_RecordStore;
 
 // A device folder with the store literals, a running runtime with the game
@@ -49,13 +49,10 @@ public:
         Store* store = Store::openRecordStore(g_NewString(u"base"), true);
         ByteArray* data = ObjectRuntime::newByteArray(2048);
         if (store->getNumRecords() == 0) store->addRecord(data, 0, 2048);
-        constexpr int kRounds = 50;
-        const auto start = Clock::now();
-        for (int i = 0; i < kRounds; ++i) {
+        return secondsEach(50, [store, data] {
             store->setRecord(1, data, 0, 2048);
             store->closeRecordStore();
-        }
-        return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+        });
     }
 
 private:
@@ -67,12 +64,7 @@ private:
 // Runs body per iteration and reports its time over the baseline's.
 template <class Body>
 void runAsRatio(benchmark::State& state, Body body) {
-    const double baseline = SaveDevice::setRecordSeconds();
-    const auto start = Clock::now();
-    for (auto _ : state) body();
-    const double each = std::chrono::duration<double>(Clock::now() - start).count() /
-                        static_cast<double>(state.iterations());
-    state.counters["ratio_to_setRecord"] = each / baseline;
+    ::runAsRatio(state, SaveDevice::setRecordSeconds(), "ratio_to_setRecord", body);
 }
 
 void BM_Save_SetRecord2048AndClose(benchmark::State& state) {

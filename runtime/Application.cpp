@@ -37,7 +37,17 @@ void Application::init() {
 namespace {
 std::atomic<Application::MIDletFactory> g_midletFactory{nullptr};
 std::atomic<Application::MIDletDestroyer> g_midletDestroyer{nullptr};
+std::atomic<Application::ThreadStopper> g_threadStopper{nullptr};
 }  // namespace
+
+void Application::setThreadStopper(ThreadStopper stopper) {
+    g_threadStopper = stopper;
+}
+
+void Application::stopLayerThreads() {
+    if (instance() == nullptr) return;
+    if (ThreadStopper stopper = g_threadStopper.load()) stopper();
+}
 
 void Application::setMIDletDestroyer(MIDletDestroyer destroyer) {
     g_midletDestroyer = destroyer;
@@ -59,6 +69,7 @@ void Application::close() {
     } else {
         logMessage("m_midlet is already NULL.");
     }
+    if (ThreadStopper stopper = g_threadStopper.load()) stopper();
     m_screenImage = nullptr;
     m_screenGraphics = nullptr;
     m_midlet = nullptr;
@@ -71,14 +82,15 @@ void Application::close() {
     }
     if (m_objectManager != nullptr) {
         m_objectManager->gc(ObjectManager::kShutdown);
-        // Shut-down took the collector lock before it stopped the world; it
-        // must be free before the object manager that owns it goes.
+        // Shut-down took the collector lock before it stopped the world, and
+        // a thread stopped for good may wait for it: the lock stays held.
         ApplicationImpl* impl = ApplicationImpl::instance();
         if (impl != nullptr && impl->m_shutdownCollectorLock == &m_objectManager->m_gcLock) {
             impl->m_shutdownCollectorLock = nullptr;
-            LeaveCriticalSection(&m_objectManager->m_gcLock);
+            ObjectManager::retire(m_objectManager);
+        } else {
+            delete m_objectManager;
         }
-        delete m_objectManager;
         m_objectManager = nullptr;
     }
     delete m_objectHeap;

@@ -23,6 +23,9 @@ constexpr int32_t kDefaultMessageLiteral = 9;
 
 ApplicationImpl* g_applicationImpl = nullptr;
 thread_local ThreadSlot* t_currentSlot = nullptr;
+// The run of the world (ApplicationImpl::m_runGeneration) in which the
+// calling thread last parked.
+thread_local uint32_t t_parkedInRun = 0;
 
 // The machine's stack pointer where this is inlined.
 __attribute__((always_inline)) inline void* stackPointer() {
@@ -322,6 +325,7 @@ bool ApplicationImpl::isCollectionPending() {
 
 void ApplicationImpl::park(ThreadSlot* slot, void* stackPointer) {
     std::lock_guard lock(m_parkLock);
+    t_parkedInRun = m_runGeneration;
     slot->m_savedStackPointer = stackPointer;
     slot->m_parked = 1;
     m_parkChanged.notify_all();
@@ -330,8 +334,9 @@ void ApplicationImpl::park(ThreadSlot* slot, void* stackPointer) {
 void ApplicationImpl::unpark(ThreadSlot* slot) {
     std::unique_lock lock(m_parkLock);
     // A thread the shut-down stopped never runs again, not even when a later
-    // run of the host (tests) starts the world anew.
-    const uint32_t run = m_runGeneration;
+    // run of the host (tests) starts the world anew: it parked in an earlier
+    // run.
+    const uint32_t run = t_parkedInRun;
     m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(std::this_thread::get_id()); });
     slot->m_parked = 0;
     slot->m_savedStackPointer = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
@@ -180,13 +181,30 @@ ObjectManager::ObjectManager(Application* application)
 }
 
 ObjectManager::~ObjectManager() {
+    releaseAllButCollectorLock();
+    DeleteCriticalSection(&m_gcLock);
+}
+
+void ObjectManager::releaseAllButCollectorLock() {
     MemoryManager::setCollectHook(nullptr);
     ::free(m_objects);
     ::free(m_sizes);
     ::free(m_markStack);
     ::free(m_outsideMarks);
     ::free(m_objectStarts);
-    DeleteCriticalSection(&m_gcLock);
+    m_objects = nullptr;
+    m_sizes = nullptr;
+    m_markStack = nullptr;
+    m_outsideMarks = nullptr;
+    m_objectStarts = nullptr;
+    m_count = 0;
+}
+
+void ObjectManager::retire(ObjectManager* manager) {
+    // Reachable, so that leak checks see them as kept, not lost.
+    static std::vector<ObjectManager*>* retired = new std::vector<ObjectManager*>;
+    manager->releaseAllButCollectorLock();
+    retired->push_back(manager);
 }
 
 ObjectManager* ObjectManager::instance() {

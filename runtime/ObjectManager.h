@@ -48,6 +48,11 @@ public:
 
     // The running application's object manager.
     static ObjectManager* instance();
+    // In place of deleting it at shut-down: frees what the manager holds but
+    // its collector lock, which the calling thread holds and keeps for good,
+    // since a thread stopped for good may be waiting for it. The manager's
+    // record stays until the process ends.
+    static void retire(ObjectManager* manager);
 
     // size: the bytes the object was made with, kept beside it in the registry
     // (a block may be larger), so that checks can read exactly its words.
@@ -94,6 +99,8 @@ public:
     CRITICAL_SECTION m_gcLock;
 
 private:
+    void releaseAllButCollectorLock();
+
     struct Extent {
         const unsigned char* m_start;
         const unsigned char* m_end;

@@ -3,6 +3,7 @@
 #include "game/promo/IMarquee.h"
 #include "game/render/IDefines.h"
 #include "game/render/ITouch.h"
+#include "game/render/QXLibPlayer.h"
 #include "game/render/RenderLayer.h"
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/shell/TivroKOVA.h"
@@ -21,4 +22,5 @@ void registerGameLayer() {
     StaticClass::registerInitializer(7, cGame::staticInit);
     StaticClass::registerInitializer(15, IMarquee::staticInit);
     Application::setMIDletFactory(TivroKOVA::create);
+    Application::setThreadStopper(QXLibPlayer::stopSoundThread);
 }

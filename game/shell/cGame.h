@@ -146,10 +146,12 @@ struct cGame_Statics {
     bool redrawHud;
     bool hudEnabled;
 
-    // ---- sound requests --------------------------------------------------------
+    // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
+    int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked
     int32_t currentMusic;
     int32_t resumeMusic;
     int32_t pendingSound;
+    bool soundBankLoaded;  // loadSoundBank runs once per run
 
     // ---- sprite banks ----------------------------------------------------------
     Object* splashSprites;  // Object[3] of ASprite
@@ -581,11 +583,32 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static int32_t drawText(javax_microedition_lcdui_Graphics* g, String* text, int32_t x,
                             int32_t y, int32_t extra, int32_t align);
 
-    // ---- sound -----------------------------------------------------------------
+    // ---- sound (cGame_sound.cpp, cGame_soundBank.cpp) --------------------------
+    static constexpr int32_t MUSIC_MENU = 0;
+    static constexpr int32_t MUSIC_LEVEL = 3;
+    static constexpr int32_t MUSIC_TEXT_SCREEN = 6;
+    static constexpr int32_t SOUND_MENU_SELECT = 7;
+    static constexpr int32_t SOUND_MENU_MOVE = 8;
+    static constexpr int32_t SOUND_MENU_BACK = 9;
+    static constexpr int32_t SOUND_ACTION = 10;
+    static constexpr int32_t SOUND_MESSAGE = 20;
+    static constexpr int32_t kSoundBankSize = 41;
+    static constexpr int32_t kSoundTypesLiteral = 112;
+    static constexpr int32_t kSoundPackageLiteral = 113;
+    // Once per run: the content types, the channels and every sound's
+    // Player. A second call is logged and ignored.
+    static void loadSoundBank();
+    // The request filter, then a play on the channel in soundChannel.
     void requestSound(int32_t sound);
-    // The sound channels' side: every sound stopped, and the sound thread
-    // started again when it has ended.
+    void playSoundEffect(int32_t sound);
+    void playWeaponSound();
+    void playActionSound();
+    static bool isMusicPlaying(int32_t sound);
+    void applySoundOption();
+    void continueMusic();
+    // QXLibPlayer::stopAllSounds.
     static void stopAllSounds();
+    // The frame's restart of a sound thread that has ended.
     static void startSoundThreadIfStopped();
 
     // ---- screens and painters --------------------------------------------------
@@ -614,8 +637,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void paintHealthGauge(javax_microedition_lcdui_Graphics* g);
     void paintHud(javax_microedition_lcdui_Graphics* g);
     void paintMessageBox(javax_microedition_lcdui_Graphics* g);
-    // Advances an animation player (QXLibPlayer) by ms.
-    static void updateAnimationPlayer(Object* player, int32_t ms);
 
     // ---- cross-promotion -------------------------------------------------------
     void updateCrossPromotionScreen();

@@ -2,6 +2,7 @@
 // while a script is skipped), the draw by state and the in-game draw.
 #include <atomic>
 
+#include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
 #include "game/world/cGame_Unit.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -16,6 +17,11 @@
 namespace {
 
 bool exceptionPending() { return ObjectRuntime::pendingException() != nullptr; }
+
+void advanceTouchFeedback() {
+    const cGame_Statics& s = cGameStatics();
+    if (auto* player = static_cast<QXLibPlayer*>(s.touchFeedbackPlayer)) player->update(s.frameTime);
+}
 
 // Ids of the scripts whose end chains into the next one.
 bool chainsOn(int32_t id) { return id == 171 || id == 172 || id == 181 || id == 182; }
@@ -213,7 +219,7 @@ void cGame::drawState() {
         if (g != nullptr) g->setClip(0, 0, 480, 800);
         if (!s.fastForward) paintSoftKeys();
     }
-    if (s.currentState == STATE_GAME) updateAnimationPlayer(s.touchFeedbackPlayer, s.frameTime);
+    if (s.currentState == STATE_GAME) advanceTouchFeedback();
 }
 
 void cGame::stepGame() {
@@ -302,5 +308,5 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
     }
     paintHud(g);
     paintMessageBox(g);
-    updateAnimationPlayer(s.touchFeedbackPlayer, s.frameTime);
+    advanceTouchFeedback();
 }

@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/lcdui/PixelFormat.h"
+#include "platform/lcdui/TargetClones.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ namespace {
 
 // Forward copy of rows in 32-byte blocks, built for AVX2 as well as the
 // baseline; the source and destination rows do not overlap.
-__attribute__((target_clones("avx2", "default"))) void copyRows(uint8_t* dst, const uint8_t* src,
+IRONFALL_AVX2_CLONES void copyRows(uint8_t* dst, const uint8_t* src,
                                                                 size_t bytes, int32_t rows,
                                                                 intptr_t srcPitch,
                                                                 intptr_t dstPitch) {

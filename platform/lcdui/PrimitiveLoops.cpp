@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/lcdui/PixelFormat.h"
+#include "platform/lcdui/TargetClones.h"
 #include "runtime/PendingException.h"
 
 namespace {
@@ -63,7 +64,7 @@ void walkLine(uint16_t* first, int32_t dx, int32_t dy, intptr_t pitch, Plot plot
 
 // Built for AVX2 as well as the baseline, chosen at load time: full-screen
 // fills are bound by store width.
-__attribute__((target_clones("avx2", "default"))) void FillRect16(uint16_t* first, int32_t w,
+IRONFALL_AVX2_CLONES void FillRect16(uint16_t* first, int32_t w,
                                                                   int32_t h, intptr_t pitch,
                                                                   uint16_t value) {
     if (h <= 0) {

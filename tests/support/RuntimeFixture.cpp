@@ -1,9 +1,11 @@
 #include "tests/support/RuntimeFixture.h"
 
 namespace {
+// Never destroyed, like the program's own: a thread that a shut-down stopped
+// for good still waits on its condition variable when the process exits.
 ApplicationImpl& processImpl() {
-    static ApplicationImpl impl;
-    return impl;
+    static ApplicationImpl* impl = new ApplicationImpl;
+    return *impl;
 }
 }  // namespace
 
