@@ -12,8 +12,8 @@
 #include "runtime/StaticClass.h"
 
 void registerGameLayer() {
-    StaticClass::registerGroup(IDefines::kStaticGroup);
-    StaticClass::registerGroup(ITouch::kStaticGroup);
+    IDefines::registerStatics();
+    ITouch::registerStatics();
     StaticClass::registerGroup(kKVXCodeStaticGroup);
     StaticClass::registerGroup(IMarquee::kStaticGroup);
     StaticClass::registerGroup(TivroKOVA::kStaticGroup);
