@@ -329,6 +329,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // passes in one paint, so the game thread keeps painting.
     static constexpr int32_t kMaxFastForwardPasses = 1000;
 
+    // ---- the class's own virtual slots, in slot order after the Canvas's --------
+    // Declared here only, so that the table keeps this order; each is built
+    // with its concern (pause, arithmetic, scripts, soft keys).
+    virtual void pause();
+    virtual int32_t abs(int32_t v);
+    virtual void advanceScript();
+    virtual void paintSoftKeys();
+
     // ---- lifecycle (cGame_lifecycle.cpp) ---------------------------------------
     cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display);
     void* getInterface(int32_t interfaceId) override;
@@ -354,8 +362,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // Ends a fast-forward: touch state, unit time stamps, the held-back sound.
     void endFastForward();
 
-    // ---- arithmetic (cGame_math.cpp) -------------------------------------------
-    virtual int32_t abs(int32_t v);
+    // ---- arithmetic (cGame_math.cpp); abs is a virtual slot above --------------
     static int32_t integerSquareRoot(int32_t n);
     static bool rectanglesOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2,
                                   int32_t y2, int32_t w2, int32_t h2);
@@ -365,10 +372,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static int32_t stepCellY(int32_t y, int32_t direction, int32_t distance);
     int32_t randomByte();
     int32_t randomInt();
-
-    // ---- virtual slots after abs, built elsewhere ------------------------------
-    virtual void advanceScript();
-    virtual void paintSoftKeys();
 
     // ---- input: keys, cheats, touch (cGame_keys.cpp, cGame_touch.cpp) -------
     // Game keys: bit numbers of the key masks.
@@ -459,8 +462,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // (dx, dy) from the dial centre, or -1 when the touch does not count.
     static int32_t dialPositionAt(int32_t dx, int32_t dy);
 
-    // ---- pause -----------------------------------------------------------------
-    virtual void pause();
+    // ---- pause (pause itself is a virtual slot above) --------------------------
     void resumeGame();
     // Closes the pause menu.
     void resumeFromPause();
