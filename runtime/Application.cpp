@@ -37,7 +37,17 @@ void Application::init() {
 namespace {
 std::atomic<Application::MIDletFactory> g_midletFactory{nullptr};
 std::atomic<Application::MIDletDestroyer> g_midletDestroyer{nullptr};
+std::atomic<Application::ThreadStopper> g_threadStopper{nullptr};
 }  // namespace
+
+void Application::setThreadStopper(ThreadStopper stopper) {
+    g_threadStopper = stopper;
+}
+
+void Application::stopLayerThreads() {
+    if (instance() == nullptr) return;
+    if (ThreadStopper stopper = g_threadStopper.load()) stopper();
+}
 
 void Application::setMIDletDestroyer(MIDletDestroyer destroyer) {
     g_midletDestroyer = destroyer;
@@ -59,6 +69,7 @@ void Application::close() {
     } else {
         logMessage("m_midlet is already NULL.");
     }
+    if (ThreadStopper stopper = g_threadStopper.load()) stopper();
     m_screenImage = nullptr;
     m_screenGraphics = nullptr;
     m_midlet = nullptr;

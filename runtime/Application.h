@@ -29,6 +29,13 @@ public:
     // knows the MIDlet class, installs it.
     using MIDletDestroyer = void (*)(Object* midlet);
     static void setMIDletDestroyer(MIDletDestroyer destroyer);
+    // Ends the threads of a higher layer that must not outlive the statics
+    // (the game's sound thread), which installs it. Shut-down runs it before
+    // it stops the world, close before it frees the statics; it must be
+    // harmless to run twice.
+    using ThreadStopper = void (*)();
+    static void setThreadStopper(ThreadStopper stopper);
+    static void stopLayerThreads();
 
     // Heaps, object manager, statics block and class initialisers.
     void init();

@@ -21,12 +21,32 @@ uint32_t SystemClock::now() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
 
+void WokenThreads::set(uint32_t threadId, bool woken) {
+    if (woken) {
+        m_ids.insert(threadId);
+    } else {
+        m_ids.erase(threadId);
+    }
+}
+
+bool WokenThreads::current() const {
+    return !m_ids.empty() && m_ids.count(static_cast<uint32_t>(GetCurrentThreadId())) != 0;
+}
+
 void SystemClock::sleep(uint32_t milliseconds) {
     if (milliseconds == 0) {
         std::this_thread::yield();
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                       [&] { return m_woken.current(); });
+}
+
+void SystemClock::setWoken(uint32_t threadId, bool woken) {
+    std::lock_guard lock(m_mutex);
+    m_woken.set(threadId, woken);
+    m_changed.notify_all();
 }
 
 uint32_t ManualClock::now() {
@@ -44,9 +64,15 @@ void ManualClock::sleep(uint32_t milliseconds) {
     auto entry = m_deadlines.insert(deadline);
     ++m_sleepers;
     m_changed.notify_all();
-    m_changed.wait(lock, [&] { return m_elapsed >= deadline; });
+    m_changed.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
     m_deadlines.erase(entry);
     --m_sleepers;
+    m_changed.notify_all();
+}
+
+void ManualClock::setWoken(uint32_t threadId, bool woken) {
+    std::lock_guard lock(m_mutex);
+    m_woken.set(threadId, woken);
     m_changed.notify_all();
 }
 

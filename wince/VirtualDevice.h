@@ -17,6 +17,21 @@ public:
     virtual ~TickSource() = default;
     virtual uint32_t now() = 0;
     virtual void sleep(uint32_t milliseconds) = 0;
+    // While set for a thread (its GetCurrentThreadId value), its sleeps end
+    // at once, the one it is in included: shut-down wakes a thread it is
+    // about to wait for, so that the wait does not depend on the clock.
+    virtual void setWoken(uint32_t threadId, bool woken) = 0;
+};
+
+// The woken threads of a clock, kept under the clock's own lock.
+class WokenThreads {
+public:
+    void set(uint32_t threadId, bool woken);
+    // True for the calling thread.
+    bool current() const;
+
+private:
+    std::set<uint32_t> m_ids;
 };
 
 // Real time since the first read.
@@ -24,6 +39,12 @@ class SystemClock final : public TickSource {
 public:
     uint32_t now() override;
     void sleep(uint32_t milliseconds) override;
+    void setWoken(uint32_t threadId, bool woken) override;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    WokenThreads m_woken;
 };
 
 // A clock that moves only when the test advances it; sleepers wake when the
@@ -33,6 +54,7 @@ public:
     explicit ManualClock(uint32_t start = 0) : m_now(start) {}
     uint32_t now() override;
     void sleep(uint32_t milliseconds) override;
+    void setWoken(uint32_t threadId, bool woken) override;
     void advance(uint32_t milliseconds);
     // Number of threads currently blocked in sleep.
     int sleepers();
@@ -53,6 +75,7 @@ private:
     // Deadlines of the sleepers, as ticks since the clock's start.
     std::multiset<uint64_t> m_deadlines;
     uint64_t m_elapsed = 0;
+    WokenThreads m_woken;
 };
 
 // What a front end does on the main thread inside the message pump (turn its

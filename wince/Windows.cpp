@@ -115,6 +115,15 @@ HWND Windows::create(const std::u16string& className, const std::u16string& titl
     return list.windows.back().get();
 }
 
+HWND Windows::createPlain(int width, int height) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"Window";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, u"Window", u"", WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
 void Windows::destroy(HWND window) {
     WindowList& list = windowList();
     std::lock_guard lock(list.mutex);

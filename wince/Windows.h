@@ -14,6 +14,9 @@ public:
     // Adds a visible top-level window without a window procedure.
     static HWND create(const std::u16string& className, const std::u16string& title);
     static void destroy(HWND window);
+    // A window of the program's kind (class "Window", DefWindowProcW as its
+    // procedure) at the screen's corner, for tests that need one.
+    static HWND createPlain(int width, int height);
     // Removes every window, the queued messages and the foreground.
     static void reset();
 

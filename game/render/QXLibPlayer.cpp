@@ -18,17 +18,13 @@ QXLibPlayer::QXLibPlayer() {
 void QXLibPlayer::staticInit(StaticClass* block) {
     auto& s = *static_cast<QXLibPlayer_Statics*>(block->groupFields(StaticGroup::QXLibPlayer));
     s.frameUnit = 40;
+    initSoundStatics(s);
     s.defaultAnimation = -1;
 }
 
 void* QXLibPlayer::getInterface(int32_t interfaceId) {
     if (interfaceId == ObjectRuntime::kRunnableId) return static_cast<java_lang_Runnable*>(this);
     return Object::getInterface(interfaceId);
-}
-
-void QXLibPlayer::run() {
-    // The sound thread's loop over the channel queues comes with the sound
-    // channels; an animation player has nothing to run.
 }
 
 void QXLibPlayer::reset() {

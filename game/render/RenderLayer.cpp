@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kQXLibPlayerInitStep = 6;
 constexpr int kASpriteInitStep = 11;
+constexpr int kQXLibPlayerSoundInitStep = 12;
 
 constexpr uint32_t kASpriteReferences[] = {
     offsetof(ASprite_Statics, wrapLines),           offsetof(ASprite_Statics, scratchPixels),
@@ -19,9 +20,11 @@ constexpr uint32_t kASpriteReferences[] = {
 }  // namespace
 
 void registerRenderStatics() {
-    StaticClass::registerGroup(staticGroupInfo<QXLibPlayer_Statics>(StaticGroup::QXLibPlayer));
+    StaticClass::registerGroup(
+        staticGroupInfo<QXLibPlayer_Statics>(StaticGroup::QXLibPlayer, kQXLibPlayerStaticReferences));
     StaticClass::registerGroup(
         staticGroupInfo<ASprite_Statics>(StaticGroup::ASprite, kASpriteReferences));
     StaticClass::registerInitializer(kQXLibPlayerInitStep, QXLibPlayer::staticInit);
     StaticClass::registerInitializer(kASpriteInitStep, ASprite::staticInit);
+    StaticClass::registerInitializer(kQXLibPlayerSoundInitStep, QXLibPlayer::soundStaticInit);
 }

@@ -3,6 +3,7 @@
 #include "game/promo/IMarquee.h"
 #include "game/render/IDefines.h"
 #include "game/render/ITouch.h"
+#include "game/render/QXLibPlayer.h"
 #include "game/render/RenderLayer.h"
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/shell/TivroKOVA.h"
@@ -11,8 +12,8 @@
 #include "runtime/StaticClass.h"
 
 void registerGameLayer() {
-    StaticClass::registerGroup(IDefines::kStaticGroup);
-    StaticClass::registerGroup(ITouch::kStaticGroup);
+    IDefines::registerStatics();
+    ITouch::registerStatics();
     StaticClass::registerGroup(kKVXCodeStaticGroup);
     StaticClass::registerGroup(IMarquee::kStaticGroup);
     StaticClass::registerGroup(TivroKOVA::kStaticGroup);
@@ -21,4 +22,5 @@ void registerGameLayer() {
     StaticClass::registerInitializer(7, cGame::staticInit);
     StaticClass::registerInitializer(15, IMarquee::staticInit);
     Application::setMIDletFactory(TivroKOVA::create);
+    Application::setThreadStopper(QXLibPlayer::stopSoundThread);
 }

@@ -146,10 +146,12 @@ struct cGame_Statics {
     bool redrawHud;
     bool hudEnabled;
 
-    // ---- sound requests --------------------------------------------------------
+    // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
+    int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked
     int32_t currentMusic;
     int32_t resumeMusic;
     int32_t pendingSound;
+    bool soundBankLoaded;  // loadSoundBank runs once per run
 
     // ---- sprite banks ----------------------------------------------------------
     Object* splashSprites;  // Object[3] of ASprite
@@ -327,6 +329,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // passes in one paint, so the game thread keeps painting.
     static constexpr int32_t kMaxFastForwardPasses = 1000;
 
+    // ---- the class's own virtual slots, in slot order after the Canvas's --------
+    // Declared here only, so that the table keeps this order; each is built
+    // with its concern (pause, arithmetic, scripts, soft keys).
+    virtual void pause();
+    virtual int32_t abs(int32_t v);
+    virtual void advanceScript();
+    virtual void paintSoftKeys();
+
     // ---- lifecycle (cGame_lifecycle.cpp) ---------------------------------------
     cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display);
     void* getInterface(int32_t interfaceId) override;
@@ -352,8 +362,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // Ends a fast-forward: touch state, unit time stamps, the held-back sound.
     void endFastForward();
 
-    // ---- arithmetic (cGame_math.cpp) -------------------------------------------
-    virtual int32_t abs(int32_t v);
+    // ---- arithmetic (cGame_math.cpp); abs is a virtual slot above --------------
     static int32_t integerSquareRoot(int32_t n);
     static bool rectanglesOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2,
                                   int32_t y2, int32_t w2, int32_t h2);
@@ -363,10 +372,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static int32_t stepCellY(int32_t y, int32_t direction, int32_t distance);
     int32_t randomByte();
     int32_t randomInt();
-
-    // ---- virtual slots after abs, built elsewhere ------------------------------
-    virtual void advanceScript();
-    virtual void paintSoftKeys();
 
     // ---- input: keys, cheats, touch (cGame_keys.cpp, cGame_touch.cpp) -------
     // Game keys: bit numbers of the key masks.
@@ -457,8 +462,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // (dx, dy) from the dial centre, or -1 when the touch does not count.
     static int32_t dialPositionAt(int32_t dx, int32_t dy);
 
-    // ---- pause -----------------------------------------------------------------
-    virtual void pause();
+    // ---- pause (pause itself is a virtual slot above) --------------------------
     void resumeGame();
     // Closes the pause menu.
     void resumeFromPause();
@@ -581,11 +585,32 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static int32_t drawText(javax_microedition_lcdui_Graphics* g, String* text, int32_t x,
                             int32_t y, int32_t extra, int32_t align);
 
-    // ---- sound -----------------------------------------------------------------
+    // ---- sound (cGame_sound.cpp, cGame_soundBank.cpp) --------------------------
+    static constexpr int32_t MUSIC_MENU = 0;
+    static constexpr int32_t MUSIC_LEVEL = 3;
+    static constexpr int32_t MUSIC_TEXT_SCREEN = 6;
+    static constexpr int32_t SOUND_MENU_SELECT = 7;
+    static constexpr int32_t SOUND_MENU_MOVE = 8;
+    static constexpr int32_t SOUND_MENU_BACK = 9;
+    static constexpr int32_t SOUND_ACTION = 10;
+    static constexpr int32_t SOUND_MESSAGE = 20;
+    static constexpr int32_t kSoundBankSize = 41;
+    static constexpr int32_t kSoundTypesLiteral = 112;
+    static constexpr int32_t kSoundPackageLiteral = 113;
+    // Once per run: the content types, the channels and every sound's
+    // Player. A second call is logged and ignored.
+    static void loadSoundBank();
+    // The request filter, then a play on the channel in soundChannel.
     void requestSound(int32_t sound);
-    // The sound channels' side: every sound stopped, and the sound thread
-    // started again when it has ended.
+    void playSoundEffect(int32_t sound);
+    void playWeaponSound();
+    void playActionSound();
+    static bool isMusicPlaying(int32_t sound);
+    void applySoundOption();
+    void continueMusic();
+    // QXLibPlayer::stopAllSounds.
     static void stopAllSounds();
+    // The frame's restart of a sound thread that has ended.
     static void startSoundThreadIfStopped();
 
     // ---- screens and painters --------------------------------------------------

@@ -173,9 +173,11 @@ int32_t animationActionCount(int32_t type) {
     return actions != nullptr ? actions->m_length : 0;
 }
 
-BufferCursor::BufferCursor(ByteArray* buffer, int32_t at)
-    : m_bytes(buffer != nullptr ? buffer->data() : nullptr),
-      m_size(buffer != nullptr && buffer->data() != nullptr ? buffer->m_length : 0),
-      m_at(at) {}
+int8_t* BufferCursor::at(int32_t i) {
+    if (m_buffer == nullptr || m_buffer->data() == nullptr || i < 0 || i >= m_buffer->m_length) {
+        return nullptr;
+    }
+    return m_buffer->data() + i;
+}
 
 }  // namespace SaveLayout

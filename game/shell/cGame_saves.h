@@ -29,31 +29,30 @@ String* levelStoreName(bool temporary, int32_t level);
 // or the table is missing.
 int32_t animationActionCount(int32_t type);
 
-// A cursor over the save buffer that never passes its end: a write or read
-// beyond it is dropped and remembered.
+// A cursor over the save buffer that never passes its end: a write beyond
+// it is dropped, a read gives 0. It keeps the array, not its
+// elements, so it stays valid across calls that allocate (and may move the
+// elements).
 class BufferCursor {
 public:
-    BufferCursor(ByteArray* buffer, int32_t at);
+    BufferCursor(ByteArray* buffer, int32_t at) : m_buffer(buffer), m_at(at) {}
     void put(int32_t value) {
-        if (m_at < m_size) m_bytes[m_at] = static_cast<int8_t>(value);
-        else m_overran = true;
+        if (int8_t* bytes = at(m_at)) *bytes = static_cast<int8_t>(value);
         ++m_at;
     }
     void putFlag(bool value) { put(value ? 1 : 0); }
     int32_t get() {  // sign-extended
-        const int32_t v = m_at < m_size ? m_bytes[m_at] : (m_overran = true, 0);
-        ++m_at;
-        return v;
+        const int8_t* bytes = at(m_at++);
+        return bytes != nullptr ? *bytes : 0;
     }
     int32_t at() const { return m_at; }
     void seek(int32_t at) { m_at = at; }
-    bool overran() const { return m_overran; }
 
 private:
-    int8_t* m_bytes;
-    int32_t m_size;
+    int8_t* at(int32_t i);
+
+    ByteArray* m_buffer;
     int32_t m_at;
-    bool m_overran = false;
 };
 
 }  // namespace SaveLayout

@@ -40,10 +40,6 @@ void cGame::loadGameStep() { UNBUILT("cGame::loadGameStep"); }
 void cGame::runLeaveGameLoadStep() { UNBUILT("cGame::runLeaveGameLoadStep"); }
 void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintLoadingScreen"); }
 
-// Startup resources, sounds.
-void cGame::requestSound(int32_t) { UNBUILT("cGame::requestSound"); }
-void cGame::stopAllSounds() { UNBUILT("QXLibPlayer::stopAllSounds"); }
-void cGame::startSoundThreadIfStopped() { UNBUILT("QXLibPlayer::soundThread"); }
 
 // Screens and painters.
 void cGame::advanceScript() { UNBUILT("cGame::advanceScript"); }

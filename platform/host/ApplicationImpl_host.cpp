@@ -75,6 +75,9 @@ void ApplicationImpl::run() {
 void ApplicationImpl::shutdown() {
     m_running.store(0, std::memory_order_relaxed);
     if (m_application == nullptr && m_display == nullptr) return;
+    // The higher layers' own threads end while the world still runs, so
+    // that they can finish what they are doing (a collection included).
+    if (m_application != nullptr) Application::stopLayerThreads();
     // Take the collector lock the way a collection does (waiting parked),
     // so that no thread is stopped while it holds it; the final collection
     // in Application::close takes it again and lets it go.

@@ -8,6 +8,10 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/lang/java_lang_IllegalArgumentException.h"
+#include "wince/VirtualDevice.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -100,6 +104,31 @@ int32_t java_lang_Thread::getPriority() {
 bool java_lang_Thread::isAlive() {
     ApplicationImpl* impl = ApplicationImpl::instance();
     return impl != nullptr && impl->findThread(this) >= 0;
+}
+
+bool java_lang_Thread::wakeAndJoin() {
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    if (impl == nullptr || currentThread() == this) return true;
+    uint32_t threadId = 0;
+    {
+        CriticalSectionLock lock(impl->m_threadTableLock);
+        const int index = impl->findThread(this);
+        if (index < 0) return true;
+        threadId = impl->m_threadTable[index].m_threadId;
+    }
+    wince::TickSource& clock = wince::VirtualDevice::instance().clock();
+    if (threadId != 0) clock.setWoken(threadId, true);
+    // Real time, not the device's clock: a test's clock may stand still.
+    bool ended = false;
+    ApplicationImpl::parked([&ended, impl, this] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(ended = impl->findThread(this) < 0) && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    if (threadId != 0) clock.setWoken(threadId, false);
+    if (!ended) logMessage("java_lang_Thread::wakeAndJoin(): thread 0x%X did not end", threadId);
+    return ended;
 }
 
 void java_lang_Thread::setPriority(int32_t newPriority) {

@@ -33,6 +33,13 @@ class java_lang_Thread : public Object, public java_lang_Runnable {
 
     // True from start until run returns.
     bool isAlive();
+    // Waits, parked, until run has returned and the slot is free; the
+    // thread's sleeps end at once meanwhile, so that a loop that tests a
+    // flag before each sleep ends without waiting out its period. Returns at
+    // once on the thread itself or for one that is not running; false (after
+    // a log line) when the thread does not end within a few seconds of real
+    // time.
+    bool wakeAndJoin();
     // Outside 1..10: java_lang_IllegalArgumentException pending, priority kept.
     void setPriority(int32_t priority);
 

@@ -19,8 +19,16 @@ void GameClock::sleep(uint32_t milliseconds) {
     ++m_sleepers;
     m_changed.notify_all();
     // Wrap-safe: awake once the clock has reached the deadline.
-    m_changed.wait(lock, [&] { return static_cast<int32_t>(m_now - deadline) >= 0; });
+    m_changed.wait(lock, [&] {
+        return static_cast<int32_t>(m_now - deadline) >= 0 || m_woken.current();
+    });
     --m_sleepers;
+    m_changed.notify_all();
+}
+
+void GameClock::setWoken(uint32_t threadId, bool woken) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken.set(threadId, woken);
     m_changed.notify_all();
 }
 

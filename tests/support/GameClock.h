@@ -16,6 +16,7 @@ public:
 
     uint32_t now() override;
     void sleep(uint32_t milliseconds) override;
+    void setWoken(uint32_t threadId, bool woken) override;
 
     void advance(uint32_t milliseconds);
     void set(uint32_t now);
@@ -39,6 +40,7 @@ private:
     uint64_t m_sleeps = 0;      // sleeps begun
     int m_sleepers = 0;
     uint32_t m_nextWake = 0;    // deadline of the latest sleeper
+    wince::WokenThreads m_woken;
 };
 
 // Installs a GameClock for the lifetime of the object.

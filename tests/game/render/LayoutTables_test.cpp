@@ -9,6 +9,7 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/String.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/StringLiteralsFixture.h"
 
 namespace {
@@ -138,6 +139,20 @@ TEST_F(LayoutTables, FrameTablesShapesAndLeaves) {
     const int32_t others = 2 + 8 + 2 + 2 + 9 + 8 + 24 + 24 + 41 + 8 + 16 /* ITouch */;
     EXPECT_EQ(frames, 599);
     EXPECT_EQ(frames + others, 743);
+}
+
+// Through the game layer's start-up: the initialisers run after cGame has set
+// the canvas size.
+class LayoutTablesAtStartUp : public GameFixture {};
+
+TEST_F(LayoutTablesAtStartUp, FilledByTheirInitialisers) {
+    EXPECT_EQ(ITouchStatics().padCenterX, 103);
+    EXPECT_EQ(ITouchStatics().padCenterY, 697);
+    EXPECT_EQ(ITouchStatics().gaugeX, 444);
+    EXPECT_EQ(IDefinesStatics().dialCenterY, 300);
+    ASSERT_NE(IDefinesStatics().levelTempSaveNames, nullptr);
+    EXPECT_NE(at(IDefinesStatics().levelTempSaveNames, 3), nullptr);
+    EXPECT_EQ(length(IDefinesStatics().bodyFramesByType), 12);
 }
 
 }  // namespace

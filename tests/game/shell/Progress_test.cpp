@@ -219,4 +219,27 @@ TEST_F(ProgressRecord, AFailedWriteIsReportedBySaving) {
     EXPECT_TRUE(settled());
 }
 
+TEST_F(ProgressRecord, SavingAGameSaysWhetherItWasSaved) {
+    applyProgress(game(), sampleProgress(k1(), k2()));
+    statics().savedGameExists = 0;
+    statics().confirmKind = -7;
+    game()->saveGame();
+    EXPECT_EQ(statics().savedGameExists, 1);
+    EXPECT_TRUE(SaveRecord::parseOptions(record("opt")).savedGameExists);
+    EXPECT_EQ(SaveRecord::parseProgress(record("prog"), k1(), k2()), progressOf(game()));
+    const int32_t savedKind = statics().confirmKind;
+
+    std::filesystem::remove(storageFolder() + "/rms_lvl2.dat_1.dat");
+    std::filesystem::create_directories(storageFolder() + "/rms_lvl2.dat_1.dat/x");
+    statics().confirmKind = -7;
+    const std::string log = logOf([&] { game()->saveGame(); });
+    EXPECT_NE(log.find("save record lvl2: not written"), std::string::npos) << log;
+    const int32_t failedKind = statics().confirmKind;
+    EXPECT_TRUE(settled());
+
+    if (savedKind == -7) GTEST_SKIP() << "cGame::openConfirmBox is not built yet";
+    EXPECT_EQ(savedKind, 299);
+    EXPECT_EQ(failedKind, 293);
+}
+
 }  // namespace

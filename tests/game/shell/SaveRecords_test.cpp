@@ -2,6 +2,7 @@
 // record, checked against the record layout built by the test's own
 // builder.
 #include <filesystem>
+#include <random>
 
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/RecordStoreIndex.h"
@@ -131,6 +132,34 @@ TEST_F(SaveRecords, AFailedWriteIsLoggedWithTheStoreName) {
     // Reading it fails the same quiet way: no record.
     EXPECT_EQ(game()->readSaveRecord(name("opt")), nullptr);
     EXPECT_TRUE(settled());
+}
+
+TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
+    using namespace SaveRecordWorld;
+    std::mt19937 random(2026);
+    const size_t lengths[] = {0, 1, 3, 73, 183, 184, 1000, 2047, 2048, 2048, 2048, 4000};
+    applyProgress(game(), sampleProgress(3, 2));
+    game()->level = 1;
+    setLevelFlags(game(), 5);
+    const SaveRecord::Progress progress = progressOf(game());
+    const SaveRecord::LevelState level = levelStateOf(game());
+    for (int n = 0; n < 24; ++n) {
+        SaveRecord::Bytes r(lengths[n % std::size(lengths)]);
+        for (uint8_t& b : r) b = static_cast<uint8_t>(random());
+        putRecord("prog", r);
+        putRecord("tmp1", r);
+        putRecord("opt", r);
+        game()->setLoadKind(261);
+        EXPECT_EQ(game()->savedLevel, 0) << n;
+        EXPECT_EQ(game()->continueGame(), 0) << n;
+        EXPECT_EQ(progressOf(game()), progress) << n;
+        game()->level = 1;
+        EXPECT_EQ(game()->loadLevelState(true), 1) << n;
+        EXPECT_EQ(levelStateOf(game()), level) << n;
+        EXPECT_EQ(game()->loadOptions(), 1);
+        EXPECT_EQ(record("opt").size(), r.size() >= 2048 ? r.size() : 2048u) << n;
+        EXPECT_TRUE(settled()) << n;
+    }
 }
 
 }  // namespace

@@ -344,4 +344,56 @@ TEST_F(WorldServices, InventoryAndSmallQueries) {
     EXPECT_FALSE(game->canSwitchCharacter());
 }
 
+TEST_F(WorldServices, WalkingUnitsAreDrawnAndFollowedBetweenCells) {
+    // Type 0, action 1: an 8-frame walk that enters the next cell on frame 4.
+    ObjectArray* types = ObjectRuntime::newObjectArray(nullptr, 1);
+    ObjectArray* actions = ObjectRuntime::newObjectArray(nullptr, 2);
+    ByteArray* walk = ObjectRuntime::newByteArray(6);
+    walk->data()[0] = 8;
+    walk->data()[2] = 4;
+    Array::storeReference(actions, 1, walk);
+    Array::storeReference(types, 0, actions);
+    cGameStatics().unitAnimTable = types;
+    cGame_Unit* hero = game->spawnUnit(0, 3, 2, 1);
+    ASSERT_NE(hero, nullptr);
+    game->cameraX = 7;
+    game->cameraY = 5;
+    IntArray* still = game->getUnitScreenPosition(hero);
+    EXPECT_EQ(still->data()[0], (3 - 2 - 1) * 54 + game->isoOriginX - 7);
+    EXPECT_EQ(still->data()[1], (3 + 2) * 27 - 5);
+    EXPECT_FALSE(game->isMovingAction(hero));
+
+    hero->action = 1;
+    hero->frame = 4;
+    hero->animTime = 32768;  // half way, already on the new cell
+    EXPECT_TRUE(game->isMovingAction(hero));
+    IntArray* walking = game->getUnitScreenPosition(hero);
+    EXPECT_EQ(walking->data()[0] - still->data()[0], -27);
+    EXPECT_EQ(walking->data()[1] - still->data()[1], -14);
+
+    game->zoneBounds[0] = -100000;
+    game->zoneBounds[1] = -100000;
+    game->zoneBounds[2] = 200000;
+    game->zoneBounds[3] = 200000;
+    game->moveCameraToUnit(hero, true);
+    EXPECT_EQ(game->cameraX, game->isoOriginX + (3 - 2) * 54 - 240 - 27);
+    EXPECT_EQ(game->cameraY, (3 + 2 + 1) * 27 - 400 - 14);
+}
+
+TEST_F(WorldServices, TheSplashEndsAfterTenSeconds) {
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_SPLASH;
+    Array::storeReference(static_cast<Array*>(s.splashSprites), 1, ObjectRuntime::newByteArray(1));
+    s.frameTime = 1000;
+    std::vector<int32_t> results;
+    for (int i = 0; i < 11; ++i) results.push_back(game->update());
+    EXPECT_EQ(results, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(game->splashTime, 11000);
+    EXPECT_EQ(Array::loadReference(static_cast<Array*>(s.splashSprites), 1), nullptr);
+    // Other states count nothing.
+    s.currentState = cGame::STATE_MAIN_MENU;
+    EXPECT_EQ(game->update(), 0);
+    EXPECT_EQ(game->splashTime, 11000);
+}
+
 }  // namespace

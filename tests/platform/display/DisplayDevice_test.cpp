@@ -10,12 +10,9 @@
 #include "wince/DirectDraw.h"
 #include "wince/Gdi.h"
 #include "wince/VirtualDevice.h"
+#include "wince/Windows.h"
 
 namespace {
-
-LRESULT quietProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-    return DefWindowProcW(window, message, w, l);
-}
 
 class DisplayDeviceTest : public ::testing::Test {
 protected:
@@ -29,12 +26,7 @@ protected:
         wince::VirtualDevice& device = wince::VirtualDevice::instance();
         device.reset();
         device.setScreenSize(width, height);
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = quietProc;
-        windowClass.lpszClassName = u"DisplayTest";
-        RegisterClassW(&windowClass);
-        g_mainWindow = CreateWindowExW(0, u"DisplayTest", u"", WS_VISIBLE, 0, 0, width, height,
-                                       nullptr, nullptr, nullptr, nullptr);
+        g_mainWindow = wince::Windows::createPlain(width, height);
     }
     void closeDisplay() {
         ApplicationImpl* impl = ApplicationImpl::instance();
