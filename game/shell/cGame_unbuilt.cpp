@@ -3,28 +3,9 @@
 // sounds, saves, screens and painters, the world's frame). Each body logs
 // once that it is missing and does nothing; whoever builds one removes it
 // from here.
-#include <atomic>
-
+#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/cGame_Unit.h"
-#include "runtime/Log.h"
-
-namespace {
-
-struct Unbuilt {
-    std::atomic<bool> logged{false};
-    void note(const char* what) {
-        if (!logged.exchange(true)) logMessage("not built yet: %s", what);
-    }
-};
-
-}  // namespace
-
-#define UNBUILT(what)             \
-    do {                          \
-        static Unbuilt unbuilt;   \
-        unbuilt.note(what);       \
-    } while (0)
 
 // Pause.
 void cGame::pause() { UNBUILT("cGame::pause"); }

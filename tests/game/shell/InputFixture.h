@@ -11,6 +11,7 @@
 #include "platform/host/HostGlobals.h"
 #include "runtime/Application.h"
 #include "tests/support/GameFixture.h"
+#include "wince/Gdi.h"
 #include "wince/WinCE.h"
 #include "wince/Windows.h"
 
@@ -32,6 +33,8 @@ protected:
         g_application->m_currentDisplayable = game;
     }
     void TearDown() override {
+        // The window procedure took the window's DC when it was made.
+        if (g_windowDC != nullptr) ReleaseDC(g_mainWindow, g_windowDC);
         g_ResetHostGlobals();
         wince::Windows::reset();
         GameFixture::TearDown();
