@@ -1,6 +1,7 @@
 // The main menu, the pause overlay and the list they share.
 #include "game/promo/IMarquee.h"
 #include "game/render/ScreenDraw.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "game/world/cGame_Players.h"
 #include "game/world/cGame_Unit.h"
 #include "runtime/ObjectRuntime.h"

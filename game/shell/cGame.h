@@ -764,11 +764,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
                                int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
                                int32_t clipRight, int32_t clipBottom, int32_t font, int32_t align);
     // Built by other concerns, called here (cGame_pending.cpp): the world's
-    // item definitions (false when they could not be read) and level entry,
-    // the scrolling text's set-up.
+    // item definitions (false when they could not be read) and level entry.
     bool loadItemDefinitions();
     void enterLevel(int32_t level, bool restore);
-    void initScrollText();
 
     // ---- world (game/world) ----------------------------------------------------
     int32_t update();
