@@ -77,6 +77,7 @@ protected:
         g_application->m_currentDisplayable = g;
         javax_microedition_lcdui_Graphics* graphics = screen();
         paintFrame(g);  // the first portrait frame's hide and show
+        statics().currentState = 4;  // out of the first load, which clears the masks
         g->clearing = clearing;
         statics().touchMoveEnabled = true;
         statics().subState = cGame::SUBSTATE_PLAY;
