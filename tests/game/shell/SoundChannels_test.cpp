@@ -12,6 +12,7 @@
 #include "runtime/Application.h"
 #include "runtime/Array.h"
 #include "runtime/PendingException.h"
+#include "runtime/lang/java_lang_System.h"
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/RecordingPlayer.h"
 #include "tests/support/RuntimeChecks.h"
@@ -51,6 +52,36 @@ protected:
     uint32_t now() { return m_clock->now(); }
 };
 
+// Before sndInit: the initial values, and every entry point does nothing.
+class SoundStatics : public SoundFixture {};
+
+TEST_F(SoundStatics, NothingWorksBeforeInit) {
+    startSound();
+    QXLibPlayer_Statics& s = QXLibPlayerStatics();
+    EXPECT_EQ(s.frameUnit, 40);
+    EXPECT_EQ(s.channelCount, 2);
+    EXPECT_EQ(s.masterVolume, 100);
+    EXPECT_EQ(s.soundCount, 0);
+    EXPECT_EQ(s.soundReady.load(), 0);
+    EXPECT_EQ(s.processing.load(), 0);
+    EXPECT_EQ(s.soundThread, nullptr);
+    EXPECT_EQ(s.commandRing, nullptr);
+    EXPECT_EQ(s.defaultAnimation, -1);
+    const int threads = threadCount();
+    play(kMusic, 3);
+    Q::stopAllSounds();
+    Q::processCommands();
+    Q::sndPlay(kMusic, 3, 0, 0, 100);
+    Q::sndRelease(kMusic);
+    Q::sndLoad(ObjectRuntime::newByteArray(8), 0, 0, true);
+    EXPECT_FALSE(Q::dequeueCommand(kMusic, ObjectRuntime::newIntArray(6)));
+    EXPECT_EQ(Q::sndGetChannel(kMusic), 0);
+    EXPECT_EQ(Q::sndGetState(0), -1);
+    EXPECT_EQ(threadCount(), threads);
+    cGame::startSoundThreadIfStopped();
+    EXPECT_EQ(threadCount(), threads);
+}
+
 TEST_F(SoundChannels, StaticsStartInTheirOrderWithTheirValues) {
     QXLibPlayer_Statics& s = QXLibPlayerStatics();
     EXPECT_EQ(s.frameUnit, 40);
@@ -72,6 +103,10 @@ TEST_F(SoundChannels, StaticsStartInTheirOrderWithTheirValues) {
         threadIsRoot |= block->m_staticRoots[i] == &s.soundThread;
     }
     EXPECT_TRUE(threadIsRoot);
+    // The sound thread sleeps its 40 ms where a collection finds it parked.
+    EXPECT_EQ(m_clock->lastSleep(), 40u);
+    java_lang_System::gc();
+    EXPECT_TRUE(static_cast<java_lang_Thread*>(s.soundThread)->isAlive());
     // Entry k of channel c sits at c * 35 + k * 5.
     Q::queueCommand(1, Q::CMD_STOP, -1, -1, -1, -1);
     Q::queueCommand(1, Q::CMD_PAUSE, -1, -1, -1, -1);
