@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the runtime's and the stand-in's suites under ThreadSanitizer and
-# runs them; a reported race fails its test.
+# runs them, and the game's input stress test; a reported race fails its
+# test.
 # Usage: tools/tsan.sh [BUILD_DIR] [extra ctest options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,7 @@ for src in "$root"/tests/runtime/*_test.cpp "$root"/tests/runtime/*/*_test.cpp \
            "$root"/tests/wince/*_test.cpp; do
   [ -f "$src" ] && targets+=("$(basename "$src" .cpp)")
 done
+targets+=(InputStress_test)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 cd "$build"
 
@@ -22,6 +24,7 @@ cd "$build"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 detect_deadlocks=0 ${TSAN_OPTIONS:-}"
 stress='ObjectManagerStressTest.ThreeMutatorsAndCollectionsKeepTheHeapSound'
 ctest -L 'runtime|wince' -E "$stress" --output-on-failure -j "$(nproc)" "$@"
+./tests/InputStress_test
 
 # The stress test's time cap ends it before the heaps have run dry under
 # ThreadSanitizer's slowdown, so only a race counts as its failure here.

@@ -2,6 +2,7 @@
 
 #include <fluidsynth.h>
 #include <opencore-amrnb/interf_dec.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,6 +224,12 @@ private:
         fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
         // The player moves with the samples rendered, not the wall clock.
         fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+        // The soundfont is small: it is loaded on this thread alone, where
+        // FluidSynth would spread the loading over OpenMP's threads.
+        using SetThreads = void (*)(int);
+        if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) {
+            setThreads(1);
+        }
         m_synth = new_fluid_synth(m_settings);
         if (m_synth == nullptr || fluid_synth_sfload(m_synth, font.c_str(), 1) == FLUID_FAILED) {
             m_problem = "cannot load the soundfont " + font;

@@ -1,5 +1,6 @@
 #include "game/promo/IMarquee.h"
 
+#include "game/shell/Unbuilt.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
 #include "runtime/Array.h"
@@ -46,12 +47,7 @@ void IMarquee::staticInit(StaticClass*) {
 int32_t IMarquee::hitTestTouch(int32_t x, int32_t y) {
     const IMarquee_Statics& s = IMarqueeStatics();
     if (x <= 0 || y <= 0 || s.state == 0 || !s.active) return 0;
-    // The module's touch areas come with the module's input.
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        logMessage("not built yet: IMarquee::hitTestTouch areas");
-    }
+    UNBUILT("IMarquee::hitTestTouch areas");
     return 0;
 }
 

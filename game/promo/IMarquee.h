@@ -222,4 +222,15 @@ class IMarquee : public Object, public java_lang_Runnable {
                             int32_t x, int32_t y, int32_t anchor);
     // Whether the visited record exists, looked up at most once per run.
     static bool wasVisited();
+
+    // The game's calls into the module (bodies pending in
+    // game/shell/cGame_pending.cpp): start with the MIDlet, the game's
+    // Canvas, its size and a listener; the screen's entry; the enabled byte;
+    // the entries flagged for the menu; the link property.
+    static void init(Object* midlet, Object* canvas, int32_t width, int32_t height,
+                     Object* listener);
+    static void enter(int32_t text, int32_t arg);
+    static bool isEnabled();
+    static int32_t countFlaggedEntries();
+    static bool readLinkProperty();
 };

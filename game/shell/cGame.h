@@ -144,7 +144,6 @@ struct cGame_Statics {
     int32_t rightSoftKey;
     int32_t leftSoftKey;
     bool redrawHud;
-    bool hudEnabled;
 
     // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
     int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked
@@ -226,6 +225,37 @@ struct cGame_Statics {
     // ---- cross-promotion -------------------------------------------------------
     bool promoAvailable;
     bool promoNew;
+
+    // ---- states, loading, pause, menu descriptor, splash and screen utilities
+    // (cGame_states.cpp, cGame_loading.cpp, cGame_pause.cpp,
+    // cGame_menuDescriptor.cpp, cGame_splash.cpp, cGame_screenUtils.cpp)
+    int32_t pendingSubState;   // written by every request, read by nothing
+    bool goToEndingAfterLoad;  // the 8-step load ends in the scrolling text
+    bool paused;               // the pause menu is open
+    Object* menuItems;         // int[]: item text ids in display order
+    int32_t menuKind;          // 0 main menu, 2 pause menu
+    int32_t menuFirstVisible;
+    int32_t menuItemCount;
+    int32_t menuSelection;
+    int32_t menuX;
+    int32_t menuY;
+    Object* highlightPlayer;  // QXLibPlayer on hudSprites[4]
+    Object* levelAnimPlayer;  // QXLibPlayer on spriteBankE[0]
+    Object* menuAnimPlayer;   // QXLibPlayer on uiSprites[1]
+    Object* levelSprite;      // ASprite
+    Object* tableSprite;      // ASprite of the tables package's entry 5; read by nothing
+    Object* titleImage;       // javax_microedition_lcdui_Image
+    int32_t titleTextWidth;
+    bool skipDisabled;  // level scripts: the pause menu may open during the script
+    int32_t dialogKind;  // message box kind
+    int32_t helpPage;
+    int32_t scrollTextReturnMenu;
+    // First-load retries of the options step, and state-2 entries that
+    // failed without a pending exception.
+    int32_t optionsRetries;
+    int32_t gameEntryRetries;
+    // The first load's resource steps ran (they run once per run).
+    bool firstLoadResourcesDone;
 };
 
 // The reference fields of cGame_Statics, section by section.
@@ -287,6 +317,14 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     offsetof(cGame_Statics, effectAnimTable),
     // level scripts
     // cross-promotion
+    // states, loading, pause, menu descriptor
+    offsetof(cGame_Statics, menuItems),
+    offsetof(cGame_Statics, highlightPlayer),
+    offsetof(cGame_Statics, levelAnimPlayer),
+    offsetof(cGame_Statics, menuAnimPlayer),
+    offsetof(cGame_Statics, levelSprite),
+    offsetof(cGame_Statics, tableSprite),
+    offsetof(cGame_Statics, titleImage),
 };
 
 inline cGame_Statics& cGameStatics() { return staticFields<cGame_Statics>(StaticGroup::cGame); }
@@ -329,6 +367,14 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // passes in one paint, so the game thread keeps painting.
     static constexpr int32_t kMaxFastForwardPasses = 1000;
 
+    // ---- the class's own virtual slots, in slot order after the Canvas's --------
+    // Declared here only, so that the table keeps this order; each is built
+    // with its concern (pause, arithmetic, scripts, soft keys).
+    virtual void pause();
+    virtual int32_t abs(int32_t v);
+    virtual void advanceScript();
+    virtual void paintSoftKeys();
+
     // ---- lifecycle (cGame_lifecycle.cpp) ---------------------------------------
     cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display);
     void* getInterface(int32_t interfaceId) override;
@@ -354,8 +400,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // Ends a fast-forward: touch state, unit time stamps, the held-back sound.
     void endFastForward();
 
-    // ---- arithmetic (cGame_math.cpp) -------------------------------------------
-    virtual int32_t abs(int32_t v);
+    // ---- arithmetic (cGame_math.cpp); abs is a virtual slot above --------------
     static int32_t integerSquareRoot(int32_t n);
     static bool rectanglesOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2,
                                   int32_t y2, int32_t w2, int32_t h2);
@@ -365,10 +410,6 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     static int32_t stepCellY(int32_t y, int32_t direction, int32_t distance);
     int32_t randomByte();
     int32_t randomInt();
-
-    // ---- virtual slots after abs, built elsewhere ------------------------------
-    virtual void advanceScript();
-    virtual void paintSoftKeys();
 
     // ---- input: keys, cheats, touch (cGame_keys.cpp, cGame_touch.cpp) -------
     // Game keys: bit numbers of the key masks.
@@ -459,8 +500,7 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     // (dx, dy) from the dial centre, or -1 when the touch does not count.
     static int32_t dialPositionAt(int32_t dx, int32_t dy);
 
-    // ---- pause -----------------------------------------------------------------
-    virtual void pause();
+    // ---- pause (pause itself is a virtual slot above) --------------------------
     void resumeGame();
     // Closes the pause menu.
     void resumeFromPause();
@@ -640,6 +680,49 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
 
     // ---- cross-promotion -------------------------------------------------------
     void updateCrossPromotionScreen();
+
+    // ---- states, loading, pause, menu descriptor, splash and screen utilities
+    // (cGame_states.cpp, cGame_loading.cpp, cGame_pause.cpp,
+    // cGame_menuDescriptor.cpp, game/render/cGame_splash.cpp,
+    // game/render/cGame_screenUtils.cpp). setState, applyPendingState, the
+    // loaders, pause and resume are declared with their concerns above.
+    static constexpr int32_t SUBSTATE_MAIN_MENU = 129;
+    // Passes after which a failing step stops being retried.
+    static constexpr int32_t kMaxLoadRetries = 25;
+    // The loading bar: outline at (150, 778), 180 x 12.
+    static constexpr int32_t kLoadBarX = 150;
+    static constexpr int32_t kLoadBarY = 778;
+    static constexpr int32_t kLoadBarWidth = 180;
+    static constexpr int32_t kLoadBarHeight = 12;
+    static constexpr int32_t kLoadBarColour = 0x900000;
+    void requestLevelChange(int32_t level, bool saveLevel);
+    // The state-2 entry work; false when the request stays pending.
+    bool enterGameState();
+    // The first load's resource steps (4 to 10), once per run.
+    void loadCommonResources();
+    // The menu descriptor.
+    void initMenu(int32_t kind);
+    void removeMenuItem(int32_t id);
+    void shiftTimers(int32_t delta);
+    // String literal 122 and the application's version property.
+    String* versionLine();
+    void paintHighlightBox(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w,
+                           int32_t h, int32_t style);
+    static void fillBlackRect(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w,
+                              int32_t h);
+    static void setClip(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w,
+                        int32_t h);
+    static void drawRectOutline(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The font and start arguments have no effect.
+    static int32_t drawTextBox(javax_microedition_lcdui_Graphics* g, String* text, int32_t start,
+                               int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
+                               int32_t clipRight, int32_t clipBottom, int32_t font, int32_t align);
+    // Built by other concerns, called here (cGame_pending.cpp): the world's
+    // item definitions (false when they could not be read) and level entry,
+    // the scrolling text's set-up.
+    bool loadItemDefinitions();
+    void enterLevel(int32_t level, bool restore);
+    void initScrollText();
 
     // ---- world (game/world) ----------------------------------------------------
     int32_t update();

@@ -186,6 +186,12 @@ void cGame::start() {
         return;
     }
     thread->start();
+    if (!thread->isAlive()) {
+        // No thread slot was free: without a loop nothing would ever end
+        // the program.
+        logMessage("cGame::start: the game thread did not start");
+        s.runState = -1;
+    }
 }
 
 void cGame::run() {

@@ -1,11 +1,19 @@
 // Operations the saves call at their place whose behaviour other concerns
 // build. Each body logs once that it is missing and does nothing; whoever
 // builds one removes it from here.
-//  - newGame: the state machine's new game (its fields reset, level 0).
+//  - loadItemDefinitions: the world reads the item definitions; until then
+//    nothing is read and the state-2 entry goes on.
+//  - enterLevel: the world enters a level (its map, units and script).
+//  - initScrollText: the scrolling-text screen's set-up.
+//  - IMarquee::init, enter, isEnabled, countFlaggedEntries,
+//    readLinkProperty: the cross-promotion module's start, its screen's
+//    entry and the lookups the main menu's items depend on (no entries, no
+//    link until then).
 //  - resetEventRing: the world's event queue sets the read and write
 //    indexes of its ring to 0.
 #include <atomic>
 
+#include "game/promo/IMarquee.h"
 #include "game/shell/cGame.h"
 #include "runtime/Log.h"
 
@@ -15,10 +23,26 @@ void notBuilt(std::atomic<bool>& logged, const char* what) {
     if (!logged.exchange(true)) logMessage("not built yet: %s", what);
 }
 
-std::atomic<bool> newGameLogged{false};
+std::atomic<bool> loadItemDefinitionsLogged{false};
+std::atomic<bool> enterLevelLogged{false};
+std::atomic<bool> initScrollTextLogged{false};
+std::atomic<bool> marqueeInitLogged{false};
+std::atomic<bool> marqueeEnterLogged{false};
 std::atomic<bool> resetEventRingLogged{false};
 
 }  // namespace
 
-void cGame::newGame() { notBuilt(newGameLogged, "cGame::newGame"); }
+bool cGame::loadItemDefinitions() {
+    notBuilt(loadItemDefinitionsLogged, "cGame::loadItemDefinitions");
+    return true;
+}
+void cGame::enterLevel(int32_t, bool) { notBuilt(enterLevelLogged, "cGame::enterLevel"); }
+void cGame::initScrollText() { notBuilt(initScrollTextLogged, "cGame::initScrollText"); }
+void IMarquee::init(Object*, Object*, int32_t, int32_t, Object*) {
+    notBuilt(marqueeInitLogged, "IMarquee::init");
+}
+void IMarquee::enter(int32_t, int32_t) { notBuilt(marqueeEnterLogged, "IMarquee::enter"); }
+bool IMarquee::isEnabled() { return false; }
+int32_t IMarquee::countFlaggedEntries() { return 0; }
+bool IMarquee::readLinkProperty() { return false; }
 void cGame::resetEventRing() { notBuilt(resetEventRingLogged, "cGame::resetEventRing"); }

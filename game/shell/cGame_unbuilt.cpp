@@ -3,56 +3,25 @@
 // sounds, saves, screens and painters, the world's frame). Each body logs
 // once that it is missing and does nothing; whoever builds one removes it
 // from here.
-#include <atomic>
-
+#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/cGame_Unit.h"
-#include "runtime/Log.h"
-
-namespace {
-
-struct Unbuilt {
-    std::atomic<bool> logged{false};
-    void note(const char* what) {
-        if (!logged.exchange(true)) logMessage("not built yet: %s", what);
-    }
-};
-
-}  // namespace
-
-#define UNBUILT(what)             \
-    do {                          \
-        static Unbuilt unbuilt;   \
-        unbuilt.note(what);       \
-    } while (0)
 
 // Pause.
-void cGame::pause() { UNBUILT("cGame::pause"); }
-void cGame::resumeGame() { UNBUILT("cGame::resumeGame"); }
 // Closing the pause menu (called by the cheat 0 1 9 1 9).
-void cGame::resumeFromPause() { UNBUILT("cGame::resumeFromPause"); }
 
 // Game states and loading.
-void cGame::applyPendingState() { UNBUILT("cGame::applyPendingState"); }
-void cGame::setState(int32_t, int32_t) { UNBUILT("cGame::setState"); }
-void cGame::firstLoad() { UNBUILT("cGame::firstLoad"); }
-void cGame::loadGameStep() { UNBUILT("cGame::loadGameStep"); }
-void cGame::runLeaveGameLoadStep() { UNBUILT("cGame::runLeaveGameLoadStep"); }
-void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintLoadingScreen"); }
 
 
 // Screens and painters.
 void cGame::advanceScript() { UNBUILT("cGame::advanceScript"); }
 void cGame::paintSoftKeys() { UNBUILT("cGame::paintSoftKeys"); }
 void cGame::paintRotateDevice(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintRotateDevice"); }
-void cGame::paintBootSplash(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintBootSplash"); }
-void cGame::paintSplash(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintSplash"); }
 void cGame::paintMainMenu(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintMainMenu"); }
 void cGame::paintIngameMenu(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintIngameMenu"); }
 void cGame::openConfirmBox(int32_t, int32_t, int32_t) { UNBUILT("cGame::openConfirmBox"); }
 void cGame::paintItemList(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintItemList"); }
 void cGame::paintItemExchange(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintItemExchange"); }
-void cGame::drawFlashBorder(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::drawFlashBorder"); }
 void cGame::paintHelp(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHelp"); }
 void cGame::updateHelpScreen() { UNBUILT("cGame::updateHelpScreen"); }
 void cGame::paintScrollText(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintScrollText"); }
@@ -92,8 +61,4 @@ int32_t cGame::findHostileTypeInZone() {
 void cGame::triggerZoneEvents() { UNBUILT("cGame::triggerZoneEvents"); }
 void cGame::clearEffectsAndProjectiles() { UNBUILT("cGame::clearEffectsAndProjectiles"); }
 void cGame::loadLevelStep() { UNBUILT("cGame::loadLevelStep"); }
-bool cGame::canOpenPauseMenu() {
-    UNBUILT("cGame::canOpenPauseMenu");
-    return false;
-}
-void cGame::openPauseMenu() { UNBUILT("cGame::openPauseMenu"); }
+

@@ -3,6 +3,7 @@
 // the splash end of the frame update.
 #include <algorithm>
 
+#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/cGame_Feedback.h"
 #include "game/world/cGame_GameObject.h"
@@ -63,6 +64,7 @@ int32_t cGame::update() {
     cGame_Statics& s = cGameStatics();
     // The soft keys, the script skip and the pause menu of every state, and
     // the controller of state 2, come with the world's frame update.
+    UNBUILT("cGame::update: soft keys, script skip, pause menu, controller");
     if (s.currentState == STATE_SPLASH) {
         splashTime += s.frameTime;
         if (splashTime > 10000) {
@@ -101,8 +103,7 @@ bool cGame::canSwitchCharacter() {
 void cGame::changeUnitHealth(cGame_Unit* unit, int32_t delta, bool feedback) {
     if (unit == nullptr) return;
     if (unit->action == 3 || unit->action == 4 || unit->type == 3) return;
-    // The protections of the world rules (cheats, scripted figures) come
-    // with the units' issue.
+    UNBUILT("cGame::changeUnitHealth: protections of the world rules");
     const int32_t change = static_cast<int8_t>(delta);
     if (feedback && change < 0 && (unit->type == 0 || unit->type == 1)) {
         cGameStatics().alertTimer = 1000;
@@ -265,9 +266,7 @@ void cGame::toggleCharacter() {
     lastSwitchTime = currentTime;
     activeCharacter = activeCharacter == 1 ? 2 : 1;
     std::swap(activePlayer, partnerPlayer);
-    // The camera, zone and level change of a switch come with the
-    // character-switching issue.
-    logMessage("cGame::toggleCharacter: camera and level follow-up not built yet");
+    UNBUILT("cGame::toggleCharacter: camera, zone and level of the switch");
 }
 
 bool cGame::updateDeadUnitFade(cGame_Unit* unit) {
@@ -354,8 +353,7 @@ void cGame::enterZone(bool raiseWeapon) {
 
 void cGame::toggleWeaponReady(bool playSound) {
     cGame_Statics& s = cGameStatics();
-    // The occupancy rebuild, the timer shift of the item screens and the
-    // weapon choice come with the aiming issue.
+    UNBUILT("cGame::toggleWeaponReady: occupancy rebuild, timer shift, weapon choice");
     cGame_Unit* unit = activePlayer != nullptr ? activePlayer->unit : nullptr;
     if (unit == nullptr || unit->type == 3 || unit->type == 4 || playerDisabled) return;
     if (findHostileTypeInZone() >= 0) {

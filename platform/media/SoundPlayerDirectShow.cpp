@@ -258,6 +258,12 @@ void SoundPlayerDirectShow::setLoopCount(int32_t count) {
     if (loop != nullptr && loop->running.load()) return;
     endLoopThread();  // one that ended by itself is joined first
     if (event == nullptr || control == nullptr || seeking == nullptr) return;
+    // Ends of earlier plays still queued are not this loop's; they go before
+    // the thread listens, so that no end of its own is taken for one.
+    long code;
+    LONG_PTR param1;
+    LONG_PTR param2;
+    while (event->GetEvent(&code, &param1, &param2, 0) == S_OK) event->FreeEventParams(code, param1, param2);
     loop = static_cast<SoundPlayerLoop*>(std::calloc(1, sizeof(SoundPlayerLoop)));
     if (loop == nullptr) return;
     loop->event = event;
@@ -300,8 +306,6 @@ DWORD SoundPlayerDirectShow::loopThread(LPVOID parameter) {
     long code;
     LONG_PTR param1;
     LONG_PTR param2;
-    // Ends of earlier plays still queued are not this loop's.
-    while (events->GetEvent(&code, &param1, &param2, 0) == S_OK) events->FreeEventParams(code, param1, param2);
     events->CancelDefaultHandling(EC_COMPLETE);
     int32_t n = block->loops;
     while (n > 1 && !block->stop.load()) {

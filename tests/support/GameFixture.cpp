@@ -5,6 +5,7 @@
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
+#include "runtime/lang/java_lang_Thread.h"
 
 #include <chrono>
 #include <thread>
@@ -57,13 +58,26 @@ bool GameFixture::waitForGameThreadSleeping() {
     return asleep;
 }
 
-bool waitForGameThreadEnd(GameClock& clock) {
+int liveManagedThreads() {
     ApplicationImpl* impl = ApplicationImpl::instance();
-    auto others = [impl] {
-        int n = 0;
-        for (const ThreadSlot& slot : impl->m_threadTable) n += slot.m_thread != nullptr ? 1 : 0;
-        return n - 1;
-    };
+    CriticalSectionLock lock(impl->m_threadTableLock);
+    int n = 0;
+    for (const ThreadSlot& slot : impl->m_threadTable) n += slot.m_thread != nullptr ? 1 : 0;
+    return n;
+}
+
+int managedThreadsRunning(Object* target) {
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    CriticalSectionLock lock(impl->m_threadTableLock);
+    int n = 0;
+    for (const ThreadSlot& slot : impl->m_threadTable) {
+        n += slot.m_thread != nullptr && slot.m_thread->target == target ? 1 : 0;
+    }
+    return n;
+}
+
+bool waitForGameThreadEnd(GameClock& clock) {
+    auto others = [] { return liveManagedThreads() - 1; };
     bool ended = false;
     ApplicationImpl::parked([&] {
         for (int i = 0; i < 2000 && !ended; ++i) {

@@ -62,6 +62,11 @@ Game* GameFixture::makeDirectGame() {
     return game;
 }
 
+// Managed threads alive in the program, the main thread included.
+int liveManagedThreads();
+// Of them, the threads whose Runnable is target.
+int managedThreadsRunning(Object* target);
+
 // Threaded direct mode: the game thread of a game started by the test.
 // Waits (parked, bounded) until only the test's own thread is left.
 bool waitForGameThreadEnd(GameClock& clock);

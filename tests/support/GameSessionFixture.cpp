@@ -42,9 +42,6 @@ int32_t GameSessionFixture::frameCount() {
     return cGameStatics().frameCount;
 }
 
-int GameSessionFixture::threadCount() {
-    ApplicationImpl* impl = ApplicationImpl::instance();
-    int n = 0;
-    for (const ThreadSlot& slot : impl->m_threadTable) n += slot.m_thread != nullptr ? 1 : 0;
-    return n;
-}
+int GameSessionFixture::threadCount() { return liveManagedThreads(); }
+
+int GameSessionFixture::gameThreadCount() { return managedThreadsRunning(game()); }

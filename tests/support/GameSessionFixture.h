@@ -32,6 +32,8 @@ protected:
     static int32_t frameCount();
     // Managed threads alive in the program, the main thread included.
     static int threadCount();
+    // Threads that run the game's loop.
+    static int gameThreadCount();
 
     TempDeviceRoot m_device;
 };

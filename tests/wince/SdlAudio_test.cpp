@@ -35,12 +35,15 @@ protected:
         unlink(m_file.c_str());
         rmdir(m_folder.c_str());
     }
-    std::string written() {
-        wince::g_SdlAudioStop();
-        std::ifstream in(m_file, std::ios::binary);
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
+    }
+    std::string written() {
+        wince::g_SdlAudioStop();
+        return readFile(m_file);
     }
     std::string m_folder;
     std::string m_file;
@@ -74,13 +77,20 @@ TEST_F(SdlDiskOutput, TheWrittenPcmOfAWaveEqualsItsInput) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(done.load(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the output's last buffer
+    // The output plays on its own clock: wait until it has written it all.
+    std::string out;
+    size_t first = 0;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        out = readFile(m_file);
+        first = 0;
+        while (first + 4 <= out.size() && std::memcmp(out.data() + first, "\0\0\0\0", 4) == 0) first += 4;
+    } while (out.size() - first < pcm.size() * 2 + 4096 &&
+             std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
     waveOutUnprepareHeader(device, &header, sizeof header);
     waveOutClose(device);
+    out = written();
 
-    const std::string out = written();
-    size_t first = 0;
-    while (first + 4 <= out.size() && std::memcmp(out.data() + first, "\0\0\0\0", 4) == 0) first += 4;
     ASSERT_GE(out.size() - first, pcm.size() * 2);
     EXPECT_EQ(std::memcmp(out.data() + first, pcm.data(), pcm.size() * 2), 0);
     // And nothing after it.

@@ -105,11 +105,12 @@ TEST_F(WaveOut, LoopsPauseRateAndReset) {
     EXPECT_EQ(positionMs(), 250u);
     waveOutRestart(m_device);
     ASSERT_EQ(waveOutSetPlaybackRate(m_device, 0x20000), MMSYSERR_NOERROR);
-    m_clock->advance(25);
-    EXPECT_EQ(positionMs(), 300u);
+    m_clock->advance(20);
+    EXPECT_EQ(positionMs(), 290u);
     EXPECT_EQ(m_done.count.load(), 0);
-    m_clock->advance(25);
+    m_clock->advance(5);
     ASSERT_TRUE(waitFor(m_done.count, 1));  // three plays done
+    EXPECT_EQ(positionMs(), 300u);
 
     WAVEHDR* again = buffer(100);
     waveOutWrite(m_device, again, sizeof *again);

@@ -147,6 +147,11 @@ struct Output {
     std::mutex mutex;
     SDL_AudioDeviceID device = 0;
     SdlSink sink;
+    // A program that never stopped the output: SDL's thread must be done
+    // with the sink before it goes.
+    ~Output() {
+        if (device != 0) SDL_CloseAudioDevice(device);
+    }
 };
 
 Output& output() {

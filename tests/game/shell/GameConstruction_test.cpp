@@ -1,6 +1,7 @@
 // The game object as its construction and the class initialisers leave it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "game/scripts/KVXCode_02.h"
@@ -25,6 +26,29 @@ int32_t length(Object* array) { return ObjectRuntime::arrayLength(static_cast<Ar
 std::vector<int32_t> shorts(ShortArray* a) { return std::vector<int32_t>(a->data(), a->data() + a->m_length); }
 
 class GameConstruction : public GameFixture {};
+
+// The virtual-table slot of a member function pointer (g++ on x86-64 keeps
+// 1 + the slot's byte offset for a virtual one).
+template <class F>
+int64_t slotOf(F f) {
+    uintptr_t word;
+    static_assert(sizeof(F) >= sizeof(word));
+    memcpy(&word, &f, sizeof(word));
+    return (word & 1) != 0 ? static_cast<int64_t>((word - 1) / sizeof(void*)) : -1;
+}
+
+TEST(GameSlots, CanvasSlotsThenTheGamesOwnInOrder) {
+    const int64_t slots[] = {
+        slotOf(&cGame::finalize),      slotOf(&cGame::equals),          slotOf(&cGame::clone),
+        slotOf(&cGame::toString),      slotOf(&cGame::hashCode),        slotOf(&cGame::getInterface),
+        slotOf(&cGame::getWidth),      slotOf(&cGame::getHeight),       slotOf(&cGame::sizeChanged),
+        slotOf(&cGame::keyPressed),    slotOf(&cGame::keyReleased),     slotOf(&cGame::pointerPressed),
+        slotOf(&cGame::pointerReleased), slotOf(&cGame::pointerDragged), slotOf(&cGame::showNotify),
+        slotOf(&cGame::hideNotify),    slotOf(&cGame::paint),           slotOf(&cGame::pause),
+        slotOf(&cGame::abs),           slotOf(&cGame::advanceScript),   slotOf(&cGame::paintSoftKeys),
+    };
+    for (size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i], static_cast<int64_t>(i)) << i;
+}
 
 TEST_F(GameConstruction, ClassInitialiserValues) {
     const cGame_Statics& s = cGameStatics();

@@ -28,6 +28,9 @@ protected:
         game = makeDirectGame();
         ASSERT_NE(game, nullptr);
         paintFrame(game);  // the first portrait frame's hide and show
+        // Out of the first load (which clears the masks and sets the clocks
+        // each pass) into a state without work of its own.
+        cGameStatics().currentState = 4;
     }
     cGame_Statics& statics() { return cGameStatics(); }
     cGame* game = nullptr;

@@ -22,7 +22,7 @@ TEST_F(GameProgram, TwoHundredFiftyFramesInTenSecondsOnOneGameThread) {
     session().run(10000);
     EXPECT_EQ(frameCount() - first, 250);
     EXPECT_EQ(session().now() - start, 10000u);
-    EXPECT_EQ(threadCount(), 2);  // the host's main thread and the game's
+    EXPECT_EQ(gameThreadCount(), 1);
     EXPECT_EQ(cGameStatics().runState, 0);
     EXPECT_FALSE(cGameStatics().appPaused);
 }
@@ -41,11 +41,13 @@ TEST_F(GameProgram, HideAndShowKeepTheOneGame) {
     ASSERT_TRUE(stepFrame(3));
     EXPECT_EQ(game(), first);
     EXPECT_FALSE(cGameStatics().appPaused);
-    EXPECT_EQ(threadCount(), 2);
+    EXPECT_EQ(gameThreadCount(), 1);
     // Starting a running game again does nothing.
+    const int threads = threadCount();
     game()->start();
     session().run(100);
-    EXPECT_EQ(threadCount(), 2);
+    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(gameThreadCount(), 1);
 }
 
 TEST_F(GameProgram, DestroyAppEndsThePassAndTheProgram) {

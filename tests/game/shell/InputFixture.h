@@ -11,6 +11,7 @@
 #include "platform/host/HostGlobals.h"
 #include "runtime/Application.h"
 #include "tests/support/GameFixture.h"
+#include "wince/Gdi.h"
 #include "wince/WinCE.h"
 #include "wince/Windows.h"
 
@@ -21,6 +22,9 @@ protected:
         game = makeDirectGame();
         ASSERT_NE(game, nullptr);
         paintFrame(game);  // the first portrait frame's hide and show
+        // Out of the first load (which clears the masks and sets the clocks
+        // each pass) into a state without work of its own.
+        cGameStatics().currentState = 4;
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = g_WindowProc;
         windowClass.lpszClassName = u"InputTestClass";
@@ -32,6 +36,8 @@ protected:
         g_application->m_currentDisplayable = game;
     }
     void TearDown() override {
+        // The window procedure took the window's DC when it was made.
+        if (g_windowDC != nullptr) ReleaseDC(g_mainWindow, g_windowDC);
         g_ResetHostGlobals();
         wince::Windows::reset();
         GameFixture::TearDown();

@@ -65,6 +65,7 @@ TEST_F(InputStress, EveryPressShowsInExactlyOnePressedSnapshot) {
     g_application->m_currentDisplayable = g;
     javax_microedition_lcdui_Graphics* graphics = screen();
     paintFrame(g);  // the first portrait frame's hide and show
+    statics().currentState = 4;  // out of the first load, which clears the masks
     statics().touchMoveEnabled = true;
 
     std::atomic<bool> stop{false};

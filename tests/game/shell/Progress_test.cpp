@@ -149,7 +149,11 @@ TEST_F(ProgressRecord, WithoutAUsableRecordNothingIsTaken) {
         r[byte] = static_cast<uint8_t>(value);
         putRecord("prog", r);
         scramble();
+        // An unusable record starts a new game instead: the progress is a
+        // new game's, none of the record's.
+        game()->newGame();
         const Progress before = progressOf(game());
+        scramble();
         fillBuffer(pattern());
         game()->setLoadKind(261);
         EXPECT_EQ(game()->savedLevel, 0) << byte << " = " << value;

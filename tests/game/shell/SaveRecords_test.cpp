@@ -138,17 +138,24 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
     using namespace SaveRecordWorld;
     std::mt19937 random(2026);
     const size_t lengths[] = {0, 1, 3, 73, 183, 184, 1000, 2047, 2048, 2048, 2048, 4000};
-    applyProgress(game(), sampleProgress(3, 2));
-    game()->level = 1;
-    setLevelFlags(game(), 5);
-    const SaveRecord::Progress progress = progressOf(game());
+    // No record is usable, so each continue starts a new game instead.
+    auto sample = [this] {
+        applyProgress(game(), sampleProgress(3, 2));
+        game()->level = 1;
+        setLevelFlags(game(), 5);
+    };
+    sample();
     const SaveRecord::LevelState level = levelStateOf(game());
     for (int n = 0; n < 24; ++n) {
+        sample();
         SaveRecord::Bytes r(lengths[n % std::size(lengths)]);
         for (uint8_t& b : r) b = static_cast<uint8_t>(random());
         putRecord("prog", r);
         putRecord("tmp1", r);
         putRecord("opt", r);
+        game()->newGame();
+        const SaveRecord::Progress progress = progressOf(game());
+        sample();
         game()->setLoadKind(261);
         EXPECT_EQ(game()->savedLevel, 0) << n;
         EXPECT_EQ(game()->continueGame(), 0) << n;
