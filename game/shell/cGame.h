@@ -144,7 +144,6 @@ struct cGame_Statics {
     int32_t rightSoftKey;
     int32_t leftSoftKey;
     bool redrawHud;
-    bool hudEnabled;
 
     // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
     int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked
