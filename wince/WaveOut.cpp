@@ -36,6 +36,7 @@ struct Stream {
     DWORD_PTR instance = 0;
     std::deque<WAVEHDR*> queue;
     DWORD offset = 0;     // bytes of the head buffer already played
+    DWORD headLength = 0;  // the head buffer's whole frames, in bytes
     DWORD loopsLeft = 0;  // plays of the head buffer still to come, this one included
     uint64_t position = 0;  // bytes played since open or the last reset
     unsigned __int128 carry = 0;
@@ -110,12 +111,11 @@ public:
         uint64_t bytes = static_cast<uint64_t>(units / scale) * s.format.nBlockAlign;
         s.carry = units % scale;
         while (bytes > 0 && !s.queue.empty()) {
-            WAVEHDR* head = s.queue.front();
-            const uint64_t take = std::min<uint64_t>(bytes, head->dwBufferLength - s.offset);
+            const uint64_t take = std::min<uint64_t>(bytes, s.headLength - s.offset);
             s.offset += static_cast<DWORD>(take);
             s.position += take;
             bytes -= take;
-            if (s.offset < head->dwBufferLength) break;
+            if (s.offset < s.headLength) break;
             s.offset = 0;
             if (s.loopsLeft > 1) {
                 --s.loopsLeft;
@@ -139,6 +139,7 @@ public:
     void startHead(Stream& s) {
         if (s.queue.empty()) return;
         const WAVEHDR* head = s.queue.front();
+        s.headLength = head->dwBufferLength - head->dwBufferLength % s.format.nBlockAlign;
         const bool looped = (head->dwFlags & (WHDR_BEGINLOOP | WHDR_ENDLOOP)) ==
                             (WHDR_BEGINLOOP | WHDR_ENDLOOP);
         s.loopsLeft = looped ? std::max<DWORD>(head->dwLoops, 1) : 1;
@@ -330,8 +331,8 @@ MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size) {
         if (d.failing(Call::Write)) return MMSYSERR_ERROR;
         d.advance(s, now());
         header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+        // A part frame at the end is not played.
         const DWORD length = header->dwBufferLength - header->dwBufferLength % s.format.nBlockAlign;
-        header->dwBufferLength = length;
         s.queue.push_back(header);
         if (s.queue.size() == 1) d.startHead(s);
         if (length == 0) {

@@ -144,7 +144,6 @@ struct cGame_Statics {
     int32_t rightSoftKey;
     int32_t leftSoftKey;
     bool redrawHud;
-    bool hudEnabled;
     // The screens of game/render (cGame_menus.cpp, cGame_confirmBox.cpp,
     // cGame_softKeys.cpp, cGame_messageBox.cpp, cGame_itemScreens.cpp,
     // cGame_textScreens.cpp, cGame_hud.cpp).

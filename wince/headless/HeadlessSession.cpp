@@ -1,5 +1,7 @@
 #include "wince/headless/HeadlessSession.h"
 
+#include <vector>
+
 #include "wince/DeviceInternals.h"
 #include "wince/Input.h"
 #include "wince/Windows.h"
@@ -17,6 +19,9 @@ HeadlessSession::HeadlessSession(Entry entry) : HeadlessSession(entry, Options{}
 
 HeadlessSession::HeadlessSession(Entry entry, const Options& options)
     : m_clock(new ManualClock(0)) {
+    // Kept reachable for the rest of the process (see m_clock).
+    static std::vector<ManualClock*>* clocks = new std::vector<ManualClock*>;
+    clocks->push_back(m_clock);
     start(entry, options);
 }
 
