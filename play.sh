@@ -5,6 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/tools/bootstrap.sh" "$root/build"
+# Without a resource archive the sample data set is written (never over one).
+archive="${IRONFALL_DEVICE_ROOT:-device}/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar"
+if [ ! -e "$archive" ]; then
+  "$root/build/make_sample_data" "${IRONFALL_DEVICE_ROOT:-device}"
+fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$root/build/ironfall" "$@"
 fi

@@ -8,7 +8,6 @@
 #include "game/world/cGame_Unit.h"
 
 // Pause.
-// Closing the pause menu (called by the cheat 0 1 9 1 9).
 
 // Game states and loading.
 

@@ -1,0 +1,485 @@
+#include "tools/make_sample_data.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "tests/support/AppJadBuilder.h"
+#include "tests/support/LiteralPoolBuilder.h"
+#include "tests/support/PackageBuilder.h"
+#include "tests/support/SpriteBuilder.h"
+#include "tests/support/TextPackageBuilder.h"
+#include "tests/support/TypedArrayWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kFlags = 0x10 | 0x400;  // 16-bit sizes and offsets
+constexpr int kFillRect = 2;
+constexpr int kMarker = 5;
+constexpr int kTextCount = 1000;
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// A glyph as ink rectangles (runs merged down the rows), scaled.
+struct Ink {
+    int advance = 0;
+    int width = 0;
+    int height = 0;
+    struct Rect {
+        int x, y, w, h;
+    };
+    std::vector<Rect> rects;
+};
+
+class GlyphSource {
+public:
+    GlyphSource(const char* path, int pixels) {
+        if (FT_Init_FreeType(&m_library) != 0) return;
+        if (FT_New_Face(m_library, path, 0, &m_face) != 0) {
+            fprintf(stderr, "make_sample_data: cannot open %s\n", path);
+            m_face = nullptr;
+            return;
+        }
+        FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixels));
+        m_ascent = static_cast<int>(m_face->size->metrics.ascender >> 6);
+        m_descent = static_cast<int>(-(m_face->size->metrics.descender >> 6));
+    }
+    ~GlyphSource() {
+        if (m_face != nullptr) FT_Done_Face(m_face);
+        if (m_library != nullptr) FT_Done_FreeType(m_library);
+    }
+    GlyphSource(const GlyphSource&) = delete;
+    GlyphSource& operator=(const GlyphSource&) = delete;
+    bool ok() const { return m_face != nullptr; }
+    int lineHeight() const { return m_ascent + m_descent; }
+
+    // Rows from the line's top; each ink pixel becomes a scale x scale block.
+    Ink glyph(char c, int scale = 1) const {
+        Ink ink;
+        if (!ok() || FT_Load_Char(m_face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
+            return ink;
+        }
+        const FT_GlyphSlot slot = m_face->glyph;
+        ink.advance = static_cast<int>(slot->advance.x >> 6) * scale;
+        const FT_Bitmap& b = slot->bitmap;
+        ink.width = static_cast<int>(b.width) * scale;
+        ink.height = lineHeight() * scale;
+        const int top = m_ascent - slot->bitmap_top;
+        // Open runs of the previous row by (x, w), to merge vertically.
+        std::map<std::pair<int, int>, size_t> open;
+        for (unsigned row = 0; row < b.rows; ++row) {
+            std::map<std::pair<int, int>, size_t> next;
+            const unsigned char* line = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
+            unsigned x = 0;
+            while (x < b.width) {
+                if ((line[x / 8] & (0x80 >> (x % 8))) == 0) {
+                    ++x;
+                    continue;
+                }
+                unsigned end = x;
+                while (end < b.width && (line[end / 8] & (0x80 >> (end % 8))) != 0) ++end;
+                const std::pair<int, int> key{static_cast<int>(x), static_cast<int>(end - x)};
+                auto it = open.find(key);
+                if (it != open.end()) {
+                    ink.rects[it->second].h += scale;
+                    next[key] = it->second;
+                } else {
+                    ink.rects.push_back({(slot->bitmap_left + static_cast<int>(x)) * scale,
+                                         (top + static_cast<int>(row)) * scale,
+                                         static_cast<int>(end - x) * scale, scale});
+                    next[key] = ink.rects.size() - 1;
+                }
+                x = end;
+            }
+            open = std::move(next);
+        }
+        return ink;
+    }
+
+    int width(const std::string& text, int scale) const {
+        int w = 0;
+        for (char c : text) w += glyph(c, scale).advance;
+        return w;
+    }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+    int m_ascent = 0;
+    int m_descent = 0;
+};
+
+// Fill-rectangle modules by size and colour, shared by a sprite's frames.
+class RectSprite {
+public:
+    RectSprite() { m_sprite.flags = kFlags; }
+    int rect(int w, int h, uint32_t colour) {
+        const auto key = std::make_tuple(w, h, colour);
+        auto it = m_modules.find(key);
+        if (it != m_modules.end()) return it->second;
+        const int m = m_sprite.addModule({kFillRect, colour, w, h, {}, {}});
+        m_modules[key] = m;
+        return m;
+    }
+    int marker() {
+        if (m_marker < 0) m_marker = m_sprite.addModule({kMarker, 0, 1, 1, {}, {}});
+        return m_marker;
+    }
+    void text(std::vector<SpriteBuilder::FModule>& parts, const GlyphSource& font,
+              const std::string& s, int x, int y, int scale, uint32_t colour) {
+        for (char c : s) {
+            const Ink ink = font.glyph(c, scale);
+            for (const Ink::Rect& r : ink.rects) parts.push_back({rect(r.w, r.h, colour), x + r.x, y + r.y});
+            x += ink.advance;
+        }
+    }
+    int frame(const std::vector<SpriteBuilder::FModule>& parts, int x, int y, int w, int h) {
+        if (parts.size() > 255) fprintf(stderr, "make_sample_data: a frame of %zu parts\n", parts.size());
+        return m_sprite.addFrame(parts, x, y, w, h);
+    }
+    SpriteBuilder& builder() { return m_sprite; }
+    Bytes build() const { return m_sprite.build(); }
+
+private:
+    SpriteBuilder m_sprite;
+    std::map<std::tuple<int, int, uint32_t>, int> m_modules;
+    int m_marker = -1;
+};
+
+// A font of filled rectangles over printable ASCII, with its character map.
+struct Font {
+    Bytes sprite;
+    std::vector<int16_t> charMap;
+};
+
+Font makeFont(const char* path, int pixels, uint32_t colour) {
+    GlyphSource source(path, pixels);
+    RectSprite s;
+    const int m = s.marker();
+    const int lh = source.lineHeight();
+    // Frame 0: the metrics (baseline, line height, line spacing).
+    s.frame({{m, 0, 0}, {m, 0, lh}, {m, 0, lh + 4}}, 0, 0, 0, 0);
+    // Frame 1: the missing glyph, a small box.
+    s.frame({{m, pixels / 2, 0}, {s.rect(pixels / 3, lh / 2, colour), 1, lh / 4}}, 0, 0, pixels / 3, lh);
+    // One bucket per code, so that no bucket overflows.
+    constexpr int kBuckets = 128;
+    std::vector<std::vector<std::pair<int, int>>> buckets(kBuckets);
+    for (int c = 32; c < 127; ++c) {
+        const Ink ink = source.glyph(static_cast<char>(c));
+        std::vector<SpriteBuilder::FModule> parts{{m, ink.advance, 0}};
+        for (const Ink::Rect& r : ink.rects) parts.push_back({s.rect(r.w, r.h, colour), r.x, r.y});
+        const int f = s.frame(parts, 0, 0, ink.width, lh);
+        buckets[static_cast<size_t>(c % kBuckets)].push_back({c, f});
+    }
+    std::vector<int16_t> table{kBuckets};
+    for (int j = 0; j < kBuckets; ++j) {
+        const auto first = buckets[j].empty() ? std::pair<int, int>{j, 1} : buckets[j][0];
+        table.push_back(static_cast<int16_t>(first.first));
+        table.push_back(static_cast<int16_t>(first.second));
+    }
+    return Font{s.build(), table};
+}
+
+Bytes typedShorts(const std::vector<int16_t>& values) {
+    return TypedArrayWriter().array(1, 1, std::vector<int32_t>(values.begin(), values.end()), true).bytes();
+}
+
+// The title background, the splash picture and the title logo.
+PackageBuilder picturesPackage() {
+    GlyphSource bold(kBoldFontPath, 16);
+    GlyphSource regular(kFontPath, 14);
+    PackageBuilder p;
+    {
+        // Background: bands from dark blue at the top to black, a horizon.
+        RectSprite s;
+        std::vector<SpriteBuilder::FModule> parts;
+        for (int i = 0; i < 40; ++i) {
+            const uint32_t v = static_cast<uint32_t>(60 - i * 3 / 2);
+            parts.push_back({s.rect(480, 20, 0xFF000000u | (v / 3) << 16 | (v / 2) << 8 | v), 0, i * 20});
+        }
+        parts.push_back({s.rect(480, 4, 0xFF8A2A10), 0, 520});
+        for (int i = 0; i < 12; ++i) {
+            const int h = 40 + (i * 37) % 90;
+            parts.push_back({s.rect(30, h, 0xFF181820), i * 40 + 5, 520 - h});
+        }
+        s.frame(parts, 0, 0, 480, 800);
+        p.add(0, s.build());
+    }
+    {
+        // Splash picture, centred on its origin.
+        RectSprite s;
+        std::vector<SpriteBuilder::FModule> parts{{s.rect(400, 260, 0xFF5A0E0E), -200, -130},
+                                                  {s.rect(384, 244, 0xFF1A1A1A), -192, -122},
+                                                  {s.rect(384, 6, 0xFFB03018), -192, 60}};
+        const std::string word = "IRONFALL";
+        s.text(parts, bold, word, -bold.width(word, 4) / 2, -84, 4, 0xFFE8D8B0);
+        const std::string line = "DREAD HARBOUR";
+        s.text(parts, regular, line, -regular.width(line, 2) / 2, 76, 2, 0xFFB0B0B0);
+        s.frame(parts, -200, -130, 400, 260);
+        p.add(0, s.build());
+    }
+    {
+        // Title logo, centred on its origin.
+        RectSprite s;
+        std::vector<SpriteBuilder::FModule> parts{{s.rect(440, 8, 0xFFB03018), -220, 70}};
+        const std::string word = "IRONFALL";
+        s.text(parts, bold, word, -bold.width(word, 4) / 2, -80, 4, 0xFFF0E0C0);
+        s.frame(parts, -220, -80, 440, 160);
+        p.add(0, s.build());
+    }
+    return p;
+}
+
+// Menu sprite: pause panel, row buttons, dialog buttons.
+Bytes menuSprite() {
+    RectSprite s;
+    s.frame({{s.rect(440, 560, 0xFF202428), -220, -280}, {s.rect(432, 552, 0xFF3A4048), -216, -276}}, -220,
+            -280, 440, 560);
+    for (int f = 1; f < 49; ++f) {
+        const bool pressed = f % 2 == 0;
+        const uint32_t body = pressed ? 0xFF7A3020 : 0xFF40464E;
+        s.frame({{s.rect(360, 56, 0xFF101010), -180, -28}, {s.rect(352, 48, body), -176, -24}}, -180, -28, 360,
+                56);
+    }
+    return s.build();
+}
+
+// Icon sprite: 23 small icons (15/16 pause, 17/18 back, 21/22 skip) and
+// three animations (the touch feedback, the menu badge, a spare).
+Bytes iconSprite(const GlyphSource& font) {
+    RectSprite s;
+    for (int f = 0; f < 23; ++f) {
+        std::vector<SpriteBuilder::FModule> parts;
+        const bool lit = f == 16 || f == 18 || f == 21;
+        const uint32_t colour = lit ? 0xFFFFC040 : 0xFFE0E0E0;
+        if (f == 15 || f == 16) {
+            parts = {{s.rect(10, 32, colour), -14, -16}, {s.rect(10, 32, colour), 4, -16}};
+        } else if (f == 17 || f == 18) {
+            parts = {{s.rect(28, 8, colour), -12, -4}, {s.rect(8, 24, colour), -16, -12}};
+        } else if (f == 21 || f == 22) {
+            parts = {{s.rect(56, 36, 0xFF303030), -28, -18}};
+            s.text(parts, font, ">>", -12, -12, 1, colour);
+        } else {
+            parts = {{s.rect(24, 24, 0xFF000000u | static_cast<uint32_t>(0x402000 + f * 0x060A10)), -12, -12}};
+        }
+        s.frame(parts, -28, -18, 56, 36);
+    }
+    SpriteBuilder& b = s.builder();
+    b.addAnim({{0, 2, 0, 0, 0}, {1, 2, 0, 0, 0}, {2, 2, 0, 0, 0}});
+    b.addAnim({{3, 4, 0, 0, 0}, {4, 4, 0, 0, 0}});
+    b.addAnim({{5, 1, 0, 0, 0}});
+    return s.build();
+}
+
+Bytes tableSprite() {
+    RectSprite s;
+    s.frame({{s.rect(8, 8, 0xFFFFFFFF), 0, 0}}, 0, 0, 8, 8);
+    return s.build();
+}
+
+void appendLE(Bytes& out, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// An 8 kHz 8-bit mono tone.
+Bytes wave(int sound, int milliseconds) {
+    const int samples = 8 * milliseconds;
+    Bytes w;
+    const auto tag = [&w](const char* t) {
+        for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(t[i]));
+    };
+    tag("RIFF");
+    appendLE(w, static_cast<uint32_t>(36 + samples), 4);
+    tag("WAVE");
+    tag("fmt ");
+    appendLE(w, 16, 4);
+    appendLE(w, 1, 2);
+    appendLE(w, 1, 2);
+    appendLE(w, 8000, 4);
+    appendLE(w, 8000, 4);
+    appendLE(w, 1, 2);
+    appendLE(w, 8, 2);
+    tag("data");
+    appendLE(w, static_cast<uint32_t>(samples), 4);
+    const double frequency = 220.0 * std::pow(2.0, sound / 12.0);
+    for (int i = 0; i < samples; ++i) {
+        const double fade = 1.0 - static_cast<double>(i) / samples;
+        w.push_back(static_cast<uint8_t>(128 + 60 * fade * std::sin(2 * M_PI * frequency * i / 8000.0)));
+    }
+    return w;
+}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    for (png_size_t i = 0; i < length; ++i) out->push_back(data[i]);
+}
+
+// The title picture: a dark frame with a red stripe.
+Bytes titlePng() {
+    constexpr int w = 240, h = 80;
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, pngWrite, nullptr);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(w * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool stripe = y > 36 && y < 44;
+            const bool edge = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+            row[x * 3] = static_cast<uint8_t>(stripe ? 176 : (edge ? 90 : 24));
+            row[x * 3 + 1] = static_cast<uint8_t>(stripe ? 48 : 24);
+            row[x * 3 + 2] = static_cast<uint8_t>(stripe ? 24 : 28);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Our own texts; every other id reads "Text <id>".
+std::string text(int id) {
+    static const std::map<int, std::string> texts = {
+        {0, "Press to continue"},
+        {9, "Resume"},
+        {11, "Sound"},
+        {14, "Switch character"},
+        {15, "Ada"},
+        {16, "Brannoc"},
+        {20, "Save game"},
+        {21, "Load game"},
+        {22, "Main menu"},
+        {23, "Quit"},
+        {260, "New game"},
+        {261, "Continue"},
+        {263, "Help"},
+        {264, "About"},
+        {265, "More games"},
+        {266, "Get more"},
+        {267, "Quit"},
+        {268, "Sound"},
+        {280, "On"},
+        {281, "Off"},
+        {290, "Loading..."},
+        {291, "Save"},
+        {292, "Overwrite the saved game?"},
+        {293, "You cannot save now."},
+        {297, "Save"},
+        {302, "A sample data set"},
+        {303, "Not the original game data"},
+        {905, "Skip"},
+    };
+    auto it = texts.find(id);
+    return it != texts.end() ? it->second : "Text " + std::to_string(id);
+}
+
+LiteralPoolBuilder literalPool() {
+    LiteralPoolBuilder pool;
+    for (int i = 0; i < 4; ++i) pool.set(i, u"lvl" + u16(std::to_string(i)));
+    for (int i = 0; i < 4; ++i) pool.set(4 + i, u"tmp" + u16(std::to_string(i)));
+    pool.set(9, u"")
+        .set(21, u"0")
+        .set(56, u"UTF-8")
+        .set(81, u"VolumeControl")
+        .set(91, u"RecordStoreFull")
+        .set(92, u"\\")
+        .set(93, u"rms_")
+        .set(94, u".dat")
+        .set(95, u"RecordStoreException")
+        .set(96, u"_")
+        .set(97, u"title")
+        .set(98, u"prog");
+    for (int n = 99; n <= 105; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
+    pool.set(106, u"").set(107, u"").set(108, u"").set(109, u"/").set(110, u"MIDlet-Version").set(111, u"");
+    pool.set(112, u"sndtypes").set(113, u"sounds").set(114, u"").set(115, u"opt").set(116, u"");
+    pool.set(117, u"texts").set(118, u"fonts").set(119, u"ui").set(120, u"tables").set(121, u"titlepng");
+    pool.set(122, u"Version ").set(123, u":").set(124, u"AAAA");
+    pool.set(126, u"*").set(127, u"#");
+    pool.set(128, u"Please hold the device")
+        .set(129, u"upright (portrait)")
+        .set(130, u"to go on playing.")
+        .set(131, u"");
+    pool.set(146, u"_");
+    pool.set(202, u"microedition.platform").set(203, u"Ironfall");
+    return pool;
+}
+
+}  // namespace
+
+ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
+    ArchiveBuilder archive;
+    archive.add(u"constants.bin", literalPool().build());
+    archive.add(u"app.jad", AppJadBuilder()
+                                .add("MIDlet-Name", "Ironfall")
+                                .add("MIDlet-Vendor", "Pebblark")
+                                .add("MIDlet-Version", "1.0.0")
+                                .build());
+
+    TextPackageBuilder texts;
+    for (int id = 0; id < kTextCount; ++id) texts.add(text(id));
+    PackageBuilder().add(0, texts.build()).addTo(archive, u"texts", u"_");
+
+    picturesPackage().addTo(archive, u"title", u"_");
+
+    const Font body = makeFont(kFontPath, 20, 0xFFFFFFFF);
+    const Font title = makeFont(kBoldFontPath, 28, 0xFFF0D890);
+    PackageBuilder().add(0, body.sprite).add(0, title.sprite).add(0, typedShorts(body.charMap))
+        .addTo(archive, u"fonts", u"_");
+
+    GlyphSource small(kBoldFontPath, 16);
+    PackageBuilder().add(0, menuSprite()).add(0, iconSprite(small)).addTo(archive, u"ui", u"_");
+
+    PackageBuilder tables;
+    for (int i = 0; i < 5; ++i) tables.addEmpty();
+    tables.add(0, tableSprite()).addTo(archive, u"tables", u"_");
+
+    PackageBuilder title121;
+    title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");
+
+    // The content types: a count, then length-prefixed names.
+    const std::string wav = "audio/x-wav";
+    Bytes types;
+    types.push_back(1);
+    types.push_back(static_cast<uint8_t>(wav.size()));
+    for (char c : wav) types.push_back(static_cast<uint8_t>(c));
+    archive.add(u"sndtypes", types);
+    PackageBuilder sounds;
+    for (int n = 0; n < 41; ++n) sounds.add(0, wave(n, options.toneMilliseconds));
+    sounds.addTo(archive, u"sounds", u"_");
+    return archive;
+}
+
+std::string sampleArchivePath(const std::string& deviceRoot) {
+    return deviceRoot + "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar";
+}
+
+bool writeSampleDeviceFolder(const std::string& deviceRoot, const SampleDataOptions& options) {
+    const std::string path = sampleArchivePath(deviceRoot);
+    std::error_code error;
+    if (std::filesystem::exists(path, error)) {
+        fprintf(stderr, "make_sample_data: %s exists; not written over\n", path.c_str());
+        return false;
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error) {
+        fprintf(stderr, "make_sample_data: cannot make the folder of %s\n", path.c_str());
+        return false;
+    }
+    return buildSampleArchive(options).writeTo(path);
+}
