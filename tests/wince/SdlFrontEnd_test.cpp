@@ -124,6 +124,28 @@ TEST_F(SdlFrontEndTest, KeysClicksAndCloseBecomeWindowMessages) {
     for (const MSG& m : seen) EXPECT_EQ(m.hwnd, m_window);
 }
 
+TEST_F(SdlFrontEndTest, AWindowOfAnotherShapeShowsTheScreenCentredWithItsShapeKept) {
+    m_frontEnd.reset();
+    m_frontEnd = wince::SdlFrontEnd::open(480, 480);
+    ASSERT_NE(m_frontEnd, nullptr);
+    // 480 x 800 in a 480 x 480 window: 288 x 480, from x = 96.
+    int x = 0, y = 0;
+    EXPECT_TRUE(m_frontEnd->toScreen(96 + 144, 240, &x, &y));
+    EXPECT_EQ(x, 240);
+    EXPECT_EQ(y, 400);
+    EXPECT_TRUE(m_frontEnd->toScreen(96, 0, &x, &y));
+    EXPECT_EQ(x, 0);
+    EXPECT_FALSE(m_frontEnd->toScreen(10, 10, &x, &y));
+    // A click beside the screen is no stylus.
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 10;
+    button.button.y = 10;
+    SDL_PushEvent(&button);
+    EXPECT_TRUE(pump().empty());
+}
+
 TEST_F(SdlFrontEndTest, TheKeyboardMapsToThePhonesKeys) {
     const std::pair<int32_t, UINT> cases[] = {
         {SDLK_0, VK_NUMPAD0},      {SDLK_9, VK_NUMPAD9},          {SDLK_KP_0, VK_NUMPAD0},

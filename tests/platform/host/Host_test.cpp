@@ -156,6 +156,23 @@ TEST_F(Host, WrongOrientationShowsTheWaitScreenUntilTheDeviceTurnsBack) {
     EXPECT_THAT(from(HostEvents::lines(), 2), ElementsAre("startApp", "showNotify"));
 }
 
+TEST_F(Host, ASettingsChangeWhileInactiveChangesNothing) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    session().focus(false);
+    session().run(60);
+    wince::VirtualDevice& device = wince::VirtualDevice::instance();
+    device.clearCalls();
+    device.rotate(DMDO_90);
+    session().run(100);
+    EXPECT_EQ(device.orientation(), DMDO_90);
+    EXPECT_FALSE(contains(device.calls(), "ChangeDisplaySettingsEx 0"));
+    // Back in front, the game turns the screen back to portrait.
+    session().focus(true);
+    session().run(60);
+    EXPECT_EQ(device.orientation(), DMDO_0);
+}
+
 TEST_F(Host, NotifyDestroyedEndsTheLoopAndRestoresTheDevice) {
     startProgram(RecordingMIDlet::make);
     session().run(60);
