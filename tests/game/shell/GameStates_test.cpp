@@ -1,0 +1,234 @@
+// The state machine on a constructed game: requests, the entry table, the
+// first load's retries, the loading screen and its end actions, a new game.
+#include <string>
+
+#include "game/render/ASprite.h"
+#include "game/shell/cGame.h"
+#include "game/world/cGame_Players.h"
+#include "game/world/cGame_Unit.h"
+#include "game/render/QXLibPlayer.h"
+#include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
+#include "runtime/Application.h"
+#include "runtime/Array.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/RuntimeChecks.h"
+
+namespace {
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class GameStates : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        logOf([this] {
+            game = makeDirectGame();
+            ASSERT_NE(game, nullptr);
+            paintFrame(game);  // the boot splash; the first load comes next
+        });
+    }
+    cGame_Statics& statics() { return cGameStatics(); }
+    // The screen's pixel at (x, y).
+    uint16_t pixel(int x, int y) {
+        auto* image = static_cast<javax_microedition_lcdui_Image*>(Application::instance()->m_screenImage);
+        return static_cast<uint16_t>(image->getPixelShorts()->data()[y * 480 + x]);
+    }
+    // The filled width of the bar, as the screen shows it.
+    int barWidth() {
+        int w = 0;
+        for (int x = cGame::kLoadBarX + 1; x < cGame::kLoadBarX + cGame::kLoadBarWidth; ++x) {
+            if (pixel(x, cGame::kLoadBarY + 5) == 0x9000) ++w;
+        }
+        return w;
+    }
+    cGame* game = nullptr;
+};
+
+TEST_F(GameStates, TheEntryTable) {
+    struct Case {
+        int32_t state;
+        int32_t steps;  // loadStepCount after entry, or -1 untouched
+        bool musicKept;
+    };
+    const Case cases[] = {{3, -1, false}, {8, 40, false}, {9, 5, false}, {10, 8, false},
+                          {11, -1, true}, {14, -1, true},  {5, -1, false}, {15, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        game->splashTime = 77;
+        game->loadStepCount = 3;
+        game->loadStep = 2;
+        game->loadKind = 260;
+        statics().helpPage = 2;
+        statics().currentMusic = 4;
+        statics().resumeMusic = 4;
+        logOf([&] { game->setState(c.state, 1234); });
+        EXPECT_EQ(game->pendingState, c.state);
+        EXPECT_EQ(statics().pendingSubState, 1234);
+        EXPECT_EQ(game->stateChangeDelay, 500);
+        EXPECT_TRUE(game->stateJustChanged);
+        EXPECT_EQ(statics().currentMusic, c.musicKept ? 4 : -1);
+        logOf([&] { game->applyPendingState(); });
+        EXPECT_EQ(statics().currentState, c.state);
+        EXPECT_EQ(game->pendingState, cGame::NO_PENDING_STATE);
+        EXPECT_EQ(game->splashTime, c.state == 3 ? 0 : 77);
+        EXPECT_EQ(statics().helpPage, c.state == 11 ? 0 : 2);
+        if (c.steps > 0) {
+            EXPECT_EQ(game->loadStepCount, c.steps);
+            EXPECT_EQ(game->loadStep, 0);
+            EXPECT_EQ(game->loadKind, -1);
+            EXPECT_EQ(statics().resumeMusic, -1);
+        } else {
+            EXPECT_EQ(game->loadStepCount, 3);
+            EXPECT_EQ(statics().resumeMusic, 4);
+        }
+    }
+    // The request is a signed byte; nothing pending applies nothing.
+    logOf([&] { game->setState(200, 0); });
+    EXPECT_EQ(game->pendingState, -56);
+    game->pendingState = cGame::NO_PENDING_STATE;
+    statics().currentState = 5;
+    game->applyPendingState();
+    EXPECT_EQ(statics().currentState, 5);
+}
+
+TEST_F(GameStates, ARequestIsSeenNextFrameWithNoLogicTime) {
+    statics().currentState = 4;
+    m_clock->advance(40);
+    paintFrame(game);
+    game->setState(5, 0);
+    EXPECT_EQ(statics().currentState, 4);
+    m_clock->advance(40);
+    paintFrame(game);
+    EXPECT_EQ(statics().currentState, 5);
+    EXPECT_EQ(game->frameDelta, 0);
+    m_clock->advance(40);
+    paintFrame(game);
+    EXPECT_EQ(game->frameDelta, 40);
+}
+
+// The options record cannot be read here (no store name): only that step is
+// tried again, the resources and the sound bank load once, and after 25
+// passes the game goes on with the options in memory.
+TEST_F(GameStates, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
+    const std::string log = logOf([&] {
+        for (int i = 0; i < cGame::kMaxLoadRetries - 1; ++i) {
+            m_clock->advance(40);
+            paintFrame(game);
+            ASSERT_EQ(statics().currentState, cGame::STATE_FIRST_LOAD) << i;
+        }
+        m_clock->advance(40);
+        paintFrame(game);
+    });
+    EXPECT_EQ(game->pendingState, cGame::STATE_SPLASH);
+    EXPECT_TRUE(statics().soundBankLoaded);
+    EXPECT_EQ(count(log, "already loaded"), 0u) << log;
+    EXPECT_EQ(count(log, "going on with the options in memory"), 1u) << log;
+    m_clock->advance(40);
+    logOf([&] { paintFrame(game); });
+    EXPECT_EQ(statics().currentState, cGame::STATE_SPLASH);
+}
+
+TEST_F(GameStates, TheLoadingBarShowsTheStepsDone) {
+    statics().screenWidth = 480;
+    statics().screenHeight = 800;
+    auto* g = screen();
+    for (int steps : {40, 5, 8}) {
+        SCOPED_TRACE(steps);
+        game->loadStepCount = steps;
+        for (int done = 1; done < steps; ++done) {
+            game->loadStep = done;
+            logOf([&] { game->paintLoadingScreen(g); });
+            const int w = done * cGame::kLoadBarWidth / steps;
+            EXPECT_EQ(barWidth(), w - 1) << done;
+            // The outline.
+            EXPECT_EQ(pixel(cGame::kLoadBarX, cGame::kLoadBarY), 0xFFFF);
+            EXPECT_EQ(pixel(cGame::kLoadBarX + cGame::kLoadBarWidth, cGame::kLoadBarY + cGame::kLoadBarHeight), 0xFFFF);
+        }
+    }
+    // 3 px after the first of 40 steps; the full 179 only at the end,
+    // which then clears the screen and the count.
+    game->loadStepCount = 40;
+    game->loadStep = 1;
+    logOf([&] { game->paintLoadingScreen(g); });
+    EXPECT_EQ(barWidth(), 3);
+    game->loadStep = 39;
+    logOf([&] { game->paintLoadingScreen(g); });
+    EXPECT_EQ(barWidth(), 174);
+    game->loadStep = 40;
+    game->loadKind = -1;
+    logOf([&] { game->paintLoadingScreen(g); });
+    EXPECT_EQ(game->loadStep, 0);
+    EXPECT_EQ(statics().inputLockTime, 1000);
+    EXPECT_EQ(game->suppressSoftKeys, 2);
+}
+
+TEST_F(GameStates, OnlyAPlainLevelLoadSaves) {
+    struct Case {
+        bool areaMove;
+        bool scriptLoad;
+        bool saves;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        statics().savedGameExists = 0;
+        game->areaMoveFlag = c.areaMove;
+        game->scriptLoadFlag = c.scriptLoad;
+        game->loadStepCount = 5;
+        game->loadStep = 5;
+        logOf([&] { game->paintLoadingScreen(screen()); });
+        EXPECT_EQ(statics().currentState, cGame::STATE_GAME);
+        EXPECT_EQ(statics().pendingSubState, cGame::SUBSTATE_PLAY);
+        EXPECT_EQ(statics().savedGameExists, c.saves ? 1 : 0);
+        EXPECT_FALSE(game->areaMoveFlag);
+        EXPECT_FALSE(game->scriptLoadFlag);
+    }
+}
+
+TEST_F(GameStates, TheReleaseLoadEndsInTheMainMenuOrTheEnding) {
+    game->loadStepCount = 8;
+    game->loadStep = 8;
+    logOf([&] { game->paintLoadingScreen(screen()); });
+    EXPECT_EQ(game->pendingState, cGame::STATE_MAIN_MENU);
+    statics().goToEndingAfterLoad = true;
+    game->loadStep = 8;
+    logOf([&] { game->paintLoadingScreen(screen()); });
+    EXPECT_EQ(statics().currentState, cGame::STATE_SCROLLING_TEXT);
+    EXPECT_EQ(statics().scrollTextReturnMenu, -1);
+    EXPECT_FALSE(statics().goToEndingAfterLoad);
+}
+
+TEST_F(GameStates, ANewGame) {
+    logOf([&] { game->newGame(); });
+    EXPECT_EQ(statics().currentState, cGame::STATE_GAME);
+    EXPECT_EQ(game->level, 0);
+    EXPECT_TRUE(game->newGameStarted);
+    EXPECT_EQ(game->activeCharacter, 1);
+    EXPECT_EQ(game->activePlayer, game->player1);
+    EXPECT_EQ(game->player1->weapon, 0);
+    EXPECT_EQ(game->player2->weapon, 1);
+    for (cGame_Players* p : {game->player1, game->player2}) {
+        const int8_t* ammo = p->ammo->data();
+        EXPECT_EQ(std::vector<int>(ammo, ammo + 6), (std::vector<int>{0, 20, 6, 10, 4, 0}));
+    }
+    EXPECT_EQ(statics().hintFlag, 1);
+    ASSERT_NE(game->units, nullptr);
+    EXPECT_EQ(game->units->m_length, cGame::kUnitSlots);
+    EXPECT_EQ(game->player2->unit->cellX, 10);
+    EXPECT_EQ(game->player2->unit->cellY, 10);
+    EXPECT_EQ(game->drawListIndex->m_length, 150);
+}
+
+TEST_F(GameStates, ALevelChangeAppliesAtOnce) {
+    logOf([&] { game->requestLevelChange(2, true); });
+    EXPECT_EQ(statics().currentState, cGame::STATE_LOAD_LEVEL);
+    EXPECT_EQ(game->nextLevel, 2);
+    EXPECT_TRUE(game->saveLevelOnLeave);
+    EXPECT_EQ(game->suppressSoftKeys, 1);
+    EXPECT_EQ(game->loadStepCount, 5);
+}
+
+}  // namespace
