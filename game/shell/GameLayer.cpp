@@ -2,6 +2,8 @@
 
 #include "game/promo/IMarquee.h"
 #include "game/render/IDefines.h"
+#include "game/render/IAbout.h"
+#include "game/render/IHelp.h"
 #include "game/render/ITouch.h"
 #include "game/render/QXLibPlayer.h"
 #include "game/render/RenderLayer.h"
@@ -14,6 +16,8 @@
 void registerGameLayer() {
     IDefines::registerStatics();
     ITouch::registerStatics();
+    IHelp::registerStatics();
+    IAbout::registerStatics();
     StaticClass::registerGroup(kKVXCodeStaticGroup);
     StaticClass::registerGroup(IMarquee::kStaticGroup);
     StaticClass::registerGroup(TivroKOVA::kStaticGroup);

@@ -144,6 +144,23 @@ struct cGame_Statics {
     int32_t rightSoftKey;
     int32_t leftSoftKey;
     bool redrawHud;
+    // The screens of game/render (cGame_menus.cpp, cGame_confirmBox.cpp,
+    // cGame_softKeys.cpp, cGame_messageBox.cpp, cGame_itemScreens.cpp,
+    // cGame_textScreens.cpp, cGame_hud.cpp).
+    bool confirmOpen;
+    int32_t confirmStyle;
+    int32_t confirmTitle;
+    // Size of the frame the current painter measured last.
+    int32_t buttonWidth;
+    int32_t buttonHeight;
+    int32_t cornerZoneSize;
+    int32_t messageArrowMargin;
+    int32_t helpReturnMenu;
+    Object* scrollText;       // String
+    Object* scrollTextLines;  // short[]: our own copy of the wrapped layout
+    int32_t scrollVelocity;
+    bool endingReached;
+    int8_t dialSetting;
 
     // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
     int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked
@@ -282,6 +299,8 @@ inline constexpr uint32_t kGameStaticReferences[] = {
     // options and saves
     offsetof(cGame_Statics, recordStore),
     // menus, confirmation box and soft keys
+    offsetof(cGame_Statics, scrollText),
+    offsetof(cGame_Statics, scrollTextLines),
     // sound requests
     // sprite banks
     offsetof(cGame_Statics, splashSprites),
@@ -677,6 +696,32 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void paintHealthGauge(javax_microedition_lcdui_Graphics* g);
     void paintHud(javax_microedition_lcdui_Graphics* g);
     void paintMessageBox(javax_microedition_lcdui_Graphics* g);
+    // Menus, boxes and text screens (game/render/cGame_menus.cpp and the
+    // sources beside it).
+    void paintMenuList();
+    void paintOptionValue(int32_t id, int32_t x, int32_t y);
+    void updateMenuList();
+    void menuBack();
+    void doMenuAction();
+    // setState(s, 0) with its entry work in this frame.
+    void startStateNow(int32_t state);
+    void paintConfirmBox();
+    void updateConfirmBox();
+    void applyConfirmAnswer();
+    void chooseSoftKeys();
+    void paintPressKeyPrompt(javax_microedition_lcdui_Graphics* g, int32_t y);
+    void openMessageBox(int32_t kind, int32_t param, String* text, int32_t value);
+    void announceItem(int32_t item, int32_t character);
+    void openCodeEntry(String* prompt, int32_t value, int32_t length);
+    void openDial(String* prompt, int32_t value);
+    int32_t updateItemExchange();
+    void initScrollText();
+    void paintInventoryIcon(javax_microedition_lcdui_Graphics* g, int32_t slot, int32_t x,
+                            int32_t y);
+    void paintDial(javax_microedition_lcdui_Graphics* g);
+    // Built by other concerns, called here (cGame_pending.cpp).
+    void loadLevelSprites();
+    void openCrossPromotionLink();
 
     // ---- cross-promotion -------------------------------------------------------
     void updateCrossPromotionScreen();
@@ -718,11 +763,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
                                int32_t x, int32_t y, int32_t clipLeft, int32_t clipTop,
                                int32_t clipRight, int32_t clipBottom, int32_t font, int32_t align);
     // Built by other concerns, called here (cGame_pending.cpp): the world's
-    // item definitions (false when they could not be read) and level entry,
-    // the scrolling text's set-up.
+    // item definitions (false when they could not be read) and level entry.
     bool loadItemDefinitions();
     void enterLevel(int32_t level, bool restore);
-    void initScrollText();
 
     // ---- world (game/world) ----------------------------------------------------
     int32_t update();

@@ -14,18 +14,6 @@
 
 // Screens and painters.
 void cGame::advanceScript() { UNBUILT("cGame::advanceScript"); }
-void cGame::paintSoftKeys() { UNBUILT("cGame::paintSoftKeys"); }
-void cGame::paintRotateDevice(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintRotateDevice"); }
-void cGame::paintMainMenu(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintMainMenu"); }
-void cGame::paintIngameMenu(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintIngameMenu"); }
-void cGame::openConfirmBox(int32_t, int32_t, int32_t) { UNBUILT("cGame::openConfirmBox"); }
-void cGame::paintItemList(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintItemList"); }
-void cGame::paintItemExchange(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintItemExchange"); }
-void cGame::paintHelp(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHelp"); }
-void cGame::updateHelpScreen() { UNBUILT("cGame::updateHelpScreen"); }
-void cGame::paintScrollText(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintScrollText"); }
-void cGame::updateScrollText() { UNBUILT("cGame::updateScrollText"); }
-void cGame::paintEndText(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintEndText"); }
 void cGame::paintZone(javax_microedition_lcdui_Graphics*, int32_t, int32_t, int32_t, int32_t, int32_t,
                       int32_t) {
     UNBUILT("cGame::paintZone");
@@ -40,7 +28,6 @@ void cGame::paintForegroundObjects(javax_microedition_lcdui_Graphics*) {
 }
 void cGame::paintHealthGauge(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHealthGauge"); }
 void cGame::paintHud(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHud"); }
-void cGame::paintMessageBox(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintMessageBox"); }
 void cGame::updateCrossPromotionScreen() { UNBUILT("cGame::updateCrossPromotionScreen"); }
 
 // The world's frame and its rules.

@@ -1,0 +1,39 @@
+// Pieces of the HUD that other screens draw: the item icon and the dial.
+#include "game/render/ScreenDraw.h"
+#include "game/world/cGame_Item.h"
+#include "game/world/cGame_Players.h"
+
+using namespace screen;
+using Graphics = javax_microedition_lcdui_Graphics;
+
+namespace {
+// The item's icon number. cGame_Item carries no icon field yet; until the
+// world's item definitions add it, an item shows the icon of its index.
+int32_t iconNumberOf(cGame_Players* player, int32_t slot) {
+    if (player == nullptr || player->items == nullptr || slot < 0 || slot >= player->items->m_length) {
+        return -1;
+    }
+    return slot;
+}
+}  // namespace
+
+void cGame::paintInventoryIcon(Graphics* g, int32_t slot, int32_t x, int32_t y) {
+    ASprite* icons = spriteOf(cGameStatics().hudSprites, 1);
+    const int32_t icon = iconNumberOf(activePlayer, slot);
+    if (icon < 0 || icon + 1 >= (icons != nullptr ? icons->getFrameCount() : 0)) {
+        // An icon outside the sprite: the picture is skipped, once logged.
+        checkedByte(nullptr, slot, "item icon");
+        return;
+    }
+    paintFrame(icons, g, 0, x + 2, y + 1);
+    paintFrame(icons, g, icon + 1, x + 2, y + 1);
+}
+
+void cGame::paintDial(Graphics* g) {
+    cGame_Statics& s = cGameStatics();
+    ASprite* dial = spriteOf(s.spriteBankF, 2);
+    const int32_t x = s.screenCentreX, y = IDefinesStatics().dialCenterY;
+    paintFrame(dial, g, 0, x, y);
+    paintFrame(dial, g, 1, x, y);
+    paintFrame(dial, g, s.dialSetting + 2, x, y);
+}

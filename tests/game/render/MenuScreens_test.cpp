@@ -1,0 +1,357 @@
+// The main menu, the pause overlay, the confirmation box and the soft keys,
+// painted on the headless screen and driven by keys and touches.
+#include "game/render/ITouch.h"
+#include "tests/game/render/ScreenFixture.h"
+
+namespace screens {
+namespace {
+
+class MenuScreens : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        cGameStatics().currentState = cGame::STATE_MAIN_MENU;
+        game->viewRect[2] = 480;
+        game->viewRect[3] = 800;
+    }
+    std::vector<int> items() {
+        std::vector<int> out;
+        auto* a = static_cast<IntArray*>(cGameStatics().menuItems);
+        for (int i = 0; i < cGameStatics().menuItemCount; ++i) out.push_back(a->data()[i]);
+        return out;
+    }
+    void frame() {
+        newFrame();
+        game->paintMainMenu(screen());
+        cGameStatics().keysHeld = cGameStatics().keysPressed = 0;
+    }
+};
+
+TEST_F(MenuScreens, MainMenuItemsFollowSaveAndPromotion) {
+    struct Case {
+        bool saved, promo, link;
+        std::vector<int> items;
+    };
+    const Case cases[] = {
+        {false, false, false, {260, 268, 263, 264, 267}},
+        {true, false, false, {260, 261, 268, 263, 264, 267}},
+        {true, true, true, {260, 261, 265, 266, 268, 263, 264, 267}},
+    };
+    for (const Case& c : cases) {
+        cGameStatics().savedGameExists = c.saved;
+        cGameStatics().promoAvailable = c.promo;
+        cGameStatics().promoNew = c.link;
+        game->initMenu(0);
+        EXPECT_EQ(items(), c.items);
+    }
+    cGameStatics().savedGameExists = 0;
+    game->initMenu(2);
+    EXPECT_EQ(items(), (std::vector<int>{9, 11, 14, 20, 263, 22, 23}));
+}
+
+TEST_F(MenuScreens, RowsButtonsZonesAndLabels) {
+    game->initMenu(0);
+    cGameStatics().menuSelection = 1;
+    frame();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const int y = 400 + 54 * i;
+        // Button frame 2i + 1, or 2i + 2 for the selected row; at its left
+        // edge, clear of the label.
+        EXPECT_EQ(pixel(145, y), framePixel(kMenuBank, i == 1 ? 2 * i + 2 : 2 * i + 1));
+        EXPECT_EQ(zone(50 + i), (std::vector<int>{140, y - 20, 200, 40}));
+    }
+    EXPECT_TRUE(cGameStatics().touchZonesLocked);
+    EXPECT_EQ(cGameStatics().buttonWidth, 200);
+    // The sound option's label sits at 240 - 90 and its value at 240 + 90:
+    // glyph boxes in the title font's palette 1 (selected) on both sides.
+    const uint16_t selectedInk = rgb565(0xFFFFFF00u);
+    auto inkAround = [&](int cx, int y) {
+        int n = 0;
+        for (int x = cx - 20; x < cx + 20; ++x) n += pixel(x, y) == selectedInk;
+        return n;
+    };
+    EXPECT_GT(inkAround(150, 454 + 8), 0);
+    EXPECT_GT(inkAround(330, 454 + 8), 0);
+    EXPECT_EQ(inkAround(240, 454 + 8), 0);
+}
+
+TEST_F(MenuScreens, KeysMoveAndWrapTheSelection) {
+    struct Case {
+        int count, selection, first, key, wantSelection, wantFirst;
+    };
+    const Case cases[] = {
+        {5, 0, 0, cGame::KEY_UP, 4, 0},   {5, 4, 0, cGame::KEY_DOWN, 0, 0},
+        {5, 2, 0, cGame::KEY_UP, 1, 0},   {5, 2, 0, cGame::KEY_NUM8, 3, 0},
+        {12, 0, 0, cGame::KEY_UP, 11, 2}, {12, 11, 2, cGame::KEY_DOWN, 0, 0},
+        {12, 9, 0, cGame::KEY_DOWN, 10, 1}, {12, 2, 2, cGame::KEY_UP, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.selection << " " << c.key);
+        game->initMenu(0);
+        cGame_Statics& s = cGameStatics();
+        IntArray* list = ObjectRuntime::newIntArray(12);
+        for (int i = 0; i < 12; ++i) list->data()[i] = 263;
+        s.menuItems = list;
+        s.menuItemCount = c.count;
+        s.menuSelection = c.selection;
+        s.menuFirstVisible = c.first;
+        newFrame();
+        press(c.key);
+        game->updateMenuList();
+        EXPECT_EQ(s.menuSelection, c.wantSelection);
+        EXPECT_EQ(s.menuFirstVisible, c.wantFirst);
+        EXPECT_EQ(s.currentState, cGame::STATE_MAIN_MENU) << "moving fires nothing";
+    }
+}
+
+TEST_F(MenuScreens, TouchSelectsArmsAndFiresAfterTheDelay) {
+    game->initMenu(0);
+    cGame_Statics& s = cGameStatics();
+    frame();
+    touch(53, false);  // row 3: 264, the scrolling text
+    game->updateMenuList();
+    EXPECT_EQ(s.menuSelection, 3);
+    EXPECT_FALSE(s.longPressArmed);
+    touch(53, true);
+    game->updateMenuList();
+    EXPECT_TRUE(s.longPressArmed);
+    EXPECT_EQ(s.touchedZone, nullptr);
+    // Once armed, moving across rows changes nothing.
+    frame();
+    touch(51, false);
+    game->updateMenuList();
+    EXPECT_EQ(s.menuSelection, 3);
+    s.touchedZone = nullptr;
+    game->updateLongPress();
+    m_clock->advance(401);
+    game->updateLongPress();
+    EXPECT_TRUE(s.longPressed);
+    game->updateMenuList();
+    EXPECT_EQ(s.currentState, cGame::STATE_SCROLLING_TEXT);
+    EXPECT_EQ(s.scrollTextReturnMenu, 0);
+    EXPECT_NE(s.scrollTextLines, nullptr);
+}
+
+TEST_F(MenuScreens, FireRunsTheSelectedItem) {
+    struct Case {
+        int item;
+        bool saved;
+        int state, confirmKind;
+    };
+    const Case cases[] = {
+        {260, true, cGame::STATE_MAIN_MENU, 5},  // start anew?
+        {267, false, cGame::STATE_MAIN_MENU, 4},  // quit?
+        {263, false, cGame::STATE_PAGED_TEXT, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        cGame_Statics& s = cGameStatics();
+        s.currentState = cGame::STATE_MAIN_MENU;
+        s.confirmOpen = false;
+        s.confirmKind = -1;
+        s.savedGameExists = c.saved;
+        game->initMenu(0);
+        const std::vector<int> list = items();
+        s.menuSelection = static_cast<int>(std::find(list.begin(), list.end(), c.item) - list.begin());
+        frame();
+        press(cGame::KEY_FIRE);
+        game->updateMenuList();
+        EXPECT_EQ(s.currentState, c.state);
+        EXPECT_EQ(s.confirmKind, c.confirmKind);
+        EXPECT_EQ(s.confirmOpen, c.confirmKind >= 0);
+    }
+    // The sound toggle.
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_MAIN_MENU;
+    s.savedGameExists = 0;
+    game->initMenu(0);
+    s.menuSelection = 1;
+    press(cGame::KEY_NUM5);
+    game->updateMenuList();
+    EXPECT_EQ(s.soundEnabled, 1);
+}
+
+TEST_F(MenuScreens, PauseOverlayRowsAndCornerZones) {
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_GAME;
+    for (auto [saved, y] : {std::pair{1, 237}, std::pair{0, 264}}) {
+        s.savedGameExists = static_cast<int8_t>(saved);
+        game->initMenu(2);
+        newFrame();
+        game->paintIngameMenu(screen());
+        EXPECT_EQ(s.menuY, y);
+        EXPECT_EQ(zone(50), (std::vector<int>{140, y - 20, 200, 40}));
+    }
+    EXPECT_EQ(zone(500), (std::vector<int>{0, 0, 80, 80}));
+    EXPECT_EQ(zone(503), (std::vector<int>{400, 720, 80, 80}));
+    EXPECT_EQ(zone(504), (std::vector<int>{200, 0, 80, 80}));
+    // While the overlay is suppressed nothing is drawn or registered.
+    game->suppressOverlay = 1;
+    newFrame();
+    game->paintIngameMenu(screen());
+    EXPECT_TRUE(zone(50).empty());
+    EXPECT_EQ(game->suppressOverlay, 0);
+}
+
+TEST_F(MenuScreens, SavingWhenNotPossibleOpensTheNotice) {
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_GAME;
+    s.subState = cGame::SUBSTATE_PLAY;
+    game->initMenu(2);
+    s.menuSelection = 3;  // 20
+    game->level = 3;
+    game->doMenuAction();
+    EXPECT_TRUE(s.confirmOpen);
+    EXPECT_EQ(s.confirmStyle, 0);
+    EXPECT_EQ(s.confirmTitle, 291);
+    EXPECT_EQ(s.confirmKind, 293);
+}
+
+class ConfirmBox : public MenuScreens {};
+
+TEST_F(ConfirmBox, OpeningSelectsTheRightButtonExceptForTheScriptQuestion) {
+    cGame_Statics& s = cGameStatics();
+    game->openConfirmBox(2, -1, 3);
+    EXPECT_EQ(s.confirmAnswer, 1);
+    game->openConfirmBox(1, 297, 24);
+    EXPECT_EQ(s.confirmAnswer, 0);
+    EXPECT_TRUE(s.controlScheme);
+}
+
+TEST_F(ConfirmBox, AnswersByKind) {
+    struct Case {
+        int kind, answer;
+        bool extraScreen;
+        int sound;
+    };
+    const Case cases[] = {{3, 1, true, 0}, {3, 0, true, 1}, {4, 1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.answer);
+        cGame_Statics& s = cGameStatics();
+        s.menuExtraScreen = false;
+        s.soundEnabled = 0;
+        game->openConfirmBox(2, -1, c.kind);
+        s.confirmAnswer = c.answer;
+        press(cGame::KEY_FIRE);
+        game->updateConfirmBox();
+        EXPECT_FALSE(s.confirmOpen);
+        EXPECT_EQ(s.menuExtraScreen, c.extraScreen);
+        EXPECT_EQ(s.soundEnabled, c.sound);
+    }
+}
+
+TEST_F(ConfirmBox, OneButtonBoxTakesLeftAndFireFollowsTheSelectedItem) {
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_GAME;
+    game->initMenu(2);
+    s.menuSelection = 5;  // 22: back to the main menu
+    game->openConfirmBox(0, 300, 301);
+    press(cGame::KEY_LEFT);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 0);
+    EXPECT_TRUE(s.confirmOpen) << "left only moves";
+    press(cGame::KEY_FIRE);
+    game->updateConfirmBox();
+    EXPECT_FALSE(s.confirmOpen);
+    EXPECT_EQ(game->pendingState, cGame::STATE_LOAD_MENU);
+}
+
+TEST_F(ConfirmBox, TheRightSoftKeyClosesAllButTheQuestions) {
+    cGame_Statics& s = cGameStatics();
+    for (auto [kind, stays] : {std::pair{3, true}, std::pair{24, true}, std::pair{294, false}}) {
+        game->openConfirmBox(1, 291, kind);
+        press(cGame::KEY_SOFT_RIGHT);
+        game->updateConfirmBox();
+        EXPECT_EQ(s.confirmOpen, stays) << kind;
+    }
+}
+
+TEST_F(ConfirmBox, StylesPaintTheirButtonsAndZones) {
+    struct Case {
+        int style;
+        const char* golden;
+        std::vector<std::pair<int, int>> buttons;  // x, y of each button's left edge
+    };
+    const Case cases[] = {{0, "confirm_style0", {{185, 410}}},
+                          {1, "confirm_style1", {{65, 410}, {305, 410}}},
+                          {2, "confirm_style2", {{65, 430}, {305, 430}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        clearScreen();
+        newFrame();
+        setText(292, "Overwrite the saved game?");
+        game->openConfirmBox(c.style, c.style == 2 ? -1 : 297, 292);
+        game->paintConfirmBox();
+        // The selected (right, or only) button is lit.
+        for (size_t i = 0; i < c.buttons.size(); ++i) {
+            const bool lit = i + 1 == c.buttons.size();
+            EXPECT_EQ(pixel(c.buttons[i].first, c.buttons[i].second), framePixel(kMenuBank, lit ? 38 : 37));
+        }
+        EXPECT_EQ(zone(11).size(), 4u);
+        EXPECT_EQ(zone(10).empty(), c.style == 0);
+        if (c.style != 2) {
+            EXPECT_EQ(pixel(10, 300), rgb565(77, 81, 72)) << "outline";
+        }
+        expectGolden(c.golden);
+    }
+}
+
+class SoftKeys : public MenuScreens {};
+
+TEST_F(SoftKeys, ChoiceByStateAndSubState) {
+    struct Case {
+        int state, sub, dialogKind, skip, ending;
+        int left, right;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, -1, -1},        {2, 384, 0, 1, 0, 2, -1},   {2, 384, 0, 0, 0, 0, -1},
+        {2, 130, 0, 0, 0, -1, 1},       {2, 131, 3, 0, 0, -1, -1},  {2, 131, 1, 0, 0, 0, 1},
+        {2, 131, 0, 1, 0, 2, -1},       {2, 138, 0, 0, 0, -1, 1},   {2, 137, 0, 0, 0, -1, -1},
+        {11, 0, 0, 0, 0, -1, 1},        {14, 0, 0, 0, 1, -1, -1},   {14, 0, 0, 0, 0, -1, 1},
+        {15, 0, 0, 0, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.sub << " " << c.dialogKind);
+        cGame_Statics& s = cGameStatics();
+        s.currentState = c.state;
+        s.subState = c.sub;
+        s.dialogKind = c.dialogKind;
+        s.skipAllowed = static_cast<int8_t>(c.skip);
+        s.endingReached = c.ending;
+        game->chooseSoftKeys();
+        EXPECT_EQ(s.leftSoftKey, c.left);
+        EXPECT_EQ(s.rightSoftKey, c.right);
+    }
+}
+
+TEST_F(SoftKeys, BackIconInTheCornerAndThePromptBlinks) {
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_PAGED_TEXT;
+    clearScreen();
+    newFrame();
+    game->paintSoftKeys();
+    // Icon frame 17, 32 x 32 with the margin, centred at (480 - 16 - 2, 798 - 16).
+    EXPECT_EQ(pixel(462, 782), framePixel(kIconBank, 17));
+    EXPECT_EQ(zone(1002, true), (std::vector<int>{400, 800 - 32, 80, 80}));
+    EXPECT_TRUE(s.touchZones2Locked);
+    // The prompt: absent at 400 ms past the second, drawn at 600 ms.
+    const int64_t base = m_clock->now() - m_clock->now() % 1000 + 1000;
+    m_clock->advance(static_cast<uint32_t>(base + 400 - m_clock->now()));
+    newFrame();
+    game->paintPressKeyPrompt(screen(), 720);
+    EXPECT_TRUE(zone(1003).empty());
+    m_clock->advance(200);
+    game->paintPressKeyPrompt(screen(), 720);
+    EXPECT_EQ(zone(1003), (std::vector<int>{0, 0, 480, 800}));
+}
+
+TEST_F(MenuScreens, MainMenuGolden) {
+    cGameStatics().savedGameExists = 1;
+    game->initMenu(0);
+    frame();
+    expectGolden("main_menu");
+}
+
+}  // namespace
+}  // namespace screens
