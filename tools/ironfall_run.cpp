@@ -1,7 +1,11 @@
 // Runs the program headless on the manual clock with a script of timed input
 // (see tools/RunScript.h) and writes the PNG frames the script asks for.
-// Usage: ironfall-run SCRIPT [OUTPUT_FOLDER]
+// Usage: ironfall-run SCRIPT [OUTPUT_FOLDER] (made when missing)
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -61,6 +65,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argc == 3 ? argv[2] : "";
+    if (!folder.empty() && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        fprintf(stderr, "ironfall-run: cannot make %s: %s\n", folder.c_str(), strerror(errno));
+        return 2;
+    }
 
     registerProgramLayers();
     wince::HeadlessSession::Options options;
