@@ -247,8 +247,11 @@ Bytes menuSprite() {
     for (int f = 1; f < 49; ++f) {
         const bool pressed = f % 2 == 0;
         const uint32_t body = pressed ? 0xFF7A3020 : 0xFF40464E;
-        s.frame({{s.rect(360, 56, 0xFF101010), -180, -28}, {s.rect(352, 48, body), -176, -24}}, -180, -28, 360,
-                56);
+        // Row buttons 1-36, dialog buttons 37/38, arrows 39-46, OK 47/48.
+        const int w = f <= 36 ? 360 : f <= 38 ? 200 : f <= 46 ? 56 : 120;
+        const int h = f <= 38 || f >= 47 ? 56 : 40;
+        s.frame({{s.rect(w, h, 0xFF101010), -w / 2, -h / 2}, {s.rect(w - 8, h - 8, body), -w / 2 + 4, -h / 2 + 4}},
+                -w / 2, -h / 2, w, h);
     }
     return s.build();
 }
@@ -384,6 +387,30 @@ std::string text(int id) {
         {302, "A sample data set"},
         {303, "Not the original game data"},
         {905, "Skip"},
+        {1, "Yes"},
+        {2, "No"},
+        {3, "Enable sound?"},
+        {4, "Quit the game?"},
+        {5, "Start a new game? The saved game will be lost."},
+        {25, "You found"},
+        {26, "You received"},
+        {32, "Items"},
+        {33, "Exchange"},
+        {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
+        {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
+        {257, "Ada and Brannoc travel together: switch between them from the pause menu."},
+        {294, "Progress since the last save will be lost."},
+        {295, "OK"},
+        {296, "Cancel"},
+        {298, "Saved"},
+        {299, "The game has been saved."},
+        {300, "Loaded"},
+        {301, "The saved game has been loaded."},
+        {315, "The end. Thank you for playing."},
+        {365, "Ironfall sample data, version %s0.\n\nMade for trying the program without the original files.\n"},
+        {902, "\nProgramming: the porting team.\n"},
+        {903, "\nArt: rectangles of many colours.\n"},
+        {904, "\nSound: plain tones.\n"},
     };
     auto it = texts.find(id);
     return it != texts.end() ? it->second : "Text " + std::to_string(id);
@@ -422,6 +449,68 @@ LiteralPoolBuilder literalPool() {
 
 }  // namespace
 
+// A sprite of n frames, each one filled rectangle of its own colour.
+Bytes bankSprite(int bank, int n, int w, int h) {
+    RectSprite s;
+    for (int f = 0; f < n; ++f) {
+        const uint32_t colour = 0xFF000000u | static_cast<uint32_t>((bank * 0x3A2F17 + f * 0x0B1D29) & 0xFFFFFF);
+        s.frame({{s.rect(w, h, colour), -w / 2, -h / 2}}, -w / 2, -h / 2, w, h);
+    }
+    SpriteBuilder& b = s.builder();
+    b.addAnim({{0, 2, 0, 0, 0}, {n > 1 ? 1 : 0, 2, 0, 0, 0}});
+    return s.build();
+}
+
+// The game load's packages: the animation tables (literal 99), then the
+// sprite banks of 12, 11, 2, 5, 5 and 4 sprites (literals 100 to 105).
+void addGamePackages(ArchiveBuilder& archive) {
+    TypedArrayWriter units;
+    units.objects(12);
+    for (int type = 0; type < 12; ++type) {
+        units.objects(4);
+        for (int action = 0; action < 4; ++action) units.array(0, 0, {0, 0, action == 1 ? 1 : 0, 0});
+    }
+    TypedArrayWriter effects;
+    effects.objects(41);
+    for (int e = 0; e < 41; ++e) effects.array(0, 0, {0, 0, 0, 0});
+    PackageBuilder().add(0, units.bytes()).add(0, effects.bytes()).addTo(archive, u"game99", u"_");
+    const int counts[] = {12, 11, 2, 5, 5, 4};
+    for (int p = 0; p < 6; ++p) {
+        PackageBuilder bank;
+        for (int i = 0; i < counts[p]; ++i) {
+            // The HUD bank's item icons and portraits and the dial keep the
+            // frame counts their painters use.
+            const int frames = p == 3 && i == 0 ? 34 : p == 3 ? 12 : p == 5 && i == 2 ? 14 : 4;
+            bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40, p == 3 && i == 3 ? 80 : 40));
+        }
+        bank.addTo(archive, u"game" + u16(std::to_string(100 + p)), u"_");
+    }
+}
+
+// Ten items: a count, then per item two skipped texts, category, extra 1
+// and extra 2 (big-endian).
+Bytes itemDefinitions() {
+    Bytes out = {10};
+    for (int i = 0; i < 10; ++i) {
+        out.insert(out.end(), {1, 'x', 1, 'y', static_cast<uint8_t>(i == 9 ? 4 : 1), 0, 0, 0});
+    }
+    return out;
+}
+
+// The item order: L (big-endian), then pairs; the list shows the items in
+// an order of its own, so list rows and item ids differ.
+Bytes itemOrder() {
+    const int shown[10] = {0, 2, 1, 6, 3, 7, 4, 8, 5, 9};
+    Bytes out = {0, 20};
+    int position[10] = {};
+    for (int k = 0; k < 10; ++k) position[shown[k]] = k;
+    for (int k = 0; k < 10; ++k) {
+        out.push_back(static_cast<uint8_t>(shown[k]));
+        out.push_back(static_cast<uint8_t>(position[k]));
+    }
+    return out;
+}
+
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     ArchiveBuilder archive;
     archive.add(u"constants.bin", literalPool().build());
@@ -445,9 +534,12 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     GlyphSource small(kBoldFontPath, 16);
     PackageBuilder().add(0, menuSprite()).add(0, iconSprite(small)).addTo(archive, u"ui", u"_");
 
+    // Entry 1 the item definitions, entry 3 the item order, entry 5 a sprite.
     PackageBuilder tables;
-    for (int i = 0; i < 5; ++i) tables.addEmpty();
+    tables.addEmpty().add(0, itemDefinitions()).addEmpty().add(0, itemOrder()).addEmpty();
     tables.add(0, tableSprite()).addTo(archive, u"tables", u"_");
+
+    addGamePackages(archive);
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");
