@@ -117,6 +117,9 @@ TEST_F(GameStates, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
         paintFrame(game);
     });
     EXPECT_EQ(game->pendingState, cGame::STATE_SPLASH);
+    // The font byte, and the metric of font number fontPalette (0).
+    EXPECT_EQ(game->fontIndex, 11);
+    EXPECT_EQ(game->fontMetric, 10);
     EXPECT_TRUE(statics().soundBankLoaded);
     EXPECT_EQ(count(log, "already loaded"), 0u) << log;
     EXPECT_EQ(count(log, "going on with the options in memory"), 1u) << log;
