@@ -138,7 +138,8 @@ void cGame::updateScrollText() {
         a = 4;
     } else if (testKey(KEYS_UP)) {
         a = -4;
-    } else if (testKey(KEY_SOFT_RIGHT) || (s.touchReleased && touchedId2() == 1002 && !s.endingReached)) {
+    } else if (!s.endingReached && (testKey(KEY_SOFT_RIGHT) || (s.touchReleased && touchedId2() == 1002))) {
+        // At the game's end there is no way back: the text runs to the end text.
         clearSoftKeyTouchZones();
         clearTouchZones();
         if (s.scrollTextReturnMenu != 0) {

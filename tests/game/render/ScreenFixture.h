@@ -1,7 +1,5 @@
-// A constructed game painting its screens on the headless 480 x 800 screen,
-// with synthetic sprites whose frames are solid rectangles of distinct
-// colours (so a pixel tells which frame was drawn where), box-glyph fonts,
-// texts "T<id>" and the touch zones read back by id.
+// A constructed game painting its screens on the headless 480 x 800 screen
+// with the synthetic screen sprites and texts; touch zones read back by id.
 #pragma once
 
 #include <png.h>
@@ -27,38 +25,16 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/util/java_util_Vector.h"
-#include "tests/support/FontBuilder.h"
 #include "tests/support/GameFixture.h"
-#include "tests/support/SpriteBuilder.h"
+#include "tests/support/ScreenSprites.h"
 
 namespace screens {
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
 
-struct Size {
-    int w, h;
-};
-
-// The colour of frame f of sprite bank k: distinct and opaque.
-inline uint32_t frameColour(int k, int f) {
-    const uint32_t r = static_cast<uint32_t>((37 * f + 11 * k) % 32) * 8;
-    const uint32_t g = static_cast<uint32_t>((53 * f + 7 * k + 5) % 64) * 4;
-    const uint32_t b = static_cast<uint32_t>((17 * f + 29 * k + 3) % 32) * 8;
-    return 0xFF000000u | r << 16 | g << 8 | b;
-}
-inline uint16_t rgb565(uint32_t c) {
-    return static_cast<uint16_t>(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F));
-}
-inline uint16_t rgb565(int r, int g, int b) {
-    return rgb565(static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b));
-}
-
 class ScreenFixture : public GameFixture {
 protected:
-    static constexpr int kMenuBank = 1, kIconBank = 2, kHudBank = 3, kItemIconBank = 4, kPortraitBank = 5,
-                         kDialBank = 6, kSplashBank = 7, kLogoBank = 8;
-
     void SetUp() override {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
@@ -75,82 +51,11 @@ protected:
         s.screenCentreX = 240;
         s.screenCentreY = 400;
         s.soundEnabled = 0;
-        installTexts();
-        installSprites();
+        installScreenTexts();
+        installScreenSprites();
         game->messageBuffer = ObjectRuntime::make<StringBuffer>(256);
     }
 
-    // Frame sizes of the synthetic menu sprite.
-    static Size menuFrameSize(int f) {
-        if (f == 0) return {400, 500};
-        if (f <= 36) return {200, 40};
-        if (f <= 38) return {120, 40};
-        if (f <= 46) return {30, 20};
-        return {60, 30};
-    }
-
-    static ByteArray* bytesOf(const std::vector<uint8_t>& v) {
-        ByteArray* a = ObjectRuntime::newByteArray(static_cast<int32_t>(v.size()));
-        for (size_t i = 0; i < v.size(); ++i) a->data()[i] = static_cast<int8_t>(v[i]);
-        return a;
-    }
-    // A sprite of n centred solid frames, frame f sized by size(f).
-    template <class SizeOf>
-    static ASprite* solidSprite(int bank, int n, SizeOf size, bool topLeft = false) {
-        SpriteBuilder b;
-        b.flags = ASprite::kFlagModuleSize16 | ASprite::kFlagOffsets16;
-        for (int f = 0; f < n; ++f) {
-            const Size z = size(f);
-            b.addModule({2, frameColour(bank, f), z.w, z.h, {}, {}});
-            const int x = topLeft ? 0 : -z.w / 2, y = topLeft ? 0 : -z.h / 2;
-            b.addFrame({{f, x, y, 0, 0}}, x, y, z.w, z.h);
-        }
-        return cGame::loadSpriteFromBytes(bytesOf(b.build()), false, false);
-    }
-    static ASprite* font(std::vector<uint32_t> colours) {
-        FontBuilder f;
-        f.boxColours = std::move(colours);
-        f.lineHeight = 10;
-        f.lineSpacing = 2;
-        f.glyphs(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./?!'-:", {7, 5, 10});
-        f.glyph(u' ', {4, 0, 0});
-        ASprite* s = cGame::loadSpriteFromBytes(bytesOf(f.sprite()), false, false);
-        if (s == nullptr) return nullptr;
-        const std::vector<int16_t> table = f.charMapTable();
-        ShortArray* t = ObjectRuntime::newShortArray(static_cast<int32_t>(table.size()));
-        std::copy(table.begin(), table.end(), t->data());
-        s->setCharMap(t);
-        return s;
-    }
-    static ObjectArray* bank(std::vector<ASprite*> sprites) {
-        ObjectArray* a = ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(sprites.size()));
-        for (size_t i = 0; i < sprites.size(); ++i) Array::storeReference(a, static_cast<int32_t>(i), sprites[i]);
-        return a;
-    }
-
-    void installSprites() {
-        cGame_Statics& s = cGameStatics();
-        ASprite* menu = solidSprite(kMenuBank, 49, menuFrameSize);
-        ASprite* icons = solidSprite(kIconBank, 23, [](int) { return Size{30, 30}; });
-        s.uiSprites = bank({menu, icons, nullptr});
-        s.hudSprites = bank({solidSprite(kHudBank, 4, [](int) { return Size{16, 10}; }),
-                             solidSprite(kItemIconBank, 12, [](int f) { return f == 0 ? Size{44, 44} : Size{30, 30}; }, true),
-                             nullptr, solidSprite(kPortraitBank, 5, [](int) { return Size{80, 80}; }, true), nullptr});
-        s.spriteBankF = bank({nullptr, nullptr, solidSprite(kDialBank, 14, [](int f) { return f < 2 ? Size{160, 160} : Size{10, 60}; }), nullptr});
-        s.splashSprites = bank({solidSprite(kSplashBank, 1, [](int) { return Size{480, 800}; }, true), nullptr,
-                                solidSprite(kLogoBank, 1, [](int) { return Size{240, 100}; })});
-        s.fonts = bank({font({0xFFFFFFFF, 0xFFFF4040, 0xFF40FF40, 0xFFC0C0C0, 0xFF40C0FF}),
-                        font({0xFFE0E0E0, 0xFFFFFF00, 0xFF80FF80, 0xFFFF8000, 0xFFFF00FF})});
-    }
-    void installTexts() {
-        ObjectArray* texts = ObjectRuntime::newObjectArray(nullptr, 1000);
-        for (int i = 0; i < 1000; ++i) {
-            const std::string t = "T" + std::to_string(i);
-            Array::storeReference(texts, i, String::fromCString(t.c_str()));
-        }
-        cGameStatics().textCache = texts;
-        cGameStatics().textCount = 1000;
-    }
     void setText(int id, const char* text) {
         Array::storeReference(cGameStatics().textCache, id, String::fromCString(text));
     }
@@ -179,7 +84,7 @@ protected:
         game->activePlayer = game->player1;
         game->activeCharacter = 1;
     }
-    static void own(cGame_Players* p, std::vector<int> items) {
+    static void own(cGame_Players* p, const std::vector<int>& items) {
         for (int i : items) {
             auto* item = static_cast<cGame_Item*>(p->items->data()[i]);
             if (!item->owned) ++p->ownedItemCount;
