@@ -12,7 +12,8 @@ cmake -S "$root" -B "$build" -G Ninja -DIRONFALL_TSAN=ON -DIRONFALL_WERROR=ON \
   -DIRONFALL_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=()
 for src in "$root"/tests/runtime/*_test.cpp "$root"/tests/runtime/*/*_test.cpp \
-           "$root"/tests/wince/*_test.cpp; do
+           "$root"/tests/wince/*_test.cpp "$root"/tests/platform/host/*_test.cpp \
+           "$root"/tests/platform/display/*_test.cpp; do
   [ -f "$src" ] && targets+=("$(basename "$src" .cpp)")
 done
 targets+=(InputStress_test)
@@ -24,6 +25,12 @@ cd "$build"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 detect_deadlocks=0 ${TSAN_OPTIONS:-}"
 stress='ObjectManagerStressTest.ThreeMutatorsAndCollectionsKeepTheHeapSound'
 ctest -L 'runtime|wince' -E "$stress" --output-on-failure -j "$(nproc)" "$@"
+# The host's threaded suites: the main thread's loop beside a frame thread.
+host_tests=()
+for src in "$root"/tests/platform/host/*_test.cpp "$root"/tests/platform/display/*_test.cpp; do
+  host_tests+=("$(basename "$src" .cpp)")
+done
+for t in "${host_tests[@]}"; do ./tests/"$t" --gtest_brief=1; done
 ./tests/InputStress_test
 
 # The stress test's time cap ends it before the heaps have run dry under

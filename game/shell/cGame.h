@@ -743,6 +743,9 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void requestLevelChange(int32_t level, bool saveLevel);
     // The state-2 entry work; false when the request stays pending.
     bool enterGameState();
+    // A failed state-2 entry: retried next frame at most 25 times, or the
+    // game ends when an exception is pending.
+    void gameEntryFailed();
     // The first load's resource steps (4 to 10), once per run.
     void loadCommonResources();
     // The menu descriptor.

@@ -88,6 +88,26 @@ bool cGame::enterGameState() {
     return true;
 }
 
+void cGame::gameEntryFailed() {
+    cGame_Statics& s = cGameStatics();
+    // An exception from the item definitions ends the game through the
+    // frame's handler; say why first.
+    if (java_lang_Throwable* thrown = ObjectRuntime::pendingException()) {
+        Class* cause = Object::getClass(thrown);
+        logMessage("cGame::applyPendingState: the item definitions failed (%s); the game ends",
+                   cause != nullptr && cause->m_name != nullptr ? cause->m_name : "?");
+        s.gameEntryRetries = 0;
+        return;
+    }
+    // Without one the entry is tried again next frame, but not for ever.
+    s.gameEntryRetries += 1;
+    if (s.gameEntryRetries < kMaxLoadRetries) return;
+    logMessage("cGame::applyPendingState: the game could not be entered in %d passes; the game ends",
+               s.gameEntryRetries);
+    s.gameEntryRetries = 0;
+    ObjectRuntime::throwNew<java_lang_Exception>();
+}
+
 void cGame::applyPendingState() {
     cGame_Statics& s = cGameStatics();
     if (pendingState == NO_PENDING_STATE) return;
@@ -107,23 +127,7 @@ void cGame::applyPendingState() {
         }
         case STATE_GAME:
             if (!enterGameState()) {
-                // An exception from the item definitions ends the game
-                // through the frame's handler; say why first.
-                if (java_lang_Throwable* thrown = ObjectRuntime::pendingException()) {
-                    Class* cause = Object::getClass(thrown);
-                    logMessage("cGame::applyPendingState: the item definitions failed (%s); "
-                               "the game ends",
-                               cause != nullptr && cause->m_name != nullptr ? cause->m_name : "?");
-                    return;
-                }
-                // Without one the entry is tried again, but not for ever.
-                s.gameEntryRetries += 1;
-                if (s.gameEntryRetries < kMaxLoadRetries) return;
-                logMessage("cGame::applyPendingState: the game could not be entered in %d passes; "
-                           "the game ends",
-                           s.gameEntryRetries);
-                s.gameEntryRetries = 0;
-                ObjectRuntime::throwNew<java_lang_Exception>();
+                gameEntryFailed();
                 return;
             }
             s.gameEntryRetries = 0;

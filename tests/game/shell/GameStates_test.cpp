@@ -11,7 +11,9 @@
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Application.h"
 #include "runtime/Array.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/shell/GameStateFixture.h"
+#include "runtime/PendingException.h"
+#include "runtime/lang/java_lang_Exception.h"
 #include "tests/support/RuntimeChecks.h"
 
 namespace {
@@ -22,17 +24,8 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class GameStates : public GameFixture {
+class GameStates : public GameStateFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        logOf([this] {
-            game = makeDirectGame();
-            ASSERT_NE(game, nullptr);
-            paintFrame(game);  // the boot splash; the first load comes next
-        });
-    }
-    cGame_Statics& statics() { return cGameStatics(); }
     // The screen's pixel at (x, y).
     uint16_t pixel(int x, int y) {
         auto* image = static_cast<javax_microedition_lcdui_Image*>(Application::instance()->m_screenImage);
@@ -46,7 +39,6 @@ protected:
         }
         return w;
     }
-    cGame* game = nullptr;
 };
 
 TEST_F(GameStates, TheEntryTable) {
@@ -125,6 +117,9 @@ TEST_F(GameStates, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
         paintFrame(game);
     });
     EXPECT_EQ(game->pendingState, cGame::STATE_SPLASH);
+    // The font byte, and the metric of font number fontPalette (0).
+    EXPECT_EQ(game->fontIndex, 11);
+    EXPECT_EQ(game->fontMetric, 10);
     EXPECT_TRUE(statics().soundBankLoaded);
     EXPECT_EQ(count(log, "already loaded"), 0u) << log;
     EXPECT_EQ(count(log, "going on with the options in memory"), 1u) << log;
@@ -220,6 +215,30 @@ TEST_F(GameStates, ANewGame) {
     EXPECT_EQ(game->player2->unit->cellX, 10);
     EXPECT_EQ(game->player2->unit->cellY, 10);
     EXPECT_EQ(game->drawListIndex->m_length, 150);
+}
+
+TEST_F(GameStates, AFailedGameEntryIsRetriedThenEndsTheGame) {
+    std::string log = logOf([&] {
+        for (int i = 0; i < cGame::kMaxLoadRetries - 1; ++i) {
+            game->gameEntryFailed();
+            ASSERT_EQ(ObjectRuntime::pendingException(), nullptr) << i;
+        }
+        game->gameEntryFailed();
+    });
+    java_lang_Throwable* thrown = ObjectRuntime::pendingException();
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_TRUE(ObjectRuntime::instanceOf(thrown, ClassId::java_lang_Exception));
+    EXPECT_EQ(count(log, "could not be entered in 25 passes"), 1u) << log;
+    ObjectRuntime::clearPendingException();
+    // A failure with its exception: logged with the cause, left pending for
+    // the frame's handler, which ends the game.
+    log = logOf([&] {
+        ObjectRuntime::throwNew<java_lang_Exception>();
+        game->gameEntryFailed();
+    });
+    EXPECT_NE(ObjectRuntime::pendingException(), nullptr);
+    EXPECT_EQ(count(log, "the item definitions failed (java_lang_Exception)"), 1u) << log;
+    ObjectRuntime::clearPendingException();
 }
 
 TEST_F(GameStates, ALevelChangeAppliesAtOnce) {

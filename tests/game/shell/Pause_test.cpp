@@ -4,29 +4,23 @@
 #include "game/world/cGame_Players.h"
 #include "game/world/cGame_Unit.h"
 #include "runtime/Array.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/shell/GameStateFixture.h"
 #include "tests/support/RuntimeChecks.h"
 
 namespace {
 
-class Pause : public GameFixture {
+class Pause : public GameStateFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        logOf([this] {
-            game = makeDirectGame();
-            ASSERT_NE(game, nullptr);
-            game->newGame();
-        });
+        GameStateFixture::SetUp();
+        logOf([this] { game->newGame(); });
         statics().subState = cGame::SUBSTATE_PLAY;
         statics().skipDisabled = true;
         statics().scriptPhase = 2;
         statics().currentMusic = 3;
         statics().resumeMusic = 3;
     }
-    cGame_Statics& statics() { return cGameStatics(); }
     cGame_Unit* unit(int i) { return static_cast<cGame_Unit*>(Array::loadReference(game->units, i)); }
-    cGame* game = nullptr;
 };
 
 TEST_F(Pause, HidingTwiceOpensOneMenu) {
