@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ TEST_F(Boot, BootSplashThenSplashThenMainMenuWithOneSoundThread) {
     EXPECT_LE(session().now(), 12000u);
     EXPECT_EQ(threadCount(), 3);
     EXPECT_EQ(cGameStatics().runState, 0);
+}
+
+TEST_F(Boot, TheSampleFolderIsNeverWrittenOverAnArchive) {
+    const std::string path = sampleArchivePath(m_device.path());
+    SampleDataOptions options;
+    options.toneMilliseconds = 0;
+    ASSERT_TRUE(writeSampleDeviceFolder(m_device.path(), options));
+    ASSERT_TRUE(writeHostFile(path, std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(writeSampleDeviceFolder(m_device.path(), options));
+    EXPECT_EQ(std::filesystem::file_size(path), 3u);
 }
 
 }  // namespace
