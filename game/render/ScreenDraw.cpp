@@ -1,6 +1,5 @@
 #include "game/render/ScreenDraw.h"
 
-#include "game/shell/Unbuilt.h"
 #include "runtime/Log.h"
 #include "runtime/lang/java_lang_System.h"
 
@@ -24,13 +23,14 @@ void paintFramedBox(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, 
     g->drawLine(x + w, y, x + w, y + h - 1);
 }
 
+void reportOutside(std::atomic<bool>& once, const char* what, int32_t i, int32_t size) {
+    if (!once.exchange(true)) logMessage("%s %d outside 0..%d: skipped", what, i, size - 1);
+}
+
 int32_t checkedByte(ByteArray* table, int32_t i, const char* what) {
     if (table != nullptr && i >= 0 && i < table->m_length) return table->data()[i];
-    static std::atomic<bool> logged{false};
-    if (!logged.exchange(true)) {
-        logMessage("%s: index %d outside its table of %d; the row is skipped", what, i,
-                   table != nullptr ? table->m_length : 0);
-    }
+    static std::atomic<bool> once{false};
+    reportOutside(once, what, i, table != nullptr ? table->m_length : 0);
     return -1;
 }
 

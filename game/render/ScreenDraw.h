@@ -2,6 +2,7 @@
 // sizes, the framed box, touch tests and table reads that check their index.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "game/render/ASprite.h"
@@ -57,8 +58,10 @@ void drawLabel(javax_microedition_lcdui_Graphics* g, ASprite* font, String* text
 // The framed box of the dialogs: black body, grey outline, teal edges.
 void paintFramedBox(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t w,
                     int32_t h);
-// A byte of a table, or -1 (logged once per table and index kind) when i is
-// outside it.
+// Logs, the first time only for each flag, that index i of what lies
+// outside 0..size-1 and is skipped.
+void reportOutside(std::atomic<bool>& once, const char* what, int32_t i, int32_t size);
+// A byte of a table, or -1 (logged once) when i is outside it.
 int32_t checkedByte(ByteArray* table, int32_t i, const char* what);
 // The blink phase of armed buttons: bit 9 of the tick count.
 bool blinkPhase();

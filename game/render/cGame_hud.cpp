@@ -20,9 +20,10 @@ int32_t iconNumberOf(cGame_Players* player, int32_t slot) {
 void cGame::paintInventoryIcon(Graphics* g, int32_t slot, int32_t x, int32_t y) {
     ASprite* icons = spriteOf(cGameStatics().hudSprites, 1);
     const int32_t icon = iconNumberOf(activePlayer, slot);
-    if (icon < 0 || icon + 1 >= (icons != nullptr ? icons->getFrameCount() : 0)) {
-        // An icon outside the sprite: the picture is skipped, once logged.
-        checkedByte(nullptr, slot, "item icon");
+    const int32_t frames = icons != nullptr ? icons->getFrameCount() : 0;
+    if (icon < 0 || icon + 1 >= frames) {
+        static std::atomic<bool> once{false};
+        reportOutside(once, "item icon frame", icon + 1, frames);
         return;
     }
     paintFrame(icons, g, 0, x + 2, y + 1);

@@ -3,6 +3,7 @@
 #include "game/render/ITouch.h"
 #include "runtime/Log.h"
 #include "runtime/PendingException.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tests/game/render/ScreenFixture.h"
 
 namespace screens {
@@ -70,6 +71,36 @@ TEST_F(MessageBox, PortraitsBySpeaker) {
             EXPECT_EQ(at, 0);
         }
     }
+}
+
+TEST_F(MessageBox, FullScreenTextAndItsPromptDuringTheFirstScript) {
+    cGame_Statics& s = cGameStatics();
+    s.scriptId = 0;
+    s.scriptPhase = 1;
+    game->scriptStep = 0;
+    setText(0, "press");
+    // The prompt shows in the second half of each second.
+    m_clock->advance(static_cast<uint32_t>(1600 - m_clock->now() % 1000));
+    game->openMessageBox(3, 0, text("Long ago"), 0);
+    paint();
+    EXPECT_EQ(pixel(6, 700), 0) << "the frame is covered";
+    EXPECT_EQ(game->messageValue, 800 - 60 - 12);
+    EXPECT_EQ(zone(1003), (std::vector<int>{0, 0, 480, 800}));
+    game->scriptStep = 2;
+    paint();
+    EXPECT_EQ(game->messageValue, 800 - 20 - 12);
+}
+
+TEST_F(MessageBox, AnIconOutsideTheSpriteIsSkipped) {
+    // Item 11 would need frame 12 of the 12-frame icon sprite.
+    installItems(12, {{0, 1}});
+    clearScreen();
+    const std::string log = logOf([&] { game->paintInventoryIcon(screen(), 11, 100, 100); });
+    EXPECT_EQ(pixel(110, 110), 0);
+    EXPECT_EQ(ObjectRuntime::pendingException(), nullptr);
+    game->paintInventoryIcon(screen(), 3, 100, 100);
+    EXPECT_EQ(pixel(110, 110), framePixel(kItemIconBank, 4));
+    EXPECT_NE(log.find("item icon frame 12 outside 0..11"), std::string::npos) << log;
 }
 
 TEST_F(MessageBox, FastForwardKeepsOnlyTheItemMessage) {
