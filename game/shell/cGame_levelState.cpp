@@ -81,13 +81,7 @@ int32_t cGame::saveLevelState(bool temporary) {
             for (int32_t i = 1; i < kUnitRecordBytes; ++i) out.put(0);
             continue;
         }
-        out.put(u->type);
-        out.put(u->cellX);
-        out.put(u->cellY);
-        out.put(u->direction);
-        out.put(u->action);
-        out.put(u->queuedAction);
-        out.put(u->hp);
+        SaveLayout::putUnit(out, u);
     }
     const int32_t objects = levelObjectCount();
     for (int32_t i = 0; i < objects; ++i) {

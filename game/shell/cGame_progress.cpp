@@ -58,14 +58,7 @@ bool progressFits(int32_t k1, int32_t k2) {
 }
 
 void putCharacter(BufferCursor& out, cGame_Players* p) {
-    cGame_Unit* u = p->unit;
-    out.put(u->type);
-    out.put(u->cellX);
-    out.put(u->cellY);
-    out.put(u->direction);
-    out.put(u->action);
-    out.put(u->queuedAction);
-    out.put(u->hp);
+    SaveLayout::putUnit(out, p->unit);
     out.put(p->selectedItem);
     out.put(p->ownedItemCount);
     out.put(p->weapon);

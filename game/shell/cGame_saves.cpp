@@ -6,6 +6,7 @@
 #include "game/render/IDefines.h"
 #include "game/shell/cGame.h"
 #include "game/shell/cGame_saves.h"
+#include "game/world/cGame_Unit.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
 #include "runtime/Array.h"
@@ -178,6 +179,16 @@ int8_t* BufferCursor::at(int32_t i) {
         return nullptr;
     }
     return m_buffer->data() + i;
+}
+
+void putUnit(BufferCursor& out, cGame_Unit* u) {
+    out.put(u->type);
+    out.put(u->cellX);
+    out.put(u->cellY);
+    out.put(u->direction);
+    out.put(u->action);
+    out.put(u->queuedAction);
+    out.put(u->hp);
 }
 
 }  // namespace SaveLayout

@@ -9,6 +9,7 @@ class ByteArray;
 class ObjectArray;
 class String;
 class cGame;
+class cGame_Unit;
 
 // The store name as text for the log.
 std::string g_SaveStoreName(String* name);
@@ -54,5 +55,9 @@ private:
     ByteArray* m_buffer;
     int32_t m_at;
 };
+
+// A unit's seven stored bytes, as the level state and the progress record
+// both keep them: type, cell x, cell y, direction, action, queued action, hp.
+void putUnit(BufferCursor& out, cGame_Unit* u);
 
 }  // namespace SaveLayout

@@ -43,6 +43,11 @@ javax_microedition_lcdui_Graphics* GameFixture::screen() {
 
 void GameFixture::paintFrame(cGame* game) { game->paint(screen()); }
 
+void GameFixture::settleDirectGame(cGame* game) {
+    paintFrame(game);
+    cGameStatics().currentState = 4;
+}
+
 bool GameFixture::stepFrame(int n) {
     bool stepped = true;
     GameClock& clock = *m_clock;

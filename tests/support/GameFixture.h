@@ -36,6 +36,10 @@ protected:
     template <class Game = cGame>
     Game* makeDirectGame();
     void paintFrame(cGame* game);
+    // Paints the first portrait frame (its hide and show), then leaves the
+    // first load, which clears the masks and sets the clocks each pass, for
+    // a state without work of its own.
+    void settleDirectGame(cGame* game);
 
     // Threaded mode: advances the clock to the game thread's next wake and
     // returns once the thread sleeps again, n times. The test thread waits

@@ -133,6 +133,30 @@ inline void place(cGame_Players* p, int32_t type, int32_t x, int32_t y) {
     u->corpseTimer = 2500;
 }
 
+// The seven unit bytes a progress character and a level-state unit record
+// share, from the unit and to it.
+template <class Record>
+void copyUnitBytes(Record& to, const cGame_Unit* u) {
+    to.type = u->type;
+    to.cellX = u->cellX;
+    to.cellY = u->cellY;
+    to.direction = u->direction;
+    to.action = u->action;
+    to.queuedAction = u->queuedAction;
+    to.hp = u->hp;
+}
+
+template <class Record>
+void applyUnitBytes(cGame_Unit* u, const Record& from) {
+    u->type = from.type;
+    u->cellX = from.cellX;
+    u->cellY = from.cellY;
+    u->direction = from.direction;
+    u->action = from.action;
+    u->queuedAction = from.queuedAction;
+    u->hp = from.hp;
+}
+
 // The game's state that the progress record names, both ways. Item counts
 // are the game's; the character values go to the characters' units.
 inline void applyProgress(cGame* game, const SaveRecord::Progress& p) {
@@ -148,14 +172,7 @@ inline void applyProgress(cGame* game, const SaveRecord::Progress& p) {
     for (int c = 0; c < 2; ++c) {
         const SaveRecord::Character& from = p.characters[c];
         cGame_Players* to = players[c];
-        cGame_Unit* u = to->unit;
-        u->type = from.type;
-        u->cellX = from.cellX;
-        u->cellY = from.cellY;
-        u->direction = from.direction;
-        u->action = from.action;
-        u->queuedAction = from.queuedAction;
-        u->hp = from.hp;
+        applyUnitBytes(to->unit, from);
         to->selectedItem = from.selectedItem;
         to->ownedItemCount = from.ownedItemCount;
         to->weapon = from.weapon;
@@ -185,14 +202,7 @@ inline SaveRecord::Progress progressOf(cGame* game) {
     for (int c = 0; c < 2; ++c) {
         SaveRecord::Character& to = p.characters[c];
         cGame_Players* from = players[c];
-        cGame_Unit* u = from->unit;
-        to.type = u->type;
-        to.cellX = u->cellX;
-        to.cellY = u->cellY;
-        to.direction = u->direction;
-        to.action = u->action;
-        to.queuedAction = u->queuedAction;
-        to.hp = u->hp;
+        copyUnitBytes(to, from->unit);
         to.selectedItem = from->selectedItem;
         to.ownedItemCount = from->ownedItemCount;
         to.weapon = from->weapon;
@@ -250,13 +260,7 @@ inline SaveRecord::LevelState levelStateOf(cGame* game) {
         cGame_Unit* u = unitAt(game, slot);
         SaveRecord::UnitRecord& r = st.units[slot - 2];
         r.inPlay = u->active && !(u->hp <= 0 && u->corpseTimer < 2500);
-        r.type = u->type;
-        r.cellX = u->cellX;
-        r.cellY = u->cellY;
-        r.direction = u->direction;
-        r.action = u->action;
-        r.queuedAction = u->queuedAction;
-        r.hp = u->hp;
+        copyUnitBytes(r, u);
     }
     for (int32_t i = 0; i < game->gameObjectCount; ++i) {
         cGame_GameObject* o = objectAt(game, i);

@@ -27,10 +27,7 @@ protected:
         GameFixture::SetUp();
         game = makeDirectGame();
         ASSERT_NE(game, nullptr);
-        paintFrame(game);  // the first portrait frame's hide and show
-        // Out of the first load (which clears the masks and sets the clocks
-        // each pass) into a state without work of its own.
-        cGameStatics().currentState = 4;
+        settleDirectGame(game);
     }
     cGame_Statics& statics() { return cGameStatics(); }
     cGame* game = nullptr;

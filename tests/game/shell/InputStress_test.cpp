@@ -76,8 +76,7 @@ protected:
     std::string run(RefillingGame* g, bool clearing, int (&presses)[10]) {
         g_application->m_currentDisplayable = g;
         javax_microedition_lcdui_Graphics* graphics = screen();
-        paintFrame(g);  // the first portrait frame's hide and show
-        statics().currentState = 4;  // out of the first load, which clears the masks
+        settleDirectGame(g);
         g->clearing = clearing;
         statics().touchMoveEnabled = true;
         statics().subState = cGame::SUBSTATE_PLAY;

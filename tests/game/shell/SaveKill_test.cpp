@@ -3,11 +3,8 @@
 // the two games'.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +16,7 @@
 #include "platform/host/PlatformLayer.h"
 #include "platform/storage/ManagedText.h"
 #include "runtime/ApplicationImpl.h"
+#include "tests/support/KillAtRandom.h"
 #include "tests/support/SaveRecord.h"
 #include "tests/support/SaveRecordWorld.h"
 #include "tests/support/StorageFixture.h"
@@ -58,10 +56,8 @@ void enterLevelOfGame(cGame* game, int g) {
     for (int32_t slot = 2; slot < cGame::kUnitSlots; ++slot) {
         const SaveRecord::UnitRecord& r = st.units[slot - 2];
         cGame_Unit* u = putUnit(game, slot, r.type, r.cellX, r.cellY, r.hp);
+        applyUnitBytes(u, r);
         u->active = r.inPlay;
-        u->direction = r.direction;
-        u->action = r.action;
-        u->queuedAction = r.queuedAction;
     }
     for (int32_t i = 0; i < game->gameObjectCount; ++i) {
         objectAt(game, i)->isOn = st.objectOn[i];
@@ -164,29 +160,8 @@ TEST_F(SaveKill, KilledSavesLeaveEveryRecordWholeAndOneGames) {
     int mixedSaves = 0;
     for (int kill = 0; kill < 200; ++kill) {
         const int g = kill % 2;
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            saver(ready[1], g);
-        }
-        close(ready[1]);
-        char signal[2] = {};
-        ASSERT_EQ(read(ready[0], &signal[0], 1), 1) << "the saver did not start, kill " << kill;
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_EQ(read(ready[0], &signal[1], 1), 1) << "the saver did not save, kill " << kill;
-        const auto oneSave = std::chrono::steady_clock::now() - started;
-        close(ready[0]);
-        // Somewhere within the next two games' saves.
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count();
-        std::uniform_int_distribution<long> delay(0, 2 * micros + 1);
-        usleep(static_cast<useconds_t>(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << status;
+        ASSERT_TRUE(KillAtRandom::killWithinTwoUnits(random, [g](int notify) { saver(notify, g); }))
+            << "kill " << kill;
         for (const auto& entry : std::filesystem::directory_iterator(m_device->path() + "/" + kFolder)) {
             if (entry.path().extension() == ".tmp") {
                 ++killedMidWrite;

@@ -2,11 +2,8 @@
 // holding the old record or the new one, whole.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -19,6 +16,7 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
+#include "tests/support/KillAtRandom.h"
 #include "tests/support/StorageFixture.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -81,29 +79,10 @@ TEST_F(RecordStoreCrash, KilledWritesLeaveTheOldOrTheNewRecordWhole) {
     std::mt19937 random(12345);
     int killedMidWrite = 0;
     for (int kill = 0; kill < 200; ++kill) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            writer(ready[1], generation + 1);
-        }
-        close(ready[1]);
-        char signal[2] = {};
-        ASSERT_EQ(read(ready[0], &signal[0], 1), 1);
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_EQ(read(ready[0], &signal[1], 1), 1);
-        const auto oneWrite = std::chrono::steady_clock::now() - started;
-        close(ready[0]);
-        // Somewhere within the next two writes.
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(oneWrite).count();
-        std::uniform_int_distribution<long> delay(0, 2 * micros + 1);
-        usleep(static_cast<useconds_t>(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        const uint32_t first = generation + 1;
+        ASSERT_TRUE(
+            KillAtRandom::killWithinTwoUnits(random, [first](int notify) { writer(notify, first); }))
+            << "kill " << kill;
         const std::string folder = m_device.path() + "/" + kFolder;
         if (std::filesystem::exists(folder + "/rms_save.dat_1.dat.tmp") ||
             std::filesystem::exists(folder + "/rms_save.dat.tmp")) {
