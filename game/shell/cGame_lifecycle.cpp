@@ -320,6 +320,7 @@ void cGame::staticInit(StaticClass*) {
     s.spriteBankF = ObjectRuntime::newObjectArray(nullptr, 4);
     s.fonts = ObjectRuntime::newObjectArray(nullptr, 2);
     s.uiSprites = ObjectRuntime::newObjectArray(nullptr, 3);
+    s.textEncoding = ObjectRuntime::stringLiteral(56);
 }
 
 void cGame::clearKeyMasks() {

@@ -12,7 +12,8 @@
 
 LiteralPoolBuilder GameFixture::gamePool() {
     LiteralPoolBuilder pool = storePool();
-    pool.set(60, u"promo_visited")
+    pool.set(56, u"UTF-8")
+        .set(60, u"promo_visited")
         .set(76, u"1.")
         .set(78, u"list0")
         .set(79, u"list1")

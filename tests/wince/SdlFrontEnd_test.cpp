@@ -10,9 +10,10 @@
 
 // SDL's video start-up loads graphics libraries (EGL, the driver's) and
 // unloads them again; what they keep for the process cannot be named then,
-// so leak checks are off for this program alone.
-extern "C" const char* __lsan_default_options() {
-    return "detect_leaks=0";
+// so leak checks are off for this program alone. This hook holds whatever
+// ASAN_OPTIONS says, where a default option would lose to detect_leaks=1.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
 }
 
 namespace {

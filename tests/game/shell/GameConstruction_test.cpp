@@ -11,6 +11,7 @@
 #include "game/shell/cGame.h"
 #include "game/world/cGame_Players.h"
 #include "game/world/cGame_Unit.h"
+#include "tests/support/StringLiteralsFixture.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/StringBuffer.h"
@@ -68,6 +69,7 @@ TEST_F(GameConstruction, ClassInitialiserValues) {
         EXPECT_EQ(v, -1);
     }
     EXPECT_TRUE(s.redrawHud);
+    EXPECT_EQ(textOf(s.textEncoding), "UTF-8");
     EXPECT_EQ(s.visualRandom, nullptr);
     auto* equipment = static_cast<IntArray*>(s.equipmentSlots);
     ASSERT_NE(equipment, nullptr);
