@@ -77,8 +77,10 @@ void cGame::paintConfirmBox() {
 
 void cGame::updateConfirmBox() {
     cGame_Statics& s = cGameStatics();
-    if (s.touchedZone != nullptr && !s.longPressArmed) {
-        s.confirmAnswer = touchedId() - 10;
+    // Only the two button zones give an answer.
+    const int32_t zone = touchedId();
+    if ((zone == 10 || zone == 11) && !s.longPressArmed) {
+        s.confirmAnswer = zone - 10;
         if (s.touchReleased) {
             s.touchReleased = false;
             s.touchedZone = nullptr;
