@@ -16,6 +16,7 @@
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_OutOfMemoryError.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "wince/VirtualDevice.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ void ApplicationImpl::shutdownRuntime() {
         mainThread = m_threadTable[0].m_thread;
         for (ThreadSlot& slot : m_threadTable) slot = ThreadSlot{};
         ++m_runGeneration;
+        // Their threads never run again, so they stay blocked on their clock.
+        m_worldWaiters.clear();
     }
     free(mainThread);
     free(m_outOfMemoryError);
@@ -235,8 +238,7 @@ ThreadSlot* ApplicationImpl::beginThread(int index) {
     t_currentSlot = slot;
     void* top = stackTopOfThisThread();
     std::unique_lock lock(m_parkLock);
-    const uint32_t run = m_runGeneration;
-    m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(std::this_thread::get_id()); });
+    waitForWorld(lock, m_runGeneration);
     slot->m_stackTop = top;
     slot->m_parked = 0;
     return slot;
@@ -251,7 +253,7 @@ void ApplicationImpl::endThread(ThreadSlot* slot) {
         slot->m_thread->m_collectable = 1;
         handle = slot->m_handle;
         *slot = ThreadSlot{};
-        m_parkChanged.notify_all();
+        parkChanged();
     }
     t_currentSlot = nullptr;
     if (handle != nullptr) CloseHandle(handle);
@@ -261,7 +263,7 @@ void ApplicationImpl::releaseThread(int index) {
     CriticalSectionLock tableLock(m_threadTableLock);
     std::lock_guard lock(m_parkLock);
     m_threadTable[index] = ThreadSlot{};
-    m_parkChanged.notify_all();
+    parkChanged();
 }
 
 // --- Stopping the world -----------------------------------------------------
@@ -294,10 +296,9 @@ __attribute__((noinline)) void ApplicationImpl::suspendOtherThreads() {
         if (countAsParked) {
             self->m_savedStackPointer = stackPointer();
             self->m_parked = 1;
-            m_parkChanged.notify_all();
+            parkChanged();
         }
-        const uint32_t run = m_runGeneration;
-        m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(me); });
+        waitForWorld(lock, m_runGeneration);
         if (countAsParked) {
             self->m_parked = 0;
             self->m_savedStackPointer = nullptr;
@@ -306,7 +307,27 @@ __attribute__((noinline)) void ApplicationImpl::suspendOtherThreads() {
     m_collectionPending = 1;
     m_stopper = me;
     m_stopDepth = 1;
+    if (othersParked(self)) return;
+    m_stopperWaiting = true;
+    m_stopperSlot = self;
+    m_stopperThreadId = static_cast<uint32_t>(GetCurrentThreadId());
+    m_stopperClock = &wince::VirtualDevice::instance().clock();
+    m_stopperClock->setBlocked(m_stopperThreadId, true);
     m_parkChanged.wait(lock, [&] { return othersParked(self); });
+    endStopperWait();
+}
+
+void ApplicationImpl::parkChanged() {
+    // Told before the last parker can sleep on the clock, so that the clock
+    // never sees the whole program asleep while the stopper is about to run.
+    if (m_stopperWaiting && othersParked(m_stopperSlot)) endStopperWait();
+    m_parkChanged.notify_all();
+}
+
+void ApplicationImpl::endStopperWait() {
+    if (!m_stopperWaiting) return;
+    m_stopperWaiting = false;
+    m_stopperClock->setBlocked(m_stopperThreadId, false);
 }
 
 void ApplicationImpl::resumeOtherThreads() {
@@ -315,7 +336,35 @@ void ApplicationImpl::resumeOtherThreads() {
     if (--m_stopDepth > 0) return;
     m_collectionPending = 0;
     m_stopper = {};
+    // Before any of them can run: they count as running from here on.
+    std::erase_if(m_worldWaiters, [this](const WorldWaiter& waiter) {
+        if (waiter.m_run != m_runGeneration) return false;
+        waiter.m_clock->setBlocked(waiter.m_threadId, false);
+        return true;
+    });
     m_parkChanged.notify_all();
+}
+
+void ApplicationImpl::waitForWorld(std::unique_lock<std::mutex>& lock, uint32_t run) {
+    const std::thread::id me = std::this_thread::get_id();
+    const auto runs = [&] { return run == m_runGeneration && mayRun(me); };
+    if (runs()) return;
+    if (run != m_runGeneration) {
+        // Stopped by an earlier shut-down for good: no clock of a later run
+        // waits for it.
+        m_parkChanged.wait(lock, runs);
+        return;
+    }
+    const uint32_t threadId = static_cast<uint32_t>(GetCurrentThreadId());
+    wince::TickSource* clock = &wince::VirtualDevice::instance().clock();
+    clock->setBlocked(threadId, true);
+    m_worldWaiters.push_back(WorldWaiter{threadId, run, clock});
+    m_parkChanged.wait(lock, runs);
+    std::erase_if(m_worldWaiters, [threadId](const WorldWaiter& waiter) {
+        if (waiter.m_threadId != threadId) return false;
+        waiter.m_clock->setBlocked(threadId, false);
+        return true;
+    });
 }
 
 bool ApplicationImpl::isCollectionPending() {
@@ -328,7 +377,7 @@ void ApplicationImpl::park(ThreadSlot* slot, void* stackPointer) {
     t_parkedInRun = m_runGeneration;
     slot->m_savedStackPointer = stackPointer;
     slot->m_parked = 1;
-    m_parkChanged.notify_all();
+    parkChanged();
 }
 
 void ApplicationImpl::unpark(ThreadSlot* slot) {
@@ -336,8 +385,7 @@ void ApplicationImpl::unpark(ThreadSlot* slot) {
     // A thread the shut-down stopped never runs again, not even when a later
     // run of the host (tests) starts the world anew: it parked in an earlier
     // run.
-    const uint32_t run = t_parkedInRun;
-    m_parkChanged.wait(lock, [&] { return run == m_runGeneration && mayRun(std::this_thread::get_id()); });
+    waitForWorld(lock, t_parkedInRun);
     slot->m_parked = 0;
     slot->m_savedStackPointer = nullptr;
 }

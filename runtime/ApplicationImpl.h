@@ -8,8 +8,13 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "wince/WinCE.h"
+
+namespace wince {
+class TickSource;
+}
 
 class Application;
 class Object;
@@ -186,6 +191,12 @@ private:
     void unpark(ThreadSlot* slot);
     bool othersParked(const ThreadSlot* self) const;
     bool mayRun(std::thread::id self) const;
+    // Under m_parkLock, whenever a thread parks or leaves the table.
+    void parkChanged();
+    void endStopperWait();
+    // Waits (m_parkLock held) until the world of run runs again for the
+    // calling thread, the clock told that the thread waits for others.
+    void waitForWorld(std::unique_lock<std::mutex>& lock, uint32_t run);
 
     // The park handshake: threads publish their state and the collector waits
     // for it here; the collector's restart wakes them.
@@ -193,6 +204,19 @@ private:
     std::condition_variable m_parkChanged;
     std::thread::id m_stopper;
     int m_stopDepth = 0;
+    // Set while the stopper waits for the others to park, with the clock
+    // told so (a clock stepped by hand need not wait for it to sleep).
+    bool m_stopperWaiting = false;
+    const ThreadSlot* m_stopperSlot = nullptr;
+    uint32_t m_stopperThreadId = 0;
+    wince::TickSource* m_stopperClock = nullptr;
+    // Threads in waitForWorld, released on the clock by the restart.
+    struct WorldWaiter {
+        uint32_t m_threadId;
+        uint32_t m_run;
+        wince::TickSource* m_clock;
+    };
+    std::vector<WorldWaiter> m_worldWaiters;
     // Moves on at each shut-down of the runtime; under m_parkLock.
     uint32_t m_runGeneration = 0;
     bool m_threadTableLockMade = false;

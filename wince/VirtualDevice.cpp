@@ -63,11 +63,11 @@ void ManualClock::sleep(uint32_t milliseconds) {
     const uint64_t deadline = m_elapsed + milliseconds;
     auto entry = m_deadlines.insert(deadline);
     ++m_sleepers;
-    m_changed.notify_all();
+    m_settleChanged.notify_all();
     m_changed.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
     m_deadlines.erase(entry);
     --m_sleepers;
-    m_changed.notify_all();
+    m_settleChanged.notify_all();
 }
 
 void ManualClock::setWoken(uint32_t threadId, bool woken) {
@@ -76,24 +76,35 @@ void ManualClock::setWoken(uint32_t threadId, bool woken) {
     m_changed.notify_all();
 }
 
+void ManualClock::setBlocked(uint32_t threadId, bool blocked) {
+    std::lock_guard lock(m_mutex);
+    if (blocked) {
+        m_blocked.insert(threadId);
+    } else if (auto it = m_blocked.find(threadId); it != m_blocked.end()) {
+        m_blocked.erase(it);
+    }
+    m_settleChanged.notify_all();
+}
+
 void ManualClock::advance(uint32_t milliseconds) {
     std::lock_guard lock(m_mutex);
     m_now += milliseconds;
     m_elapsed += milliseconds;
     m_changed.notify_all();
+    m_settleChanged.notify_all();
 }
 
 void ManualClock::poke() {
     std::lock_guard lock(m_mutex);
-    m_changed.notify_all();
+    m_settleChanged.notify_all();
 }
 
 bool ManualClock::settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return m_settleChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
         if (stop && stop()) return true;
         const auto ahead = std::distance(m_deadlines.upper_bound(m_elapsed), m_deadlines.end());
-        return ahead >= count;
+        return ahead + static_cast<std::ptrdiff_t>(m_blocked.size()) >= count;
     });
 }
 

@@ -21,6 +21,9 @@ public:
     // at once, the one it is in included: shut-down wakes a thread it is
     // about to wait for, so that the wait does not depend on the clock.
     virtual void setWoken(uint32_t threadId, bool woken) = 0;
+    // While set for a thread, it waits for other threads of the program, not
+    // for the clock; whoever ends the wait clears it first.
+    virtual void setBlocked(uint32_t /*threadId*/, bool /*blocked*/) {}
 };
 
 // The woken threads of a clock, kept under the clock's own lock.
@@ -55,12 +58,14 @@ public:
     uint32_t now() override;
     void sleep(uint32_t milliseconds) override;
     void setWoken(uint32_t threadId, bool woken) override;
+    void setBlocked(uint32_t threadId, bool blocked) override;
     void advance(uint32_t milliseconds);
     // Number of threads currently blocked in sleep.
     int sleepers();
     // Waits (in real time, at most timeoutMs) until at least count threads
-    // sleep towards a deadline still ahead of the clock, so that an advance
-    // is seen by every sleeper before the next one; also ends when stop()
+    // sleep towards a deadline still ahead of the clock or wait for others
+    // (setBlocked), so that an advance is seen by every sleeper before the
+    // next one; also ends when stop()
     // holds (checked whenever the clock changes or is poked). False on the
     // timeout.
     bool settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop = nullptr);
@@ -69,13 +74,17 @@ public:
 
 private:
     std::mutex m_mutex;
+    // Sleepers wait on m_changed, settle on m_settleChanged: a sleeper's
+    // coming and going wakes only settle.
     std::condition_variable m_changed;
+    std::condition_variable m_settleChanged;
     uint32_t m_now;
     int m_sleepers = 0;
     // Deadlines of the sleepers, as ticks since the clock's start.
     std::multiset<uint64_t> m_deadlines;
     uint64_t m_elapsed = 0;
     WokenThreads m_woken;
+    std::multiset<uint32_t> m_blocked;
 };
 
 // What a front end does on the main thread inside the message pump (turn its

@@ -322,6 +322,30 @@ TEST_F(ObjectManagerTest, LocalOfASleepingThreadKeepsItsObjectUntilItIsGone) {
     ASSERT_TRUE(joinManagedThread(thread));
 }
 
+TEST_F(ObjectManagerTest, ACollectorWaitingForASleeperCountsAsSettledOnTheClock) {
+    // This thread sleeps on a clock stepped by hand outside a parked region,
+    // so a collection on another thread waits for it: a driver stepping the
+    // clock must see the whole program settled, not wait for the collector.
+    wince::ScopedManualClock clock(0);
+    std::atomic<bool> collected{false};
+    std::function<void()> body = [&] {
+        manager()->gc(ObjectManager::kCollectNow);
+        collected = true;
+    };
+    bool settled = false;
+    std::thread driver([&] {
+        settled = clock->settle(2, 10000);
+        clock->advance(10);
+    });
+    java_lang_Thread* thread = startManagedThread(body);
+    ASSERT_NE(thread, nullptr);
+    Sleep(10);
+    driver.join();
+    EXPECT_TRUE(settled);
+    ApplicationImpl::parked([&] { EXPECT_TRUE(waitUntil([&] { return collected.load(); })); });
+    ASSERT_TRUE(joinManagedThread(thread));
+}
+
 #if defined(__x86_64__)
 // The only reference lives in a callee-saved register across the request.
 __attribute__((noinline)) int32_t collectHoldingOnlyARegister(ObjectManager* manager) {

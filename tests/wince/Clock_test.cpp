@@ -27,6 +27,23 @@ TEST(Clock, ManualClockDrivesTickCountAndSleep) {
     EXPECT_EQ(GetTickCount(), 1100u);
 }
 
+TEST(Clock, SettleCountsSleepersAheadAndThreadsWaitingForOthers) {
+    wince::ScopedManualClock clock(0);
+    std::thread sleeper([] { Sleep(10); });
+    ASSERT_TRUE(clock->settle(1, 10000));
+    // A thread waiting for another, not for the clock, is as settled as a
+    // sleeper; without the mark, settle times out.
+    EXPECT_FALSE(clock->settle(2, 0));
+    clock->setBlocked(7, true);
+    EXPECT_TRUE(clock->settle(2, 10000));
+    clock->setBlocked(7, false);
+    EXPECT_FALSE(clock->settle(2, 0));
+    clock->advance(10);
+    sleeper.join();
+    // A sleeper whose deadline the clock has reached no longer counts.
+    EXPECT_FALSE(clock->settle(1, 0));
+}
+
 TEST(Clock, TickCountWrapsAsUnsigned) {
     wince::ScopedManualClock clock(0xFFFFFFF0u);
     clock->advance(0x20);
