@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/render/RenderLayer.h"
+#include "game/scripts/KVXCode_Statics.h"
 #include "game/shell/cGame.h"
 #include "platform/host/PlatformLayer.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -21,6 +22,8 @@ public:
         registerPlatformLayer();
         registerRenderStatics();
         StaticClass::registerGroup(cGame::kStaticGroup);
+        // A cGame made here hands itself to the script classes' statics.
+        StaticClass::registerGroup(kKVXCodeStaticGroup);
         m_impl.startRuntime();
         screen = javax_microedition_lcdui_Image::createImage(480, 800);
         g = screen->getGraphics();
