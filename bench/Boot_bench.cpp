@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "bench/RatioToBaseline.h"
+#include "bench/RenderWorld.h"
 #include "game/render/ASprite.h"
 #include "game/render/RenderLayer.h"
 #include "game/shell/cGame.h"
@@ -86,22 +87,14 @@ void BM_BootToMainMenu(benchmark::State& state) {
 BENCHMARK(BM_BootToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A started runtime with a screen and a body font in cGame::fonts[0].
-class TextWorld {
+class TextWorld : public RenderWorld {
 public:
     TextWorld() {
-        registerPlatformLayer();
-        registerRenderStatics();
-        StaticClass::registerGroup(cGame::kStaticGroup);
-        m_impl.startRuntime();
-        screen = javax_microedition_lcdui_Image::createImage(480, 800);
-        g = screen->getGraphics();
         FontBuilder f;
         f.glyphs(u"abcdefghijklmnopqrstuvwxyz", {7, 6, 10});
         f.glyph(u' ', {4, 0, 0});
         const std::vector<uint8_t> bytes = f.sprite();
-        ByteArray* data = ObjectRuntime::newByteArray(static_cast<int32_t>(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->data()));
-        font = cGame::loadSpriteFromBytes(data, false, false);
+        font = cGame::loadSpriteFromBytes(byteArrayOf(bytes), false, false);
         const std::vector<int16_t> map = f.charMapTable();
         ShortArray* table = ObjectRuntime::newShortArray(static_cast<int32_t>(map.size()));
         std::copy(map.begin(), map.end(), table->data());
@@ -110,14 +103,8 @@ public:
         Array::storeReference(fonts, 0, font);
         cGameStatics().fonts = fonts;
     }
-    ~TextWorld() { m_impl.shutdownRuntime(); }
-    javax_microedition_lcdui_Image* screen;
-    javax_microedition_lcdui_Graphics* g;
     ASprite* font = nullptr;
     ObjectArray* fonts = nullptr;
-
-private:
-    ApplicationImpl m_impl;
 };
 
 void BM_TextBoxOfTenLines(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/GameFolder.h"
 #include "bench/RatioToBaseline.h"
 #include "game/shell/GameLayer.h"
 #include "game/shell/TivroKOVA.h"
@@ -12,7 +13,6 @@
 #include "platform/host/PlatformLayer.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -23,11 +23,7 @@ namespace {
 class InputDevice {
 public:
     InputDevice() {
-        const std::string folder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";
-        m_root.makeFolder(folder);
-        ArchiveBuilder()
-            .add(u"constants.bin", LiteralPoolBuilder().build())
-            .writeTo(m_root.path() + "/" + folder + "/data.bar");
+        writeGameFolder(m_root, LiteralPoolBuilder());
         registerPlatformLayer();
         registerGameLayer();
         m_impl.startRuntime();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "bench/GameFolder.h"
 #include "bench/RatioToBaseline.h"
 #include "game/render/IDefines.h"
 #include "game/shell/GameLayer.h"
@@ -12,7 +13,6 @@
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
 #include "runtime/ApplicationImpl.h"
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/SaveRecordWorld.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -26,14 +26,11 @@ using Store = javax_microedition_rms_RecordStore;
 class SaveDevice {
 public:
     SaveDevice() {
-        const std::string folder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";
-        m_root.makeFolder(folder);
         LiteralPoolBuilder pool;
         pool.set(9, u"").set(91, u"full").set(92, u"\\").set(93, u"rms_").set(94, u".dat");
         pool.set(95, u"store").set(96, u"_");
         SaveRecordWorld::addSaveLiterals(pool);
-        ArchiveBuilder().add(u"constants.bin", pool.build()).writeTo(m_root.path() + "/" + folder +
-                                                                     "/data.bar");
+        writeGameFolder(m_root, pool);
         registerPlatformLayer();
         registerGameLayer();
         IDefines::registerStatics();  // the level store names

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "bench/GameFolder.h"
 #include "bench/RatioToBaseline.h"
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/GameLayer.h"
@@ -14,7 +15,6 @@
 #include "platform/media/SoundPlayerNull.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/TempDeviceRoot.h"
 
@@ -28,12 +28,9 @@ using Q = QXLibPlayer;
 class SoundDevice {
 public:
     SoundDevice() {
-        const std::string folder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";
-        m_root.makeFolder(folder);
         LiteralPoolBuilder pool;
         pool.set(9, u"").set(81, u"VolumeControl").set(203, u"");
-        ArchiveBuilder().add(u"constants.bin", pool.build()).writeTo(m_root.path() + "/" + folder +
-                                                                     "/data.bar");
+        writeGameFolder(m_root, pool);
         registerPlatformLayer();
         registerGameLayer();
         m_impl.startRuntime();

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/RenderWorld.h"
 #include "game/render/ASprite.h"
 #include "game/render/RenderLayer.h"
 #include "game/shell/cGame.h"
@@ -25,30 +26,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class SpriteWorld {
+class SpriteWorld : public RenderWorld {
 public:
-    SpriteWorld() {
-        registerPlatformLayer();
-        registerRenderStatics();
-        StaticClass::registerGroup(cGame::kStaticGroup);
-        m_impl.startRuntime();
-        screen = javax_microedition_lcdui_Image::createImage(480, 800);
-        g = screen->getGraphics();
-    }
-    ~SpriteWorld() { m_impl.shutdownRuntime(); }
-
     ASprite* load(const std::vector<uint8_t>& file) {
-        ByteArray* data = ObjectRuntime::newByteArray(static_cast<int32_t>(file.size()));
-        std::copy(file.begin(), file.end(), reinterpret_cast<uint8_t*>(data->data()));
+        ByteArray* data = byteArrayOf(file);
         ASprite* s = ObjectRuntime::make<ASprite>();
         return s->load(data, 0) ? s : nullptr;
     }
-
-    javax_microedition_lcdui_Image* screen;
-    javax_microedition_lcdui_Graphics* g;
-
-private:
-    ApplicationImpl m_impl;
 };
 
 constexpr int kEncodings[] = {0x0200, 0x0400, 0x1600, 0x27F1, 0x56F2, 0x64F0, 0xA256, 0xA562};

@@ -66,6 +66,20 @@ Game* GameFixture::makeDirectGame() {
     return game;
 }
 
+// A direct-mode game made and settled before each test.
+class DirectGameFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        game = makeDirectGame();
+        ASSERT_NE(game, nullptr);
+        settleDirectGame(game);
+    }
+    cGame_Statics& statics() { return cGameStatics(); }
+
+    cGame* game = nullptr;
+};
+
 // Managed threads alive in the program, the main thread included.
 int liveManagedThreads();
 // Of them, the threads whose Runnable is target.

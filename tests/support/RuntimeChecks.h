@@ -2,6 +2,7 @@
 // whether a heap is still sound.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,9 @@ class MemoryManager;
 
 // What body logs, with the thread id shown as 1.
 std::string logOf(const std::function<void()>& body);
+
+// How many times what stands in text (overlapping ones counted).
+size_t occurrences(const std::string& text, const std::string& what);
 
 // The whole log of a null report made with an empty call trace.
 inline constexpr const char* kNullReport = "<1> NullPointer\n<1> stacktrace:\n\n";

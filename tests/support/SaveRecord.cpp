@@ -15,20 +15,36 @@ void checkFits(int32_t end) {
     if (end > static_cast<int32_t>(kRecordSize)) throw std::length_error("record past 2048 bytes");
 }
 
+// A unit's seven bytes, in the same order in a progress character block and
+// a level state's unit record.
+template <class Unit>
+void putUnitBytes(Bytes& r, int32_t at, const Unit& u) {
+    const int8_t values[] = {u.type,   u.cellX,        u.cellY, u.direction,
+                             u.action, u.queuedAction, u.hp};
+    for (int8_t v : values) r[at++] = low8(v);
+}
+
+template <class Unit>
+void getUnitBytes(const Bytes& r, int32_t at, Unit& u) {
+    int8_t* values[] = {&u.type,   &u.cellX,        &u.cellY, &u.direction,
+                        &u.action, &u.queuedAction, &u.hp};
+    for (int8_t* v : values) *v = signedAt(r, at++);
+}
+
 // The eleven values of bytes 27-37 (or A + 6 ...), then the item flags.
 void putCharacter(Bytes& r, int32_t at, const Character& c) {
-    const int8_t values[] = {c.type,         c.cellX,          c.cellY,  c.direction,
-                             c.action,       c.queuedAction,   c.hp,     c.selectedItem,
-                             c.ownedItemCount, c.weapon,       c.level};
+    putUnitBytes(r, at, c);
+    at += 7;
+    const int8_t values[] = {c.selectedItem, c.ownedItemCount, c.weapon, c.level};
     for (int8_t v : values) r[at++] = low8(v);
     for (bool owned : c.owned) r[at++] = flag(owned);
 }
 
 Character getCharacter(const Bytes& r, int32_t at, int32_t items) {
     Character c;
-    int8_t* values[] = {&c.type,         &c.cellX,        &c.cellY, &c.direction,
-                        &c.action,       &c.queuedAction, &c.hp,    &c.selectedItem,
-                        &c.ownedItemCount, &c.weapon,     &c.level};
+    getUnitBytes(r, at, c);
+    at += 7;
+    int8_t* values[] = {&c.selectedItem, &c.ownedItemCount, &c.weapon, &c.level};
     for (int8_t* v : values) *v = signedAt(r, at++);
     for (int32_t i = 0; i < items; ++i) c.owned.push_back(r[at++] != 0);
     return c;
@@ -157,13 +173,7 @@ Bytes buildLevelState(const LevelState& s, Bytes base) {
         const UnitRecord& unit = s.units[u];
         const int32_t at = 8 * u;
         r[at] = flag(unit.inPlay);
-        r[at + 1] = low8(unit.type);
-        r[at + 2] = low8(unit.cellX);
-        r[at + 3] = low8(unit.cellY);
-        r[at + 4] = low8(unit.direction);
-        r[at + 5] = low8(unit.action);
-        r[at + 6] = low8(unit.queuedAction);
-        r[at + 7] = low8(unit.hp);
+        putUnitBytes(r, at + 1, unit);
     }
     int32_t at = kUnitRecordsEnd;
     for (size_t o = 0; o < s.objectOn.size(); ++o) {
@@ -183,13 +193,7 @@ std::optional<LevelState> parseLevelState(const Bytes& r, const LevelShape& shap
         UnitRecord& unit = s.units[u];
         const int32_t at = 8 * u;
         unit.inPlay = r[at] != 0;
-        unit.type = signedAt(r, at + 1);
-        unit.cellX = signedAt(r, at + 2);
-        unit.cellY = signedAt(r, at + 3);
-        unit.direction = signedAt(r, at + 4);
-        unit.action = signedAt(r, at + 5);
-        unit.queuedAction = signedAt(r, at + 6);
-        unit.hp = signedAt(r, at + 7);
+        getUnitBytes(r, at + 1, unit);
     }
     int32_t at = kUnitRecordsEnd;
     for (int32_t doodads : shape.doodadsPerObject) {

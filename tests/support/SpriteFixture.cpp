@@ -6,6 +6,7 @@
 
 #include "game/render/RenderLayer.h"
 #include "game/shell/cGame.h"
+#include "tests/support/RuntimeChecks.h"
 
 void SpriteFixture::SetUp() {
     registerRenderStatics();
@@ -80,7 +81,5 @@ void SpriteFixture::writePng(Image* image, const std::string& path) {
 }
 
 int SpriteFixture::countOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return static_cast<int>(occurrences(text, what));
 }

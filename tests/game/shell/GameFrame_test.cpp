@@ -15,23 +15,7 @@
 
 namespace {
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-class GameFrame : public GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        game = makeDirectGame();
-        ASSERT_NE(game, nullptr);
-        settleDirectGame(game);
-    }
-    cGame_Statics& statics() { return cGameStatics(); }
-    cGame* game = nullptr;
-};
+class GameFrame : public DirectGameFixture {};
 
 TEST_F(GameFrame, FrameTimeIsClampedButTheGameClockIsNot) {
     const int64_t before = game->currentTime;
@@ -139,7 +123,7 @@ TEST_F(GameFrame, NeverEndingFastForwardIsCutAfterTheCap) {
     const std::string log = logOf([&] { paintFrame(game); });
     EXPECT_FALSE(statics().fastForward);
     EXPECT_FALSE(statics().inPaint);
-    EXPECT_EQ(count(log, "fast-forward cut"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "fast-forward cut"), 1u) << log;
     EXPECT_EQ(game->currentTime - before, int64_t{9999} * cGame::kMaxFastForwardPasses);
 }
 

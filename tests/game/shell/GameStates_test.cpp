@@ -18,12 +18,6 @@
 
 namespace {
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 class GameStates : public GameStateFixture {
 protected:
     // The screen's pixel at (x, y).
@@ -121,8 +115,8 @@ TEST_F(GameStates, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
     EXPECT_EQ(game->fontIndex, 11);
     EXPECT_EQ(game->fontMetric, 10);
     EXPECT_TRUE(statics().soundBankLoaded);
-    EXPECT_EQ(count(log, "already loaded"), 0u) << log;
-    EXPECT_EQ(count(log, "going on with the options in memory"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "already loaded"), 0u) << log;
+    EXPECT_EQ(occurrences(log, "going on with the options in memory"), 1u) << log;
     m_clock->advance(40);
     logOf([&] { paintFrame(game); });
     EXPECT_EQ(statics().currentState, cGame::STATE_SPLASH);
@@ -228,7 +222,7 @@ TEST_F(GameStates, AFailedGameEntryIsRetriedThenEndsTheGame) {
     java_lang_Throwable* thrown = ObjectRuntime::pendingException();
     ASSERT_NE(thrown, nullptr);
     EXPECT_TRUE(ObjectRuntime::instanceOf(thrown, ClassId::java_lang_Exception));
-    EXPECT_EQ(count(log, "could not be entered in 25 passes"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "could not be entered in 25 passes"), 1u) << log;
     ObjectRuntime::clearPendingException();
     // A failure with its exception: logged with the cause, left pending for
     // the frame's handler, which ends the game.
@@ -237,7 +231,7 @@ TEST_F(GameStates, AFailedGameEntryIsRetriedThenEndsTheGame) {
         game->gameEntryFailed();
     });
     EXPECT_NE(ObjectRuntime::pendingException(), nullptr);
-    EXPECT_EQ(count(log, "the item definitions failed (java_lang_Exception)"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "the item definitions failed (java_lang_Exception)"), 1u) << log;
     ObjectRuntime::clearPendingException();
 }
 

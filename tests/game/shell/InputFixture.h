@@ -15,13 +15,11 @@
 #include "wince/WinCE.h"
 #include "wince/Windows.h"
 
-class InputFixture : public GameFixture {
+class InputFixture : public DirectGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        game = makeDirectGame();
-        ASSERT_NE(game, nullptr);
-        settleDirectGame(game);
+        DirectGameFixture::SetUp();
+        if (HasFatalFailure()) return;
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = g_WindowProc;
         windowClass.lpszClassName = u"InputTestClass";
@@ -40,8 +38,6 @@ protected:
         GameFixture::TearDown();
     }
 
-    cGame_Statics& statics() { return cGameStatics(); }
-
     void post(UINT message, WPARAM wParam, LPARAM lParam) {
         PostMessageW(g_mainWindow, message, wParam, lParam);
         g_PumpMessages();
@@ -56,6 +52,4 @@ protected:
         paintFrame(game);
     }
     SensibleRectangle* touched() { return static_cast<SensibleRectangle*>(statics().touchedZone); }
-
-    cGame* game = nullptr;
 };
