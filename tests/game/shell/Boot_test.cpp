@@ -68,7 +68,14 @@ TEST_F(Boot, BootSplashThenSplashThenMainMenuWithOneSoundThread) {
     ASSERT_TRUE(boot());
     // The first frame draws the boot splash and goes on to the first load,
     // which requests the splash.
-    ASSERT_TRUE(session().runUntil([] { return cGameStatics().currentState != cGame::STATE_BOOT_SPLASH; }, 1000));
+    // The state changes inside that frame, before it is presented: wait for
+    // the present too, which a slow frame (a loaded machine, sanitizers) can
+    // leave for a later step.
+    ASSERT_TRUE(session().runUntil(
+        [this] {
+            return cGameStatics().currentState != cGame::STATE_BOOT_SPLASH && session().frame().serial >= 1;
+        },
+        1000));
     expectGolden(session().frame(), "boot_splash.png");
     ASSERT_TRUE(session().runUntil([] { return cGameStatics().currentState == cGame::STATE_SPLASH; }, 1000));
     // Main thread, game thread and one sound thread.
