@@ -10,7 +10,11 @@ namespace wince {
 
 namespace {
 
-constexpr uint32_t kSettleMs = 1000;
+// A step waits in real time for every program thread to sleep again. Threads
+// that settle return the wait at once, so the bound only matters for a frame
+// that is slow in real time (sanitizers, a loaded machine): moving the clock
+// on under a thread still at work would change what the program does.
+constexpr uint32_t kSettleMs = 10000;
 constexpr uint32_t kStartMs = 10000;
 
 }  // namespace
