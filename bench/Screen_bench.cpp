@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/GameFolder.h"
 #include "bench/RatioToBaseline.h"
 #include "game/shell/GameLayer.h"
 #include "game/shell/TivroKOVA.h"
@@ -20,7 +21,6 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/util/java_util_Vector.h"
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/ScreenSprites.h"
 #include "tests/support/TempDeviceRoot.h"
@@ -32,11 +32,7 @@ using Graphics = javax_microedition_lcdui_Graphics;
 class ScreenDevice {
 public:
     ScreenDevice() {
-        const std::string folder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";
-        m_root.makeFolder(folder);
-        ArchiveBuilder()
-            .add(u"constants.bin", LiteralPoolBuilder().set(109, u"/").build())
-            .writeTo(m_root.path() + "/" + folder + "/data.bar");
+        writeGameFolder(m_root, LiteralPoolBuilder().set(109, u"/"));
         registerPlatformLayer();
         registerGameLayer();
         m_impl.startRuntime();
