@@ -10,6 +10,7 @@
 #include "runtime/String.h"
 #include "tests/support/FontBuilder.h"
 #include "tests/support/SpriteBuilder.h"
+#include "tests/support/FontCharMap.h"
 
 namespace screens {
 
@@ -61,10 +62,7 @@ ASprite* boxFont(const std::vector<uint32_t>& colours) {
     f.glyph(u' ', {4, 0, 0});
     ASprite* s = cGame::loadSpriteFromBytes(bytesOf(f.sprite()), false, false);
     if (s == nullptr) return nullptr;
-    const std::vector<int16_t> table = f.charMapTable();
-    ShortArray* t = ObjectRuntime::newShortArray(static_cast<int32_t>(table.size()));
-    std::copy(table.begin(), table.end(), t->data());
-    s->setCharMap(t);
+    installCharMap(s, f);
     return s;
 }
 

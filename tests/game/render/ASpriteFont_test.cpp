@@ -6,6 +6,7 @@
 #include "runtime/String.h"
 #include "tests/support/FontBuilder.h"
 #include "tests/support/SpriteFixture.h"
+#include "tests/support/FontCharMap.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ protected:
     static ASprite* font(const FontBuilder& f) {
         ASprite* s = load(f.sprite());
         if (s == nullptr) return nullptr;
-        const std::vector<int16_t> table = f.charMapTable();
-        ShortArray* t = ObjectRuntime::newShortArray(static_cast<int32_t>(table.size()));
-        std::copy(table.begin(), table.end(), t->data());
-        s->setCharMap(t);
+        installCharMap(s, f);
         return s;
     }
     static String* str(const std::u16string& s) { return String::fromWideCString(s.c_str()); }

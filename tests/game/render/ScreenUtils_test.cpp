@@ -10,6 +10,7 @@
 #include "tests/support/GameFixture.h"
 #include "tests/support/RuntimeChecks.h"
 #include "wince/WinCE.h"
+#include "tests/support/FontCharMap.h"
 
 namespace {
 
@@ -109,10 +110,7 @@ TEST_F(ScreenUtils, TheTextBoxWrapsIntoItsClipAndAligns) {
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->data()));
     ASprite* font = cGame::loadSpriteFromBytes(data, false, false);
     ASSERT_NE(font, nullptr);
-    const std::vector<int16_t> map = f.charMapTable();
-    ShortArray* table = ObjectRuntime::newShortArray(static_cast<int32_t>(map.size()));
-    std::copy(map.begin(), map.end(), table->data());
-    font->setCharMap(table);
+    installCharMap(font, f);
     Array::storeReference(static_cast<Array*>(cGameStatics().fonts), 0, font);
     String* text = String::fromCString("abcde abcde abcde");
     struct Case {

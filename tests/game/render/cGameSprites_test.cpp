@@ -5,6 +5,7 @@
 #include "runtime/String.h"
 #include "tests/support/FontBuilder.h"
 #include "tests/support/SpriteFixture.h"
+#include "tests/support/FontCharMap.h"
 
 namespace {
 
@@ -78,10 +79,7 @@ TEST_F(cGameSprites, DrawTextAlignsWithTheBodyFont) {
     f.glyphs(u"abcdef", {2, 1, 8});
     ASprite* font = load(f.sprite());
     ASSERT_NE(font, nullptr);
-    const std::vector<int16_t> table = f.charMapTable();
-    ShortArray* t = ObjectRuntime::newShortArray(static_cast<int32_t>(table.size()));
-    std::copy(table.begin(), table.end(), t->data());
-    font->setCharMap(t);
+    installCharMap(font, f);
     ObjectArray* fonts = ObjectRuntime::newObjectArray(nullptr, 2);
     fonts->data()[0] = font;
     cGameStatics().fonts = fonts;
