@@ -16,6 +16,7 @@
 #include "tests/support/SpriteBuilder.h"
 #include "tests/support/TextPackageBuilder.h"
 #include "tests/support/TypedArrayWriter.h"
+#include "tools/make_sample_levels.h"
 
 namespace {
 
@@ -407,6 +408,8 @@ std::string text(int id) {
         {300, "Loaded"},
         {301, "The saved game has been loaded."},
         {315, "The end. Thank you for playing."},
+        {316, "A locked door. Someone left crates here."},
+        {317, "The hall. Something moves between the pillars."},
         {365, "Ironfall sample data, version %s0.\n\nMade for trying the program without the original files.\n"},
         {902, "\nProgramming: the porting team.\n"},
         {903, "\nArt: rectangles of many colours.\n"},
@@ -433,7 +436,7 @@ LiteralPoolBuilder literalPool() {
         .set(97, u"title")
         .set(98, u"prog");
     for (int n = 99; n <= 105; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(106, u"").set(107, u"").set(108, u"").set(109, u"/").set(110, u"MIDlet-Version").set(111, u"");
+    pool.set(106, u"level0").set(107, u"").set(108, u"").set(109, u"/").set(110, u"MIDlet-Version").set(111, u"");
     pool.set(112, u"sndtypes").set(113, u"sounds").set(114, u"").set(115, u"opt").set(116, u"");
     pool.set(117, u"texts").set(118, u"fonts").set(119, u"ui").set(120, u"tables").set(121, u"titlepng");
     pool.set(122, u"Version ").set(123, u":").set(124, u"AAAA");
@@ -478,37 +481,18 @@ void addGamePackages(ArchiveBuilder& archive) {
     for (int p = 0; p < 6; ++p) {
         PackageBuilder bank;
         for (int i = 0; i < counts[p]; ++i) {
-            // The HUD bank's item icons and portraits and the dial keep the
-            // frame counts their painters use.
-            const int frames = p == 3 && i == 0 ? 34 : p == 3 ? 12 : p == 5 && i == 2 ? 14 : 4;
+            // The HUD bank's gauge, item icons (the background and one per
+            // item) and portraits and the dial keep the frame counts their
+            // painters use.
+            const int frames = p == 3 && i == 0   ? 34
+                               : p == 3 && i == 1 ? sample::kItemCount + 1
+                               : p == 3           ? 12
+                               : p == 5 && i == 2 ? 14
+                                                  : 4;
             bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40, p == 3 && i == 3 ? 80 : 40));
         }
         bank.addTo(archive, u"game" + u16(std::to_string(100 + p)), u"_");
     }
-}
-
-// Ten items: a count, then per item two skipped texts, category, extra 1
-// and extra 2 (big-endian).
-Bytes itemDefinitions() {
-    Bytes out = {10};
-    for (int i = 0; i < 10; ++i) {
-        out.insert(out.end(), {1, 'x', 1, 'y', static_cast<uint8_t>(i == 9 ? 4 : 1), 0, 0, 0});
-    }
-    return out;
-}
-
-// The item order: L (big-endian), then pairs; the list shows the items in
-// an order of its own, so list rows and item ids differ.
-Bytes itemOrder() {
-    const int shown[10] = {0, 2, 1, 6, 3, 7, 4, 8, 5, 9};
-    Bytes out = {0, 20};
-    int position[10] = {};
-    for (int k = 0; k < 10; ++k) position[shown[k]] = k;
-    for (int k = 0; k < 10; ++k) {
-        out.push_back(static_cast<uint8_t>(shown[k]));
-        out.push_back(static_cast<uint8_t>(position[k]));
-    }
-    return out;
 }
 
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
@@ -536,10 +520,11 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
 
     // Entry 1 the item definitions, entry 3 the item order, entry 5 a sprite.
     PackageBuilder tables;
-    tables.addEmpty().add(0, itemDefinitions()).addEmpty().add(0, itemOrder()).addEmpty();
+    tables.addEmpty().add(0, sample::itemFile()).addEmpty().add(0, sample::itemOrder()).addEmpty();
     tables.add(0, tableSprite()).addTo(archive, u"tables", u"_");
 
     addGamePackages(archive);
+    sample::demoLevelPackage().addTo(archive, u"level0", u"_");
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");
