@@ -80,3 +80,21 @@ bool IMarquee::drawNewIcon(javax_microedition_lcdui_Graphics* g, javax_microedit
     if (s.newIconVisible) g->drawImage(icon, x, y, anchor);
     return true;
 }
+
+// The module's start, its screen's entry and the lookups the main menu's
+// items depend on come with the module's pages: no entries and no link
+// until then.
+void IMarquee::init(Object*, Object*, int32_t, int32_t, Object*) { UNBUILT("IMarquee::init"); }
+void IMarquee::enter(int32_t, int32_t) { UNBUILT("IMarquee::enter"); }
+bool IMarquee::isEnabled() {
+    UNBUILT("IMarquee::isEnabled");
+    return false;
+}
+int32_t IMarquee::countFlaggedEntries() {
+    UNBUILT("IMarquee::countFlaggedEntries");
+    return 0;
+}
+bool IMarquee::readLinkProperty() {
+    UNBUILT("IMarquee::readLinkProperty");
+    return false;
+}

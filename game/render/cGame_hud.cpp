@@ -1,7 +1,8 @@
 // Pieces of the HUD that other screens draw: the item icon and the dial.
+#include "game/shell/Unbuilt.h"
 #include "game/render/ScreenDraw.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
 
 using namespace screen;
 using Graphics = javax_microedition_lcdui_Graphics;
@@ -38,3 +39,6 @@ void cGame::paintDial(Graphics* g) {
     paintFrame(dial, g, 1, x, y);
     paintFrame(dial, g, s.dialSetting + 2, x, y);
 }
+
+void cGame::paintHealthGauge(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHealthGauge"); }
+void cGame::paintHud(javax_microedition_lcdui_Graphics*) { UNBUILT("cGame::paintHud"); }

@@ -1,7 +1,7 @@
 // The item list and the item exchange screens over the frozen world.
 #include "game/render/ScreenDraw.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"

@@ -416,6 +416,8 @@ class cGame : public javax_microedition_lcdui_Canvas, public java_lang_Runnable,
     void drawState();
     void stepGame();
     void paintGame(javax_microedition_lcdui_Graphics* g);
+    // The touch feedback animation's step of the frame.
+    static void advanceTouchFeedback();
     // Ends a fast-forward: touch state, unit time stamps, the held-back sound.
     void endFastForward();
 

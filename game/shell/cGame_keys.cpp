@@ -5,7 +5,7 @@
 
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
 #include "runtime/Monitor.h"
 #include "runtime/ObjectRuntime.h"

@@ -3,8 +3,8 @@
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
 #include "game/shell/SensibleRectangle.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "wince/WinCE.h"
 

@@ -2,9 +2,9 @@
 // the level-change request.
 #include "game/render/ASprite.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_AStarNode.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_AStarNode.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "game/promo/IMarquee.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"

@@ -1,0 +1,11 @@
+// The game's side of the level scripts: whether one holds the screen.
+#include "game/shell/Unbuilt.h"
+#include "game/shell/cGame.h"
+
+bool cGame::isScriptActive() {
+    const cGame_Statics& s = cGameStatics();
+    if (s.scriptPhase == 1) return true;
+    return s.scriptPhase != 2 && (s.scriptId == 180 || s.scriptId == 181 || s.scriptId == 182);
+}
+
+void cGame::advanceScript() { UNBUILT("cGame::advanceScript"); }
