@@ -49,7 +49,7 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
     paintScene(g);
     if (scriptCounter > 0) paintScriptSequence(g);
     if (s.subState == SUBSTATE_AIM_CLOSING) paintClosingReticle(g);
-    if (s.subState == SUBSTATE_AIM_LOCKED) paintLockedReticle(g);
+    if (s.subState == SUBSTATE_SHOT) paintLockedReticle(g);
     if (specialArea && !areaMode) {
         s.newGameFlag = 0;
         if (g != nullptr) {

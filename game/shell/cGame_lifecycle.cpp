@@ -50,54 +50,72 @@ ObjectArray* newGrid(int32_t columns, int32_t rows) {
 
 ReferenceFieldTable cGame::referenceFields() {
     static constexpr uint32_t offsets[] = {
-        MANAGED_FIELD_OFFSET(cGame, spritePackageName),
-        MANAGED_FIELD_OFFSET(cGame, frameGraphics),
-        MANAGED_FIELD_OFFSET(cGame, unreadReference1),
-        MANAGED_FIELD_OFFSET(cGame, unreadReference2),
+        // cGame_lifecycle
         MANAGED_FIELD_OFFSET(cGame, runtime),
         MANAGED_FIELD_OFFSET(cGame, random),
-        MANAGED_FIELD_OFFSET(cGame, activePlayer),
-        MANAGED_FIELD_OFFSET(cGame, partnerPlayer),
-        MANAGED_FIELD_OFFSET(cGame, player1),
-        MANAGED_FIELD_OFFSET(cGame, player2),
-        MANAGED_FIELD_OFFSET(cGame, levelVisited),
-        MANAGED_FIELD_OFFSET(cGame, zones),
+        // read by nothing
+        MANAGED_FIELD_OFFSET(cGame, unreadReference1),
+        MANAGED_FIELD_OFFSET(cGame, unreadReference2),
+        MANAGED_FIELD_OFFSET(cGame, unreadBytes8),
+        MANAGED_FIELD_OFFSET(cGame, unreadFlags4),
+        // cGame_frame
+        MANAGED_FIELD_OFFSET(cGame, frameGraphics),
+        // cGame_loading
+        MANAGED_FIELD_OFFSET(cGame, spritePackageName),
+        // cGame_saves
+        MANAGED_FIELD_OFFSET(cGame, saveBuffer),
+        // cGame_progress
+        MANAGED_FIELD_OFFSET(cGame, storyFlags),
+        // cGame_messageBox
+        MANAGED_FIELD_OFFSET(cGame, messageObject),
+        MANAGED_FIELD_OFFSET(cGame, messageBuffer),
+        // cGame_worldPaint
+        MANAGED_FIELD_OFFSET(cGame, drawListIndex),
+        MANAGED_FIELD_OFFSET(cGame, drawListKind),
+        MANAGED_FIELD_OFFSET(cGame, objectDrawOrder),
+        // cGame_units
         MANAGED_FIELD_OFFSET(cGame, units),
         MANAGED_FIELD_OFFSET(cGame, type3Unit),
         MANAGED_FIELD_OFFSET(cGame, type7Unit),
         MANAGED_FIELD_OFFSET(cGame, type5Unit),
         MANAGED_FIELD_OFFSET(cGame, type10Unit),
-        MANAGED_FIELD_OFFSET(cGame, scriptUnit),
-        MANAGED_FIELD_OFFSET(cGame, scriptUnit2),
-        MANAGED_FIELD_OFFSET(cGame, cameraUnit),
         MANAGED_FIELD_OFFSET(cGame, effects),
-        MANAGED_FIELD_OFFSET(cGame, projectiles),
-        MANAGED_FIELD_OFFSET(cGame, drawListIndex),
-        MANAGED_FIELD_OFFSET(cGame, drawListKind),
-        MANAGED_FIELD_OFFSET(cGame, messageObject),
+        // cGame_inventory
+        MANAGED_FIELD_OFFSET(cGame, itemOrder),
+        // cGame_camera
+        MANAGED_FIELD_OFFSET(cGame, cameraUnit),
+        // cGame_zones
+        MANAGED_FIELD_OFFSET(cGame, zones),
+        MANAGED_FIELD_OFFSET(cGame, zoneMap),
+        // cGame_levels
+        MANAGED_FIELD_OFFSET(cGame, levelVisited),
         MANAGED_FIELD_OFFSET(cGame, gameObjects),
-        MANAGED_FIELD_OFFSET(cGame, objectDrawOrder),
-        MANAGED_FIELD_OFFSET(cGame, events),
-        MANAGED_FIELD_OFFSET(cGame, eventQueue),
-        MANAGED_FIELD_OFFSET(cGame, scratchEvent),
         MANAGED_FIELD_OFFSET(cGame, levelTailBytes),
         MANAGED_FIELD_OFFSET(cGame, floorLayer),
         MANAGED_FIELD_OFFSET(cGame, wallLayerA),
         MANAGED_FIELD_OFFSET(cGame, wallLayerB),
-        MANAGED_FIELD_OFFSET(cGame, zoneMap),
         MANAGED_FIELD_OFFSET(cGame, graphicMirrored),
         MANAGED_FIELD_OFFSET(cGame, collisionGrid),
         MANAGED_FIELD_OFFSET(cGame, occupancyGrid),
         MANAGED_FIELD_OFFSET(cGame, pathNodes),
         MANAGED_FIELD_OFFSET(cGame, pathResult),
-        MANAGED_FIELD_OFFSET(cGame, saveBuffer),
-        MANAGED_FIELD_OFFSET(cGame, messageBuffer),
-        MANAGED_FIELD_OFFSET(cGame, unreadBytes8),
-        MANAGED_FIELD_OFFSET(cGame, unreadFlags4),
-        MANAGED_FIELD_OFFSET(cGame, itemOrder),
         MANAGED_FIELD_OFFSET(cGame, objectKinds),
-        MANAGED_FIELD_OFFSET(cGame, storyFlags),
+        // cGame_events
+        MANAGED_FIELD_OFFSET(cGame, events),
+        MANAGED_FIELD_OFFSET(cGame, eventQueue),
+        MANAGED_FIELD_OFFSET(cGame, scratchEvent),
+        // cGame_projectiles
+        MANAGED_FIELD_OFFSET(cGame, projectiles),
+        // cGame_characterSwitch
+        MANAGED_FIELD_OFFSET(cGame, activePlayer),
+        MANAGED_FIELD_OFFSET(cGame, partnerPlayer),
+        MANAGED_FIELD_OFFSET(cGame, player1),
+        MANAGED_FIELD_OFFSET(cGame, player2),
+        // cGame_weapon
         MANAGED_FIELD_OFFSET(cGame, reticleCorners),
+        // cGame_scripts
+        MANAGED_FIELD_OFFSET(cGame, scriptUnit),
+        MANAGED_FIELD_OFFSET(cGame, scriptUnit2),
     };
     return {offsets, std::size(offsets)};
 }

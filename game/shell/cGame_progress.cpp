@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/render/IDefines.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/shell/cGame_saves.h"
 #include "game/world/objects/cGame_Item.h"
@@ -166,7 +167,7 @@ int32_t cGame::saveProgress() {
         out.put(static_cast<int32_t>(v));
     }
 
-    bool written = writeSaveRecord(ObjectRuntime::stringLiteral(kProgressStoreLiteral), saveBuffer,
+    bool written = writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                                    0, kSaveBufferSize);
     // The kept states of the levels left behind become the saved game's.
     for (int32_t l = 0; l < SaveLayout::kLevelCount; ++l) {
@@ -183,7 +184,7 @@ void cGame::setLoadKind(int32_t kind) {
     loadKind = kind;
     savedLevel = 0;
     if (kind != kContinueKind) return;
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(kProgressStoreLiteral), saveBuffer,
+    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) != 0 &&
         progressRecordUsable()) {
         savedLevel = saveBuffer->data()[0];
@@ -221,7 +222,7 @@ void cGame::restoreCharacter(int32_t at, cGame_Players* p, bool idle) {
 
 int32_t cGame::continueGame() {
     cGame_Statics& s = cGameStatics();
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(kProgressStoreLiteral), saveBuffer,
+    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) == 0 ||
         !playersReady(player1) || !playersReady(player2) || !progressRecordUsable()) {
         newGame();

@@ -310,7 +310,7 @@ void cGame::updateTouchKeys() {
         releaseInjected();
         return;
     }
-    if (s.subState != SUBSTATE_AIM_FIRED) {
+    if (s.subState != SUBSTATE_AIM_SELECT) {
         s.controlScheme = tickNow() - s.pointerPressTime >= kTapMs;
     }
     const int32_t id = zoneIn(z)->id;

@@ -10,8 +10,8 @@ void cGame::toggleWeaponReady(bool playSound) {
     cGame_Unit* unit = activePlayer != nullptr ? activePlayer->unit : nullptr;
     if (unit == nullptr || unit->type == 3 || unit->type == 4 || playerDisabled) return;
     if (findHostileTypeInZone() >= 0) {
-        if (s.subState == 900 || s.subState == 901) return;
-        s.subState = 900;
+        if (s.subState == SUBSTATE_AIM || s.subState == SUBSTATE_AIM_SELECT) return;
+        s.subState = SUBSTATE_AIM;
         s.resumeMusic = 2;
         requestSound(2);
         (void)playSound;
