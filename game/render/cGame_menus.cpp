@@ -38,8 +38,8 @@ void cGame::paintMainMenu(Graphics* g) {
         return;
     }
     fillBlackRect(g, viewRect[0], viewRect[1], viewRect[2], viewRect[3]);
-    paintFrame(spriteOf(s.splashSprites, 0), g, 0, 0, 0);
-    paintFrame(spriteOf(s.splashSprites, 2), g, 0, s.screenCentreX, s.screenCentreY - 100);
+    paintFrame(Array::elementOr<ASprite>(s.splashSprites, 0), g, 0, 0, 0);
+    paintFrame(Array::elementOr<ASprite>(s.splashSprites, 2), g, 0, s.screenCentreX, s.screenCentreY - 100);
     if (s.menuExtraScreen) {
         paintPressKeyPrompt(g, 720);
         if (testKey(KEYS_FIRE) || (s.touchedZone != nullptr && s.touchReleased)) {

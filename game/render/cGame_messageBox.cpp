@@ -16,11 +16,6 @@ using Graphics = javax_microedition_lcdui_Graphics;
 namespace {
 constexpr int32_t kCodeLiteral = 124;
 
-cGame_Item* itemOf(cGame_Players* p, int32_t i) {
-    if (p == nullptr || p->items == nullptr || i < 0 || i >= p->items->m_length) return nullptr;
-    return static_cast<cGame_Item*>(p->items->data()[i]);
-}
-
 int32_t controlledUnitType(cGame* game) {
     cGame_Players* p = game->activePlayer;
     return p != nullptr && p->unit != nullptr ? p->unit->type : 0;
@@ -49,7 +44,8 @@ void cGame::openMessageBox(int32_t kind, int32_t param, String* text, int32_t va
 void cGame::announceItem(int32_t item, int32_t character) {
     addInventoryItem(item, character);
     if (messageBuffer == nullptr) return;
-    cGame_Item* entry = itemOf(activePlayer, item);
+    cGame_Item* entry =
+        Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, item);
     messageBuffer->setLength(0);
     messageBuffer->append(getText(entry != nullptr && entry->category == 4 ? 26 : 25));
     messageBuffer->append(' ');
@@ -106,7 +102,7 @@ int32_t portraitOf(cGame* game, int32_t p) {
 
 void paintPortrait(cGame* game, Graphics* g, int32_t p, int32_t x, int32_t y) {
     const int32_t frame = portraitOf(game, p);
-    if (frame >= 0) paintFrame(spriteOf(cGameStatics().hudSprites, 3), g, frame, x, y);
+    if (frame >= 0) paintFrame(Array::elementOr<ASprite>(cGameStatics().hudSprites, 3), g, frame, x, y);
 }
 }  // namespace
 
@@ -157,7 +153,8 @@ void cGame::paintMessageBox(Graphics* g) {
         const int32_t bw = frameWidth(icons, s.skipAllowed ? 21 : 15) + 2;
         int32_t item = describedItem;
         if (item < 0) item = checkedByte(itemOrder, 2 * dialogScroll, "item order");
-        cGame_Item* entry = itemOf(activePlayer, item);
+        cGame_Item* entry =
+        Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, item);
         if (entry != nullptr) {
             drawTextBox(g, getText(entry->nameTextId), 0, 14 + bw, y + 3 + h / 3 - fontMetric / 2,
                         14 + bw, y, W - 91, y + messageValue, 0, 20);

@@ -121,27 +121,27 @@ ReferenceFieldTable cGame::referenceFields() {
 }
 
 cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
-    // 1: the allocation handed over a zeroed object.
+    // The allocation hands over a zeroed object: only what is not 0 is set.
     cGame_Statics& s = cGameStatics();
-    s.runState = -1;  // 2
+    s.runState = -1;
     s.inPaint = true;
     s.midlet = midlet;
     s.display = display;
     if (display != nullptr) display->setCurrent(this);
-    buildDefaultKeyMap();  // 3
-    const int64_t t = tickNow();  // 4
+    buildDefaultKeyMap();
+    const int64_t t = tickNow();
     s.lastPaintTime = t;
     lastTickTime = t;
-    dialPosition = -1;  // 5
+    dialPosition = -1;
     unreadReference1 = nullptr;
     unreadInt1 = -1;
     keyTestMode = false;
     runtime = static_cast<java_lang_Runtime*>(java_lang_RuntimeStatics().instance);
-    random = seedRandom(nullptr, t);  // 6
-    player1 = ObjectRuntime::make<cGame_Players>(this);  // 7
+    random = seedRandom(nullptr, t);
+    player1 = ObjectRuntime::make<cGame_Players>(this);
     player2 = ObjectRuntime::make<cGame_Players>(this);
     unreadByteAfterCharacter = 0;
-    levelVisited = ObjectRuntime::newBooleanArray(4);  // 8
+    levelVisited = ObjectRuntime::newBooleanArray(4);
     effects = ObjectRuntime::newObjectArray(nullptr, kEffectSlots);
     projectiles = ObjectRuntime::newObjectArray(nullptr, kProjectileSlots);
     drawListIndex = ObjectRuntime::newShortArray(150);
@@ -155,18 +155,17 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     unreadBytes8 = ObjectRuntime::newByteArray(8);
     unreadFlags4 = ObjectRuntime::newBooleanArray(4);
     storyFlags = ObjectRuntime::newByteArray(3);
-    gaugeValue = -1;  // 9
+    gaugeValue = -1;
     describedItem = -1;
-    // The rest of step 9 (the fields from the unread long to the seven
-    // unread ints) is already 0 from step 1.
     wasLandscape = true;
-    // 10: the digits as keypad keys.
+    // The digits steer as the keypad does.
     putKeyMapping(false, '2', 8);
     putKeyMapping(false, '4', 10);
     putKeyMapping(false, '6', 12);
     putKeyMapping(false, '8', 14);
     putKeyMapping(false, '5', 11);
-    // 11: the level-script objects, last.
+    // The level-script objects come last: they reach the game through
+    // their statics.
     KVXCode_02* script02 = ObjectRuntime::make<KVXCode_02>();
     KVXCode_02::setGame(this);
     s.script02 = script02;
@@ -174,7 +173,7 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     KVXCode_04* script04 = ObjectRuntime::make<KVXCode_04>();
     KVXCode_04::setGame(this);
     s.script04 = script04;
-    loadStartupResources();  // 12
+    loadStartupResources();
 }
 
 void* cGame::getInterface(int32_t interfaceId) {

@@ -36,11 +36,6 @@ QXLibPlayer* newPlayer(Object* sprite) {
     return player;
 }
 
-Object* element(Object* array, int32_t i) {
-    auto* a = static_cast<Array*>(array);
-    return a != nullptr && i >= 0 && i < a->m_length ? Array::loadReference(a, i) : nullptr;
-}
-
 void dropAll(Object* array) {
     auto* a = static_cast<Array*>(array);
     if (a == nullptr) return;
@@ -93,11 +88,11 @@ void cGame::loadCommonResources() {
     Array::storeReference(static_cast<Array*>(s.uiSprites), 1, loadSprite(1, true, true));
     closeAndCollect();
 
-    s.touchFeedbackPlayer = newPlayer(element(s.uiSprites, 1));
+    s.touchFeedbackPlayer = newPlayer(Array::elementOr(s.uiSprites, 1));
 
     openResourcePackage(120);
     s.tableSprite = loadSprite(5, true, true);
-    QXLibPlayer* menuPlayer = newPlayer(element(s.uiSprites, 1));
+    QXLibPlayer* menuPlayer = newPlayer(Array::elementOr(s.uiSprites, 1));
     s.menuAnimPlayer = menuPlayer;
     if (menuPlayer != nullptr && (menuPlayer->ended || menuPlayer->animation != 1)) {
         menuPlayer->setAnim(1, -1);
@@ -133,8 +128,8 @@ void cGame::firstLoad() {
     fontPalette = 0;
     {
         auto* pairs = static_cast<Array*>(IDefinesStatics().bytePairs);
-        auto* first = static_cast<Array*>(element(pairs, 0));
-        auto* metrics = static_cast<Array*>(element(pairs, 2));
+        auto* first = Array::elementOr<Array>(pairs, 0);
+        auto* metrics = Array::elementOr<Array>(pairs, 2);
         fontIndex = static_cast<int8_t>(first != nullptr ? Array::loadByte(first, 0) : 0);
         // The metric of the font in use (fontPalette's font number); the
         // font byte itself (11) lies outside the pair.
@@ -178,7 +173,7 @@ void cGame::firstLoad() {
                                   : nullptr;
     closeAndCollect();
 
-    ASprite* body = static_cast<ASprite*>(element(s.fonts, 0));
+    ASprite* body = Array::elementOr<ASprite>(s.fonts, 0);
     if (body != nullptr) {
         body->measureString(getText(265), nullptr);
         s.titleTextWidth = ASpriteStatics().stringWidth / 2 + 245;
@@ -324,7 +319,7 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
         }
     }
     if (g != nullptr) {
-        if (auto* font = static_cast<ASprite*>(element(s.fonts, 0))) font->setCurrentPalette(0);
+        if (auto* font = Array::elementOr<ASprite>(s.fonts, 0)) font->setCurrentPalette(0);
         drawText(g, getText(290), s.screenCentreX, 758 - fontMetric, fontPalette, 36);
     }
     if (loadStep == loadStepCount) {

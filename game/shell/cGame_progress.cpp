@@ -34,15 +34,6 @@ constexpr int32_t kNotSavedText = 293;
 // A negative count counts as none.
 int32_t itemCountOf(cGame_Players* p) { return p != nullptr ? std::max<int32_t>(p->itemCount, 0) : 0; }
 
-int32_t itemsInArray(cGame_Players* p) {
-    return p->items != nullptr ? p->items->m_length : 0;
-}
-
-cGame_Item* itemOf(cGame_Players* p, int32_t i) {
-    if (i >= itemsInArray(p)) return nullptr;
-    return static_cast<cGame_Item*>(Array::loadReference(p->items, i));
-}
-
 // Where the count-dependent blocks start: A = 38 + k1, B = A + 17 + k2.
 struct ProgressOffsets {
     int32_t a;
@@ -66,7 +57,7 @@ void putCharacter(BufferCursor& out, cGame_Players* p) {
     out.put(p->level);
     const int32_t k = itemCountOf(p);
     for (int32_t i = 0; i < k; ++i) {
-        cGame_Item* item = itemOf(p, i);
+        cGame_Item* item = Array::elementOr<cGame_Item>(p->items, i);
         out.putFlag(item != nullptr && item->owned);
     }
 }
@@ -215,7 +206,7 @@ void cGame::restoreCharacter(int32_t at, cGame_Players* p, bool idle) {
     const int32_t k = itemCountOf(p);
     for (int32_t i = 0; i < k; ++i) {
         const bool owned = in.get() != 0;
-        if (cGame_Item* item = itemOf(p, i)) item->owned = owned;
+        if (cGame_Item* item = Array::elementOr<cGame_Item>(p->items, i)) item->owned = owned;
     }
     for (int32_t i = 0; i < kAmmoSlots; ++i) Array::storeByte(p->ammo, i, in.get());
 }
