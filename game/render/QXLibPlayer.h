@@ -98,8 +98,6 @@ class QXLibPlayer : public Object, public java_lang_Runnable {
     static constexpr int32_t kRingEntries = 7;
     static constexpr int32_t kCommandInts = 5;
     static constexpr int32_t kRingInts = kRingEntries * kCommandInts;
-    // The bank's content-type names and the volume control's name.
-    static constexpr int32_t kVolumeControlLiteral = 81;
 
     // The sound side of the class initialiser (step 6) and the two statics
     // of step 12.

@@ -1,5 +1,6 @@
 // The item list and the item exchange screens over the frozen world.
 #include "game/render/ScreenDraw.h"
+#include "game/shell/LiteralIds.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "runtime/ObjectRuntime.h"
@@ -199,7 +200,7 @@ void cGame::paintItemExchange(Graphics* g) {
                 const int32_t ammo = ammoOf(p, kind - 1);
                 if (ammo >= 0) drawText(g, String::valueOf(ammo), left ? 133 : C + 131, labelY, 0, 0x24);
             } else if (kind == 36 || kind == 37) {
-                drawText(g, ObjectRuntime::stringLiteral(kind == 36 ? 126 : 127), left ? 133 : C + 138,
+                drawText(g, ObjectRuntime::stringLiteral(kind == 36 ? LiteralId::kStarKeyLabel : LiteralId::kPoundKeyLabel), left ? 133 : C + 138,
                          labelY, 0, 0x24);
             }
             y += kRowHeight;

@@ -2,9 +2,12 @@
 #include "game/render/ITouch.h"
 #include "game/render/QXLibPlayer.h"
 #include "game/render/ScreenDraw.h"
+#include "game/scripts/ScriptIds.h"
+#include "game/shell/LiteralIds.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "platform/host/HostGlobals.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
@@ -14,7 +17,6 @@ using namespace screen;
 using Graphics = javax_microedition_lcdui_Graphics;
 
 namespace {
-constexpr int32_t kCodeLiteral = 124;
 
 int32_t controlledUnitType(cGame* game) {
     cGame_Players* p = game->activePlayer;
@@ -68,7 +70,7 @@ void cGame::openCodeEntry(String* prompt, int32_t value, int32_t length) {
         messageBuffer->setLength(0);
         // A literal shorter than the code is padded with the cycle's first
         // symbol rather than read past its end.
-        String* initial = ObjectRuntime::stringLiteral(kCodeLiteral);
+        String* initial = ObjectRuntime::stringLiteral(LiteralId::kCodeCharacters);
         const int32_t have = initial != nullptr ? initial->length() : 0;
         for (int32_t i = 0; i < length; ++i) {
             messageBuffer->append(i < have ? static_cast<uint16_t>(initial->chars()[i]) : uint16_t{'0'});
@@ -116,7 +118,7 @@ void cGame::paintMessageBox(Graphics* g) {
     ASprite* icons = iconSprite();
     ASprite* menu = menuSprite();
     const bool top = sub != SUBSTATE_DIAL &&
-                     (kind == 1 || s.scriptId == 180 || s.scriptId == 181 || s.scriptId == 182);
+                     (kind == 1 || ScriptId::holdsScreen(s.scriptId));
     const int32_t h = kind == 0 ? 162 : 84;
     const int32_t y = !top ? H - 6 - h : kind == 1 ? 9 : 9 + frameHeight(icons, 21);
     paintFramedBox(g, 6, y, W - 12, h);
@@ -135,7 +137,7 @@ void cGame::paintMessageBox(Graphics* g) {
         }
     }
     if (!overlay && kind != 1 && sub != SUBSTATE_CODE_ENTRY) {
-        addTouchZone(0, 0, 480, 800, 1003);
+        addTouchZone(0, 0, kVirtualScreenWidth, kVirtualScreenHeight, 1003);
         s.touchZonesLocked = true;
     }
 
@@ -218,7 +220,7 @@ void cGame::paintMessageBox(Graphics* g) {
         ASprite* title = titleFont();
         String* ok = getText(295);
         drawLabel(g, title, ok, 240, 400, 3);
-        String* prefix = ObjectRuntime::stringLiteral(9);
+        String* prefix = ObjectRuntime::stringLiteral(LiteralId::kEmpty);
         const int32_t have = messageBuffer != nullptr ? messageBuffer->length() : 0;
         for (int32_t i = 0; i < codeLength; ++i) {
             const int32_t x = 240 - (codeLength - 1) * cw / 2 + i * (cw + 1);

@@ -1,16 +1,10 @@
 // The in-game screen: the zone, its units and objects, the reticles, the
 // script bars and the HUD over them.
 #include "game/render/IDefines.h"
+#include "game/scripts/ScriptIds.h"
 #include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
-
-namespace {
-
-// Ids of the scripts whose end chains into the next one.
-bool chainsOn(int32_t id) { return id == 171 || id == 172 || id == 181 || id == 182; }
-
-}  // namespace
 
 void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
     cGame_Statics& s = cGameStatics();
@@ -18,9 +12,9 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
         if (scriptStep == 24 && level == 0) s.fastForward = false;
         bool ends;
         if (s.scriptPhase == 1) {
-            ends = s.scriptId == 540 && scriptStep == 31;
+            ends = s.scriptId == ScriptId::SCRIPT_540 && scriptStep == 31;
         } else {
-            ends = !chainsOn(s.scriptId);
+            ends = !ScriptId::chainsOn(s.scriptId);
         }
         if (!ends) {
             updateScreenShake();
@@ -32,7 +26,7 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
         suppressSoftKeys -= 1;
         return;
     }
-    if (s.scriptId == 731 && s.scriptPhase == 1) {
+    if (s.scriptId == ScriptId::SCRIPT_731 && s.scriptPhase == 1) {
         paintScriptSequence(g);
         return;
     }

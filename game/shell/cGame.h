@@ -232,6 +232,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintLoadingScreen(javax_microedition_lcdui_Graphics* g);
     // The first load's resource steps (4 to 10), once per run.
     void loadCommonResources();
+    // The game load of a new game, entered this frame.
+    void startNewGameLoad();
 
     int32_t loadStep;
     int32_t loadStepCount;

@@ -5,6 +5,7 @@
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -20,8 +21,8 @@ bool exceptionPending() { return ObjectRuntime::pendingException() != nullptr; }
 
 void blackBars(javax_microedition_lcdui_Graphics* g, int32_t h) {
     g->setColor(0);
-    g->fillRect(0, 0, 480, h);
-    g->fillRect(0, 800 - h, 480, h);
+    g->fillRect(0, 0, kVirtualScreenWidth, h);
+    g->fillRect(0, kVirtualScreenHeight - h, kVirtualScreenWidth, h);
 }
 
 }  // namespace
@@ -208,7 +209,7 @@ void cGame::drawState() {
     }
     if (exceptionPending()) return;
     if (suppressSoftKeys == 0 && suppressOverlay == 0 && !s.menuExtraScreen) {
-        if (g != nullptr) g->setClip(0, 0, 480, 800);
+        if (g != nullptr) g->setClip(0, 0, kVirtualScreenWidth, kVirtualScreenHeight);
         if (!s.fastForward) paintSoftKeys();
     }
     if (s.currentState == STATE_GAME) advanceTouchFeedback();

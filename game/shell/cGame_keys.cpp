@@ -3,6 +3,7 @@
 // here too.
 #include <iterator>
 
+#include "game/scripts/ScriptIds.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
@@ -250,7 +251,7 @@ void cGame::detectCheatSequence() {
                 clearSoftKeyTouchZones();
                 toggleCheat(3);
                 resumeFromPause();
-                s.scriptId = 731;
+                s.scriptId = ScriptId::SCRIPT_731;
                 s.scriptPhase = 1;
                 scriptStepTime = currentTime.load();
                 scriptCounter = 50;

@@ -6,10 +6,12 @@
 #include "game/scripts/KVXCode_02.h"
 #include "game/scripts/KVXCode_03.h"
 #include "game/scripts/KVXCode_04.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_Players.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/lcdui/javax_microedition_lcdui_Display.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -192,8 +194,8 @@ void cGame::sizeChanged(int32_t w, int32_t h) {
 void cGame::start() {
     cGame_Statics& s = cGameStatics();
     if (s.runState >= 0) return;
-    s.canvasWidth = 480;
-    s.canvasHeight = 800;
+    s.canvasWidth = kVirtualScreenWidth;
+    s.canvasHeight = kVirtualScreenHeight;
     s.visualRandom = seedRandom(static_cast<java_util_Random*>(s.visualRandom), tickNow());
     s.runState = 0;
     java_lang_Thread* thread = ObjectRuntime::make<java_lang_Thread>(static_cast<Object*>(this));
@@ -306,8 +308,8 @@ void cGame::staticInit(StaticClass*) {
     s.runState = -1;
     s.appPaused = false;
     s.framePeriod = 40;
-    s.canvasWidth = 480;
-    s.canvasHeight = 800;
+    s.canvasWidth = kVirtualScreenWidth;
+    s.canvasHeight = kVirtualScreenHeight;
     s.lastKeyCode = -9999;
     s.gameKeyCount = 24;
     s.savedGameExists = 0;
@@ -337,7 +339,7 @@ void cGame::staticInit(StaticClass*) {
     s.spriteBankF = ObjectRuntime::newObjectArray(nullptr, 4);
     s.fonts = ObjectRuntime::newObjectArray(nullptr, 2);
     s.uiSprites = ObjectRuntime::newObjectArray(nullptr, 3);
-    s.textEncoding = ObjectRuntime::stringLiteral(56);
+    s.textEncoding = ObjectRuntime::stringLiteral(LiteralId::kTextEncoding);
 }
 
 void cGame::clearKeyMasks() {

@@ -3,10 +3,12 @@
 #include "game/promo/IMarquee.h"
 #include "game/render/ASprite.h"
 #include "game/render/QXLibPlayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Projectile.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -45,13 +47,13 @@ void dropAll(Object* array) {
 // The literal of the package the game load opens before step s, or 0.
 int32_t packageSwitchAt(int32_t s) {
     switch (s) {
-        case 0: return 99;
-        case 1: return 100;
-        case 13: return 101;
-        case 24: return 102;
-        case 26: return 103;
-        case 31: return 104;
-        case 36: return 105;
+        case 0: return LiteralId::kFirstWorldPackage;
+        case 1: return LiteralId::kFirstWorldPackage + 1;
+        case 13: return LiteralId::kFirstWorldPackage + 2;
+        case 24: return LiteralId::kFirstWorldPackage + 3;
+        case 26: return LiteralId::kFirstWorldPackage + 4;
+        case 31: return LiteralId::kFirstWorldPackage + 5;
+        case 36: return LiteralId::kLastWorldPackage;
         default: return 0;
     }
 }
@@ -71,7 +73,7 @@ void cGame::loadCommonResources() {
     closeResourceStream();
     java_lang_System::gc();
 
-    openResourcePackage(118);
+    openResourcePackage(LiteralId::kFontPackage);
     ASprite* title = loadSprite(1, false, false);
     Array::storeReference(static_cast<Array*>(s.fonts), 1, title);
     if (title != nullptr) {
@@ -83,14 +85,14 @@ void cGame::loadCommonResources() {
     }
     closeAndCollect();
 
-    openResourcePackage(119);
+    openResourcePackage(LiteralId::kUiPackage);
     Array::storeReference(static_cast<Array*>(s.uiSprites), 0, loadSprite(0, false, false));
     Array::storeReference(static_cast<Array*>(s.uiSprites), 1, loadSprite(1, true, true));
     closeAndCollect();
 
     s.touchFeedbackPlayer = newPlayer(Array::elementOr(s.uiSprites, 1));
 
-    openResourcePackage(120);
+    openResourcePackage(LiteralId::kTablesPackage);
     s.tableSprite = loadSprite(5, true, true);
     QXLibPlayer* menuPlayer = newPlayer(Array::elementOr(s.uiSprites, 1));
     s.menuAnimPlayer = menuPlayer;
@@ -109,8 +111,8 @@ void cGame::firstLoad() {
     currentTime = static_cast<int64_t>(GetTickCount());
     s.screenCentreX = 240;
     s.screenCentreY = 400;
-    s.screenWidth = 480;
-    s.screenHeight = 800;
+    s.screenWidth = kVirtualScreenWidth;
+    s.screenHeight = kVirtualScreenHeight;
     zoneCount = 0;
     level = 0;
     clearKeyMasks();
@@ -123,8 +125,8 @@ void cGame::firstLoad() {
     option3 = 1;
     viewRect[0] = 0;
     viewRect[1] = 0;
-    viewRect[2] = 480;
-    viewRect[3] = 800;
+    viewRect[2] = kVirtualScreenWidth;
+    viewRect[3] = kVirtualScreenHeight;
     fontPalette = 0;
     {
         auto* pairs = static_cast<Array*>(IDefinesStatics().bytePairs);
@@ -167,7 +169,7 @@ void cGame::firstLoad() {
     clearGameFields();
     setState(STATE_SPLASH, SUBSTATE_MAIN_MENU);
 
-    openResourcePackage(121);
+    openResourcePackage(LiteralId::kTitlePackage);
     ByteArray* png = readPackageEntry(1);
     s.titleImage = png != nullptr ? javax_microedition_lcdui_Image::createImage(png, 0, png->m_length)
                                   : nullptr;
@@ -282,14 +284,14 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
     }
     if (loadStep == loadStepCount) {
         s.inputLockTime = 1000;
-        if (loadStepCount == 40) {
+        if (loadStepCount == kGameLoadSteps) {
             suppressSoftKeys = 2;
-            if (loadKind == 260) {
+            if (loadKind == LOAD_NEW_GAME) {
                 newGame();
-            } else if (loadKind == 261) {
+            } else if (loadKind == LOAD_CONTINUE) {
                 if (continueGame() != 0) openPauseMenu();
             }
-        } else if (loadStepCount == 5) {
+        } else if (loadStepCount == kLevelLoadSteps) {
             s.currentState = STATE_GAME;
             s.pendingSubState = SUBSTATE_PLAY;
             continueMusic();
@@ -305,7 +307,7 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
                 saveOptions();
                 saveProgress();
             }
-        } else if (loadStepCount == 8) {
+        } else if (loadStepCount == kMenuLoadSteps) {
             if (s.goToEndingAfterLoad) {
                 initScrollText();
                 s.scrollTextReturnMenu = -1;
@@ -326,4 +328,11 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
         if (g != nullptr) fillBlackRect(g, 0, 0, s.screenWidth, s.screenHeight);
         loadStep = 0;
     }
+}
+
+void cGame::startNewGameLoad() {
+    startStateNow(STATE_LOAD_GAME);
+    loadKind = LOAD_NEW_GAME;
+    savedLevel = 0;
+    cGameStatics().skipDisabled = false;
 }

@@ -24,7 +24,6 @@ constexpr int32_t kCharacter1Block = 27;
 constexpr int32_t kCharacterFields = 11;  // bytes 27-37
 constexpr int32_t kAmmoSlots = 6;
 constexpr int32_t kWeaponCount = 6;       // 0 none .. 5 lowered
-constexpr int32_t kContinueKind = 261;
 constexpr int32_t kSaveBoxStyle = 0;
 constexpr int32_t kSavedTitle = 298;
 constexpr int32_t kSavedText = 299;
@@ -174,7 +173,7 @@ int32_t cGame::saveProgress() {
 void cGame::setLoadKind(int32_t kind) {
     loadKind = kind;
     savedLevel = 0;
-    if (kind != kContinueKind) return;
+    if (kind != LOAD_CONTINUE) return;
     if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) != 0 &&
         progressRecordUsable()) {

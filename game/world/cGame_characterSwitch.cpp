@@ -1,6 +1,7 @@
 // Switching between the two characters.
 #include <utility>
 
+#include "game/scripts/ScriptIds.h"
 #include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
@@ -9,7 +10,7 @@
 bool cGame::canSwitchCharacter() {
     cGame_Statics& s = cGameStatics();
     if (s.scriptPhase == 0 || s.scriptPhase == 1) return false;
-    if (s.scriptPhase == 3 && (s.scriptId == 70 || s.scriptId == 120)) return false;
+    if (s.scriptPhase == 3 && ScriptId::blocksSwitch(s.scriptId)) return false;
     if (level == 3) return false;
     if (activePlayer == nullptr || activePlayer->unit == nullptr) return false;
     if (activePlayer->unit->action != 0) return false;

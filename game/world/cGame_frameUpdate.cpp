@@ -14,8 +14,8 @@ int32_t cGame::update() {
     if (s.currentState == STATE_SPLASH) {
         splashTime += s.frameTime;
         if (splashTime > 10000) {
-            setState(STATE_MAIN_MENU, 129);
-            openConfirmBox(2, -1, 3);
+            setState(STATE_MAIN_MENU, SUBSTATE_MAIN_MENU);
+            openConfirmBox(2, -1, CONFIRM_SOUND_QUESTION);
             Array::storeReference(static_cast<Array*>(s.splashSprites), 1, nullptr);
             return 1;
         }
