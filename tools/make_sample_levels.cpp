@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "tests/support/ItemBuilder.h"
-#include "tests/support/LevelBuilder.h"
-#include "tests/support/PackageBuilder.h"
-#include "tests/support/SpriteBuilder.h"
+#include "tools/builders/ItemBuilder.h"
+#include "tools/builders/LevelBuilder.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 namespace sample {
 
