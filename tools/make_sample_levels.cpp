@@ -92,7 +92,8 @@ Bytes demoLevelFile() {
 
     // The door closes (29, 42) and (30, 42) toward the hall; a wall-group
     // object, so that it also blocks while the hall is the current zone.
-    const int door = level.addObject({kDoorKind, 29, 42, true, true, true, true, {{0, 20, -30, true, false}}, {}});
+    const int door = level.addObject(
+        {kDoorKind, 29, 42, true, true, true, true, {{0, 20, -30, true, false}}, {}});
     const int ammo = level.addObject({kCrateKind, 33, 45, false, true, true, false, {}, {}});
     const int firstAid = level.addObject({kCrateKind, 26, 44, false, true, true, false, {}, {}});
     level.addObject({kRugKind, 29, 31, false, true, false, false, {}, {}});
@@ -116,10 +117,10 @@ Bytes demoLevelFile() {
 Bytes demoObjectKinds() {
     ObjectKindWriter kinds;
     // Sizes in design units (two thirds of a pixel); extents in cells.
-    kinds.add({72, 120, 0, 0, 1, 3, 1, 1, 0});    // wall: a line of three cells
-    kinds.add({72, 110, 0, 0, 1, 2, 1, 1, 0});    // door: two cells, switched
-    kinds.add({60, 60, 16, 10, 1, 1, 0, 1, 0});   // crate: one blocking cell
-    kinds.add({108, 54, 0, 0, 2, 2, 0, 0, 1});    // rug: flat, walked over
+    kinds.add({72, 120, 0, 0, 1, 3, 1, 1, 0});   // wall: a line of three cells
+    kinds.add({72, 110, 0, 0, 1, 2, 1, 1, 0});   // door: two cells, switched
+    kinds.add({60, 60, 16, 10, 1, 1, 0, 1, 0});  // crate: one blocking cell
+    kinds.add({108, 54, 0, 0, 2, 2, 0, 0, 1});   // rug: flat, walked over
     return kinds.build();
 }
 

@@ -22,6 +22,7 @@
 class ObjectArray;
 class BoolArray;
 class ByteArray;
+class ByteArrayReader;
 class ShortArray;
 class IntArray;
 class String;
@@ -38,6 +39,7 @@ class javax_microedition_lcdui_Image;
 class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
+class cGame_Item;
 class cGame_Players;
 class cGame_Unit;
 class TivroKOVA;
@@ -89,9 +91,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int8_t unreadByteAfterCharacter;
     int16_t drawListCount;
     int16_t worldShort;
-    int16_t levelParamA;
-    int16_t levelParamB;
-    int16_t levelTailCount;
     int32_t unreadInts1[2];
     int32_t unreadInts2[4];
     int8_t byteClearedAtGameEntry;
@@ -545,9 +544,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     cGame_Unit* type10Unit;
     ObjectArray* effects;
 
-    // ---- inventories and item definitions: game/world/cGame_inventory.cpp -----------
-    // False when the item definitions could not be read.
-    bool loadItemDefinitions();
+    // ---- inventories: game/world/cGame_inventory.cpp --------------------------------
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
 
@@ -601,12 +598,61 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ObjectArray* occupancyGrid;
     ObjectArray* pathNodes;
     cGame_AStarNode* pathResult;
+
+    // ---- the level file and the object kinds: game/world/cGame_levelData.cpp --------
+    // Level `level` (0-3): the item order, then its package's object kinds and
+    // sprite, then its level file, which fills the map layers, objects,
+    // placements, zones, events and tail above. False when a table is missing
+    // or would make the game read outside its tables: the check is logged
+    // once, an IOException is pending, and nothing of the level file is
+    // installed.
+    bool loadLevelData();
+    // Entry `entry` of the open package; readObjectKinds parses the bytes.
+    bool loadObjectKinds(int32_t entry);
+    bool readObjectKinds(ByteArray* data);
+    // The level file's bytes, parsed whole and checked before anything is
+    // installed.
+    bool readLevelFile(ByteArray* data);
+    // The placement section into per-item copies of the pairs, one list per
+    // character (null for an item that is not placed); false when refused.
+    bool readItemPlacements(ByteArrayReader* reader, ObjectArray* placed1, ObjectArray* placed2);
+    void readObjectEvents(cGame_Item* item, ByteArrayReader* reader);
+    // The four layers, x-major, into arrays of width x height.
+    static void readMapLayers(ByteArrayReader* reader, int32_t width, int32_t height,
+                              ObjectArray* floor, ObjectArray* wallB, ObjectArray* wallA,
+                              ObjectArray* zones);
+    // The zone of a cell: -1 off the map or for a value that is no zone.
+    int32_t zoneAt(int32_t x, int32_t y);
+    // Logs "level n refused: ..." (or, for n < 0, "...: refused") and makes an
+    // IOException pending.
+    static void refuseLoad(int32_t level, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+
     ObjectArray* objectKinds;
+    // The level sprite's frame groups: the first floor tile's frame and the
+    // number of floor tiles.
+    int16_t levelParamA;
+    int16_t levelParamB;
+    int16_t levelTailCount;
+
+    // ---- the item definitions and their order: game/world/cGame_itemDefinitions.cpp -
+    // Both characters' item lists from the table package's item file; false
+    // (logged, an IOException pending, the lists as they were) when it is
+    // missing or damaged.
+    bool loadItemDefinitions();
+    bool readItemDefinitions(ByteArray* data);
+    bool loadItemOrder(int32_t entry);
+    bool readItemOrder(ByteArray* data);
 
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
+    // Object i's state flag; a wall-type kind of element 6 = 1 redraws the
+    // scene. An index outside the level changes nothing else.
+    void setGameObjectOn(int32_t i);
+    void setGameObjectOff(int32_t i);
 
+    bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;
     int8_t eventQueueState;

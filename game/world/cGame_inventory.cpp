@@ -1,5 +1,4 @@
 // The characters' inventories: taking an item and its place in the list.
-#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
@@ -28,11 +27,4 @@ int32_t cGame::getInventoryPosition(int32_t item, int32_t character) {
         if (entry != nullptr && entry->owned && key(k) < own) ++position;
     }
     return position;
-}
-
-// The item definitions come with the level files; until then nothing is
-// read and the state-2 entry goes on.
-bool cGame::loadItemDefinitions() {
-    UNBUILT("cGame::loadItemDefinitions");
-    return true;
 }

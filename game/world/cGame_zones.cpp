@@ -10,29 +10,19 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 
-namespace {
-
-int32_t byteAt(ObjectArray* grid, int32_t x, int32_t y) {
-    auto* column = Array::elementOr<ByteArray>(grid, x);
-    if (column == nullptr || y < 0 || y >= column->m_length) return -1;
-    return column->data()[y];
-}
-
-}  // namespace
-
 void cGame::enterZone(bool raiseWeapon) {
     cGame_Statics& s = cGameStatics();
     s.redrawHud = true;
     clearEffectsAndProjectiles();
     cGame_Unit* unit = activePlayer != nullptr ? activePlayer->unit : nullptr;
     if (unit == nullptr) return;
-    currentZone = static_cast<int8_t>(byteAt(zoneMap, unit->cellX, unit->cellY));
+    currentZone = static_cast<int8_t>(zoneAt(unit->cellX, unit->cellY));
     sceneDirty = true;
     int32_t left = 65536, top = 65536, width = 0, height = 0;
     int32_t minX = mapWidth, minY = mapHeight, maxX = 0, maxY = 0;
     for (int32_t x = 0; x < mapWidth; ++x) {
         for (int32_t y = 0; y < mapHeight; ++y) {
-            if (byteAt(zoneMap, x, y) != currentZone) continue;
+            if (zoneAt(x, y) != currentZone) continue;
             const int32_t c = isoOriginX + (x - y) * 54;
             const int32_t r = (x + y) * 27;
             left = std::min(left, c - 108);
@@ -58,7 +48,7 @@ void cGame::enterZone(bool raiseWeapon) {
         auto* kind = Array::elementOr<ShortArray>(objectKinds, object->kind);
         const int32_t wallType = kind != nullptr && kind->m_length > 6 ? kind->data()[6] : 0;
         const int32_t flat = kind != nullptr && kind->m_length > 8 ? kind->data()[8] : 0;
-        if (byteAt(zoneMap, object->cellX, object->cellY) == currentZone) {
+        if (zoneAt(object->cellX, object->cellY) == currentZone) {
             if (wallType != 0) return object->wallGroup ? 0 : 1;
             return flat == 1 ? 2 : 3;
         }

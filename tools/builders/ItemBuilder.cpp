@@ -51,7 +51,8 @@ ItemBuilder::Bytes ItemBuilder::orderOf(const std::vector<int>& shown) {
     for (size_t k = 0; k < shown.size(); ++k) {
         pairs[k].first = shown[k];
         const int item = shown[k];
-        if (item >= 0 && static_cast<size_t>(item) < shown.size()) pairs[static_cast<size_t>(item)].second = static_cast<int>(k);
+        if (item >= 0 && static_cast<size_t>(item) < shown.size())
+            pairs[static_cast<size_t>(item)].second = static_cast<int>(k);
     }
     return order(pairs);
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-void s8(LevelBuilder::Bytes& out, int v) { out.push_back(static_cast<uint8_t>(v)); }
+void s8(LevelBuilder::Bytes& out, int v) {
+    out.push_back(static_cast<uint8_t>(v));
+}
 void s16(LevelBuilder::Bytes& out, int v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
     out.push_back(static_cast<uint8_t>(v));
@@ -28,7 +30,9 @@ LevelBuilder::LevelBuilder(int width, int height)
       m_wallA(m_floor.size(), -1),
       m_zone(m_floor.size(), 0) {}
 
-size_t LevelBuilder::cell(int x, int y) const { return static_cast<size_t>(x * m_height + y); }
+size_t LevelBuilder::cell(int x, int y) const {
+    return static_cast<size_t>(x * m_height + y);
+}
 
 LevelBuilder& LevelBuilder::floor(int x, int y, int value) {
     m_floor.at(cell(x, y)) = value;

@@ -1,4 +1,4 @@
-#include "game/world/cGame_ObjectEvent.h"
+#include "game/world/objects/cGame_ObjectEvent.h"
 
 #include <iterator>
 

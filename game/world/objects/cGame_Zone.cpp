@@ -1,4 +1,4 @@
-#include "game/world/cGame_Zone.h"
+#include "game/world/objects/cGame_Zone.h"
 
 #include <iterator>
 

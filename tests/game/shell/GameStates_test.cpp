@@ -97,10 +97,16 @@ TEST_F(GameStates, ARequestIsSeenNextFrameWithNoLogicTime) {
     EXPECT_EQ(game->frameDelta, 40);
 }
 
+// A pool that ends before the options store's name.
+class GameStatesWithoutOptionsStore : public GameStates {
+protected:
+    bool withWorldData() const override { return false; }
+};
+
 // The options record cannot be read here (no store name): only that step is
 // tried again, the resources and the sound bank load once, and after 25
 // passes the game goes on with the options in memory.
-TEST_F(GameStates, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
+TEST_F(GameStatesWithoutOptionsStore, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
     const std::string log = logOf([&] {
         for (int i = 0; i < cGame::kMaxLoadRetries - 1; ++i) {
             m_clock->advance(40);

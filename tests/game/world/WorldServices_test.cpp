@@ -41,6 +41,7 @@ protected:
         game->partnerPlayer = game->player2;
         game->activeCharacter = 1;
         // Zone 1 is the columns x >= 4; zone 0 the rest.
+        game->zoneCount = 2;
         game->mapWidth = kWidth;
         game->mapHeight = kHeight;
         game->isoOriginX = kWidth * 54;
