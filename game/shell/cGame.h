@@ -667,6 +667,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- projectiles and effects: game/world/cGame_projectiles.cpp ------------------
     void shiftProjectileTimes(int32_t delta);
     void clearEffectsAndProjectiles();
+    // Element k of effect animation a's record (0 frame count, 1 speed, 2
+    // first frame), whether the table's rows came as bytes or as ints; 0 for
+    // an animation or element the table does not have.
+    static int32_t effectAnimValue(int32_t animation, int32_t k);
 
     ObjectArray* projectiles;
 
