@@ -524,6 +524,14 @@ TEST_F(LevelData, ItemFilesReadTheirTextsByLength) {
         ASSERT_TRUE(game->readItemOrder(bytes(order)));
         EXPECT_EQ(game->itemOrder->m_length, 2);
     }
+    // Read where it is used: items past the table have no position.
+    ASSERT_TRUE(game->readItemDefinitions(bytes(items(4))));
+    for (int i = 0; i < 4; ++i) game->addInventoryItem(i, 1);
+    const std::string log = logOf([&] {
+        EXPECT_EQ(game->getInventoryPosition(0, 1), 0);
+        EXPECT_EQ(game->getInventoryPosition(3, 1), 0);
+    });
+    EXPECT_EQ(log, "");
 }
 
 TEST_F(LevelData, DamagedItemFilesAreRefusedAndTheListsStay) {
