@@ -524,6 +524,8 @@ TEST_F(LevelData, ItemFilesReadTheirTextsByLength) {
         ASSERT_TRUE(game->readItemOrder(bytes(order)));
         EXPECT_EQ(game->itemOrder->m_length, 2);
     }
+    ASSERT_TRUE(game->readItemDefinitions(bytes(items(11))));
+    EXPECT_EQ(item(game->player2, 10)->nameTextId, 397);
     // Read where it is used: items past the table have no position.
     ASSERT_TRUE(game->readItemDefinitions(bytes(items(4))));
     for (int i = 0; i < 4; ++i) game->addInventoryItem(i, 1);
