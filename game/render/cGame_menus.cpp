@@ -267,9 +267,7 @@ void cGame::doMenuAction() {
             startStateNow(STATE_CROSS_PROMOTION);
             break;
         case 266:
-            stopAllSounds();
-            s.currentMusic = -1;
-            s.resumeMusic = -1;
+            stopMusic(true);
             openCrossPromotionLink();
             break;
         case 267:

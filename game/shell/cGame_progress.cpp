@@ -233,10 +233,7 @@ int32_t cGame::continueGame() {
     for (int32_t i = 6; i <= 10; ++i) storyState[i] = static_cast<int8_t>(in.get());
     for (int32_t i = 12; i <= 15; ++i) storyState[i] = static_cast<int8_t>(in.get());
 
-    const int32_t keptMusic = s.resumeMusic;
-    stopAllSounds();
-    s.resumeMusic = keptMusic;
-    s.currentMusic = -1;
+    stopMusic(false);
 
     setState(STATE_GAME, SUBSTATE_PLAY);
     applyPendingState();
