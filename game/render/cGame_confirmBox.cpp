@@ -120,7 +120,7 @@ void cGame::applyConfirmAnswer() {
             stopMusic(false);
             setState(STATE_LOAD_MENU, 0);
             resumeFromPause();
-            s.scriptPhase = 2;
+            s.scriptPhase = SCRIPT_PHASE_IDLE;
             s.scriptId = 0;
         } else if (kind == CONFIRM_SOUND_QUESTION) {
             s.menuExtraScreen = true;
@@ -151,7 +151,7 @@ void cGame::applyConfirmAnswer() {
                 resumeFromPause();
                 newGame();
             }
-            s.scriptPhase = 2;
+            s.scriptPhase = SCRIPT_PHASE_IDLE;
             s.scriptId = 0;
             stopMusic(false);
             break;

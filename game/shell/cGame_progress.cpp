@@ -293,7 +293,7 @@ int32_t cGame::continueGame() {
     }
     resetEventRing();
     eventQueueState = 2;
-    s.scriptPhase = 2;
+    s.scriptPhase = SCRIPT_PHASE_IDLE;
     s.scriptId = 0;
     enterZone(false);
     moveCameraToUnit(activePlayer->unit, true);
