@@ -5,7 +5,7 @@
 #include "game/render/IDefines.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
-#include "game/shell/cGame_saves.h"
+#include "game/shell/SaveLayout.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
