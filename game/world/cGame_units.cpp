@@ -18,12 +18,12 @@ namespace {
 // Starting hit points by unit type.
 int32_t maxHitPoints(int32_t type) {
     switch (type) {
-        case 0: case 1: return 16;
-        case 3: case 7: case 10: return 127;
-        case 6: return 60;
-        case 8: return 30;
-        case 5: case 9: return 125;
-        case 11: return 6;
+        case cGame::TYPE_CHARACTER_1: case cGame::TYPE_CHARACTER_2: return 16;
+        case cGame::TYPE_FIGURE: case cGame::TYPE_FIGURE_B: case cGame::TYPE_STRIKER: return 127;
+        case cGame::TYPE_HEAVY_CHASER: return 60;
+        case cGame::TYPE_BRAWLER: return 30;
+        case cGame::TYPE_CHARGER: case cGame::TYPE_SHOOTER: return 125;
+        case cGame::TYPE_CONTACT_WALKER: return 6;
         default: return 10;
     }
 }
@@ -31,11 +31,11 @@ int32_t maxHitPoints(int32_t type) {
 // The fixed slot of a type, or -1 for the pooled ones.
 int32_t fixedSlot(int32_t type) {
     switch (type) {
-        case 0: return 0;
-        case 1: return 1;
-        case 3: return 2;
-        case 5: return 3;
-        case 10: return 4;
+        case cGame::TYPE_CHARACTER_1: return 0;
+        case cGame::TYPE_CHARACTER_2: return 1;
+        case cGame::TYPE_FIGURE: return 2;
+        case cGame::TYPE_CHARGER: return 3;
+        case cGame::TYPE_STRIKER: return 4;
         default: return -1;
     }
 }
@@ -174,14 +174,23 @@ cGame_Unit* cGame::spawnUnit(int32_t type, int32_t x, int32_t y, int32_t directi
     unit->queuedAction = -1;
     unit->targetX = -1;
     unit->targetY = -1;
-    unit->weaponOverlay = unit->type == 9 ? 10 : 127;
+    unit->weaponOverlay = unit->type == TYPE_SHOOTER ? 10 : 127;
+    // Nothing of the slot's last unit stays, its action included: the
+    // first action below is chosen from a standing start.
+    unit->frame = 0;
+    unit->previousFrame = 0;
+    unit->action = ACTION_IDLE;
+    unit->animTime = 0;
+    unit->animRestarted = false;
+    unit->actionChanged = false;
+    unit->keepCorpse = false;
     unit->actionTime = 0;
     unit->attackTime = 0;
-    unit->keepCorpse = false;
+    unit->scripted = false;
     unit->maxHp = static_cast<int8_t>(maxHitPoints(unit->type));
     unit->hp = unit->maxHp;
     unit->corpseTimer = 2500;
-    setUnitAction(unit, unit->type == 11 ? 1 : 0);
+    setUnitAction(unit, unit->type == TYPE_CONTACT_WALKER ? ACTION_WALK : ACTION_IDLE);
     unit->direction = static_cast<int8_t>(direction & 7);
     return unit;
 }

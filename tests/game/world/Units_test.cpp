@@ -193,6 +193,24 @@ TEST_F(Units, AnActionStartsItsAnimationStampedAndFacingAnAxis) {
     EXPECT_EQ(walker->direction, 6);
 }
 
+TEST_F(Units, ASpawnKeepsNothingOfTheSlotsLastUnit) {
+    cGame_Unit* old = game->spawnUnit(2, 5, 5, 1);
+    ASSERT_NE(old, nullptr);
+    old->scripted = true;
+    old->keepCorpse = true;
+    old->previousFrame = 3;
+    old->action = 12;
+    old->hp = 0;  // the slot is free again
+    cGameStatics().subState = cGame::SUBSTATE_AIM;
+    cGame_Unit* walker = game->spawnUnit(11, 6, 6, 1);
+    ASSERT_EQ(walker, old);
+    EXPECT_FALSE(walker->scripted);
+    EXPECT_FALSE(walker->keepCorpse);
+    EXPECT_EQ(walker->previousFrame, 0);
+    EXPECT_EQ(walker->action, 12) << "a raised walk from a standing start";
+    EXPECT_EQ(walker->hp, 6);
+}
+
 TEST_F(Units, ActionSoundsByTypeOnTheEffectChannel) {
     struct Case {
         int32_t type, action, sound;  // -1 none
