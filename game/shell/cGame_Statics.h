@@ -204,7 +204,7 @@ struct cGame_Statics {
     int32_t objectGroupStart[6];
     int32_t objectGroupEnd[6];
     bool collisionGridDirty;  // the next occupancy update rebuilds the collision grid first
-    bool playerHitFlag;       // on level 3 the controlled character does not fall while the charger stands
+    bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;
