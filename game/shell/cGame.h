@@ -642,6 +642,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void resetEventRing();
     void runEventCommands();
 
+    // The next occupancy update rebuilds the collision grid first.
+    bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;
     int8_t eventQueueState;

@@ -75,9 +75,9 @@ void cGame::addObjectFootprints(ObjectArray* grid) {
 
 void cGame::updateOccupancyGrid() {
     cGame_Statics& s = cGameStatics();
-    if (s.collisionGridDirty) {
+    if (collisionGridDirty) {
         buildCollisionGrid();
-        s.collisionGridDirty = false;
+        collisionGridDirty = false;
     }
     for (int32_t x = 0; x < mapWidth; ++x) {
         auto* from = Array::elementOr<ByteArray>(collisionGrid, x);

@@ -194,9 +194,9 @@ TEST_F(Grids, WallsAndFootprintsOfTheCollisionGrid) {
     object(0)->isOn = true;
     game->updateOccupancyGrid();
     EXPECT_EQ(occupancy(10, 10), 0);
-    cGameStatics().collisionGridDirty = true;
+    game->collisionGridDirty = true;
     game->updateOccupancyGrid();
-    EXPECT_FALSE(cGameStatics().collisionGridDirty);
+    EXPECT_FALSE(game->collisionGridDirty);
     const std::vector<std::pair<int32_t, int32_t>> more = {{2, 14},  {3, 14},  {4, 14},
                                                            {10, 10}, {10, 11}, {10, 12}};
     EXPECT_EQ(occupiedCells(), more);
