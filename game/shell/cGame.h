@@ -356,6 +356,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void continueMusic();
     // QXLibPlayer::stopAllSounds.
     static void stopAllSounds();
+    // Every sound stopped and the current music forgotten; the music to
+    // resume after a pause too when forgetResumeMusic.
+    static void stopMusic(bool forgetResumeMusic);
     // The frame's restart of a sound thread that has ended.
     static void startSoundThreadIfStopped();
 
@@ -536,6 +539,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // reversed flips both facing tests, divide rounds toward zero.
     void addWalkShift(cGame_Unit* unit, bool reversed, bool divide, int32_t& x, int32_t& y);
 
+    void spawnLevelEnemies();
+    static bool isAlwaysActiveType(cGame_Unit* unit);
+    static bool usesSharedEnemySounds(int32_t type);
+    bool isUnitIdle(cGame_Unit* unit);
+
     ObjectArray* units;
     // specialUnits
     cGame_Unit* type3Unit;
@@ -566,6 +574,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- zones: game/world/cGame_zones.cpp ------------------------------------------
     void enterZone(bool raiseWeapon);
     int32_t findHostileTypeInZone();
+    // The zone of a cell, -1 off the map or for a value that names no zone
+    // of the list; every look-up of a unit's zone goes through these two.
+    int32_t cellZone(int32_t x, int32_t y);
+    int32_t getUnitZone(cGame_Unit* unit);
     void triggerZoneEvents();
 
     int32_t zoneBounds[8];
@@ -621,8 +633,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
     static void readMapLayers(ByteArrayReader* reader, int32_t width, int32_t height,
                               ObjectArray* floor, ObjectArray* wallB, ObjectArray* wallA,
                               ObjectArray* zones);
-    // The zone of a cell: -1 off the map or for a value that is no zone.
-    int32_t zoneAt(int32_t x, int32_t y);
     // Logs "level n refused: ..." (or, for n < 0, "...: refused") and makes an
     // IOException pending.
     static void refuseLoad(int32_t level, const char* format, ...)
@@ -644,6 +654,29 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool loadItemOrder(int32_t entry);
     bool readItemOrder(ByteArray* data);
 
+    // ---- the collision and occupancy grids: game/world/cGame_collision.cpp ----------
+    bool isCellOnMap(int32_t x, int32_t y) const;
+    void buildCollisionGrid();
+    void addObjectFootprints(ObjectArray* grid);
+    void updateOccupancyGrid();
+    bool canStep(int32_t x, int32_t y, int32_t d, bool zoneCheck);
+    int32_t findUnitAt(int32_t except, int32_t x, int32_t y, bool charactersOnly);
+    int32_t findUnitAhead(int32_t except, int32_t x, int32_t y, int32_t d, bool charactersOnly);
+    // ORs bits into a cell of the map; cells off the map are skipped.
+    void markCell(ObjectArray* grid, int32_t x, int32_t y, int32_t bits);
+
+    // ---- path finding: game/world/cGame_pathFinding.cpp -----------------------------
+    // The search leaves its result in pathResult; a start or goal off the
+    // map gives none.
+    void findPath(int32_t sx, int32_t sy, int32_t gx, int32_t gy);
+    void moveUnitTo(cGame_Unit* unit, int32_t x, int32_t y);
+    void resumeUnitMove(cGame_Unit* unit);
+    static void faceTile4(cGame_Unit* unit, int32_t x, int32_t y);
+    // The path step of a unit whose walk cycle begins (the enemy pass).
+    void stepUnitAlongPath(cGame_Unit* unit);
+    // One draw of random for the search: bits 16 and 17 of the new seed.
+    int32_t drawPathDirection();
+
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
@@ -652,6 +685,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void setGameObjectOn(int32_t i);
     void setGameObjectOff(int32_t i);
 
+    // The next occupancy update rebuilds the collision grid first.
     bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;

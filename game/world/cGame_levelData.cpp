@@ -47,14 +47,6 @@ constexpr int32_t kStoryObject = 538;
 
 }  // namespace
 
-int32_t cGame::zoneAt(int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= mapWidth || y >= mapHeight || zoneMap == nullptr) return -1;
-    auto* column = Array::elementOr<ByteArray>(zoneMap, x);
-    if (column == nullptr || y >= column->m_length) return -1;
-    const int32_t zone = column->data()[y];
-    return zone >= 0 && zone < zoneCount ? zone : -1;
-}
-
 bool cGame::loadObjectKinds(int32_t entry) {
     objectKinds = nullptr;
     ByteArray* data = readPackageEntry(entry);

@@ -87,8 +87,8 @@ TEST_F(NewGameSession, ANewGameEntersTheDemoLevel) {
     EXPECT_EQ(game()->mapWidth, 72);
     EXPECT_EQ(game()->mapHeight, 50);
     EXPECT_EQ(game()->gameObjectCount, 5);
-    EXPECT_EQ(game()->zoneAt(29, 47), 0);
-    EXPECT_EQ(game()->zoneAt(30, 47), 0);
+    EXPECT_EQ(game()->cellZone(29, 47), 0);
+    EXPECT_EQ(game()->cellZone(30, 47), 0);
     EXPECT_EQ(game()->player1->itemCount, 36);
     EXPECT_EQ(log().find("refused"), std::string::npos) << log();
 }

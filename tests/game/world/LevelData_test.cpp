@@ -422,11 +422,11 @@ TEST_F(LevelData, ValuesTheGameChecksWhereItReadsThemLoad) {
     }
     // Cells whose value is no zone read as no zone, as off the map.
     ASSERT_TRUE(readLevel(zoneValues.build()));
-    EXPECT_EQ(game->zoneAt(0, 0), -1);
-    EXPECT_EQ(game->zoneAt(0, 1), -1);
-    EXPECT_EQ(game->zoneAt(4, 0), 1);
-    EXPECT_EQ(game->zoneAt(6, 0), -1);
-    EXPECT_EQ(game->zoneAt(0, -1), -1);
+    EXPECT_EQ(game->cellZone(0, 0), -1);
+    EXPECT_EQ(game->cellZone(0, 1), -1);
+    EXPECT_EQ(game->cellZone(4, 0), 1);
+    EXPECT_EQ(game->cellZone(6, 0), -1);
+    EXPECT_EQ(game->cellZone(0, -1), -1);
 
     // A negative placement count reads no placement: the zones follow at once.
     LevelBuilder none = richLevel();
