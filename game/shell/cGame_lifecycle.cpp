@@ -299,6 +299,7 @@ void cGame::clearGameFields() {
     floorAnimFrame = 0;
     floorAnimReload[0] = 4;
     floorAnimReload[1] = 4;
+    zoneEntryPending = 1;
 }
 
 void cGame::staticInit(StaticClass*) {
