@@ -11,6 +11,7 @@
 #include "game/world/objects/cGame_GameObject.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/PendingException.h"
 #include "tests/support/LevelWorld.h"
 #include "tests/support/RuntimeChecks.h"
 
@@ -164,6 +165,7 @@ TEST_F(LevelProgress, ObjectMovesAndThePuzzle) {
         for (int i : {291, -1, 30000}) game->setGameObjectCell(i, 1, 1);
     });
     EXPECT_EQ(occurrences(log, "no game object"), 1u) << log;
+    EXPECT_EQ(ObjectRuntime::pendingException(), nullptr);
 
     struct Case {
         int bits;
