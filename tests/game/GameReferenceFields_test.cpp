@@ -21,9 +21,11 @@
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_ObjectEvent.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Projectile.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "game/world/objects/cGame_Zone.h"
 #include "runtime/Application.h"
 #include "runtime/Array.h"
 #include "runtime/Class.h"
@@ -74,9 +76,11 @@ TEST_F(GameReferenceFields, EveryFieldIsListedAndEachCutIsReported) {
         ObjectRuntime::make<cGame_Feedback>(game),
         ObjectRuntime::make<cGame_GameObject>(game),
         ObjectRuntime::make<cGame_Item>(game),
+        ObjectRuntime::make<cGame_ObjectEvent>(game),
         ObjectRuntime::make<cGame_Players>(game),
         ObjectRuntime::make<cGame_Projectile>(game),
         ObjectRuntime::make<cGame_Unit>(game),
+        ObjectRuntime::make<cGame_Zone>(game),
         ObjectRuntime::make<QXLibPlayer>(),
         ObjectRuntime::make<ASprite>(),
         static_cast<Object*>(cGameStatics().script03),
