@@ -65,6 +65,13 @@ protected:
     std::vector<std::pair<char*, Object*>> m_filled;
 };
 
+// A zone holding its entry list, so that the list is seen listed or not.
+Object* zoneWithEntries(cGame* game) {
+    auto* zone = ObjectRuntime::make<cGame_Zone>(game);
+    if (zone != nullptr) zone->entries = ObjectRuntime::newObjectArray(nullptr, 0);
+    return zone;
+}
+
 TEST_F(GameReferenceFields, EveryFieldIsListedAndEachCutIsReported) {
     cGame* game = makeDirectGame();
     ASSERT_NE(game, nullptr);
@@ -80,7 +87,7 @@ TEST_F(GameReferenceFields, EveryFieldIsListedAndEachCutIsReported) {
         ObjectRuntime::make<cGame_Players>(game),
         ObjectRuntime::make<cGame_Projectile>(game),
         ObjectRuntime::make<cGame_Unit>(game),
-        ObjectRuntime::make<cGame_Zone>(game),
+        zoneWithEntries(game),
         ObjectRuntime::make<QXLibPlayer>(),
         ObjectRuntime::make<ASprite>(),
         static_cast<Object*>(cGameStatics().script03),
