@@ -81,10 +81,11 @@ bool cGame::movePartnerAcross(int32_t dx, int32_t dy, int32_t toLevel) {
     // A cell off the grids would be saved and refuse the saved game later.
     if (x < 0 || y < 0 || x >= kMapColumns || y >= kMapRows) {
         static std::atomic<bool> once{false};
-        world::logOnce(once,
-                       "cGame::moveBetweenAreas: the partner at (%d, %d) would land on (%d, %d), off "
-                       "the map; it stays behind",
-                       partner->cellX, partner->cellY, static_cast<int>(x), static_cast<int>(y));
+        world::logOnce(
+            once,
+            "cGame::moveBetweenAreas: the partner at (%d, %d) would land on (%d, %d), off "
+            "the map; it stays behind",
+            partner->cellX, partner->cellY, static_cast<int>(x), static_cast<int>(y));
         return false;
     }
     partner->cellX = static_cast<int8_t>(x);

@@ -17,7 +17,9 @@ constexpr int32_t kRetiledCellY = 27;
 constexpr int32_t kAnimatedFloor = 10;
 constexpr int32_t kInnerWall = 2827;
 
-bool keepsFloor(int32_t value) { return value == 5 || value == 6 || value == 16; }
+bool keepsFloor(int32_t value) {
+    return value == 5 || value == 6 || value == 16;
+}
 
 // Level 1 by its stage: the objects switched on and off after the bridge
 // objects 226-270, and the tile animation's period.
@@ -76,7 +78,8 @@ void cGame::applyLevelProgress() {
 void cGame::retileZone() {
     if (!isCellOnMap(kRetiledCellX, kRetiledCellY)) {
         static std::atomic<bool> once{false};
-        world::logOnce(once, "cGame::retileZone: cell (%d, %d) is off the %d x %d map; nothing re-tiled",
+        world::logOnce(once,
+                       "cGame::retileZone: cell (%d, %d) is off the %d x %d map; nothing re-tiled",
                        kRetiledCellX, kRetiledCellY, mapWidth, mapHeight);
         return;
     }
@@ -103,8 +106,9 @@ bool cGame::isInnerWall(bool layerA, int32_t x, int32_t y) {
 }
 
 void cGame::setGameObjectCell(int32_t i, int32_t x, int32_t y) {
-    auto* object =
-        i >= 0 && i < gameObjectCount ? Array::elementOr<cGame_GameObject>(gameObjects, i) : nullptr;
+    auto* object = i >= 0 && i < gameObjectCount
+                       ? Array::elementOr<cGame_GameObject>(gameObjects, i)
+                       : nullptr;
     if (object == nullptr) {
         static std::atomic<bool> once{false};
         world::logOnce(once, "cGame::setGameObjectCell: level %d has no game object %d; not moved",

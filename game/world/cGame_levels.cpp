@@ -24,7 +24,9 @@ namespace {
 constexpr int32_t kOpenedWallObject = 545;
 constexpr int32_t kLevelFileEntry = 0;
 
-bool isLevelNumber(int32_t l) { return l >= 0 && l <= 3; }
+bool isLevelNumber(int32_t l) {
+    return l >= 0 && l <= 3;
+}
 
 // A level's extra sprites: entries of one package, each into the element
 // of the package's bank with its own number.
@@ -36,10 +38,14 @@ struct SpritePackage {
 Object*& bankOf(int32_t literal) {
     cGame_Statics& s = cGameStatics();
     switch (literal - LiteralId::kFirstWorldPackage) {
-        case 1: return s.spriteBankA;
-        case 2: return s.spriteBankB;
-        case 5: return s.spriteBankE;
-        default: return s.spriteBankF;
+        case 1:
+            return s.spriteBankA;
+        case 2:
+            return s.spriteBankB;
+        case 5:
+            return s.spriteBankE;
+        default:
+            return s.spriteBankF;
     }
 }
 
@@ -61,7 +67,8 @@ std::initializer_list<SpritePackage> levelSprites(int32_t l) {
 }  // namespace
 
 bool cGame::isLevelVisited(int32_t l) {
-    return levelVisited != nullptr && l >= 0 && l < levelVisited->m_length && levelVisited->data()[l];
+    return levelVisited != nullptr && l >= 0 && l < levelVisited->m_length &&
+           levelVisited->data()[l];
 }
 
 void cGame::enterLevel(int32_t newLevel, bool keepState) {
@@ -177,7 +184,8 @@ void cGame::releaseLevelSprites() {
         for (const SpritePackage& package : levelSprites(l)) {
             auto* bank = static_cast<Array*>(bankOf(package.literal));
             for (int32_t entry : package.entries) {
-                if (bank != nullptr && entry < bank->m_length) Array::storeReference(bank, entry, nullptr);
+                if (bank != nullptr && entry < bank->m_length)
+                    Array::storeReference(bank, entry, nullptr);
             }
         }
     }
@@ -195,7 +203,8 @@ void cGame::loadLevelSprites() {
             spritePackageName = name;
             ASprite* sprite = loadSprite(entry, shouldCacheSpriteImages(entry), true);
             auto* bank = static_cast<Array*>(bankOf(package.literal));
-            if (bank != nullptr && entry < bank->m_length) Array::storeReference(bank, entry, sprite);
+            if (bank != nullptr && entry < bank->m_length)
+                Array::storeReference(bank, entry, sprite);
         }
         closePackage();
     }
@@ -211,8 +220,9 @@ void cGame::reloadMapLayers() {
     if (data->m_length < needed || floorLayer == nullptr || wallLayerA == nullptr ||
         wallLayerB == nullptr || zoneMap == nullptr) {
         static std::atomic<bool> once{false};
-        world::logOnce(once, "cGame::reloadMapLayers: level %d's file has %d bytes, %d needed; layers kept",
-                       level, data->m_length, needed);
+        world::logOnce(
+            once, "cGame::reloadMapLayers: level %d's file has %d bytes, %d needed; layers kept",
+            level, data->m_length, needed);
         return;
     }
     auto* reader = ObjectRuntime::make<ByteArrayReader>(data);

@@ -40,7 +40,8 @@ LevelBuilder LevelWorld::levelZero() {
     l.wallB(kWallCellX, kWallCellY, kWallPiece);
     // Object 10 carries two doodads; 545 stands on the wall piece.
     addObjects(l, 10);
-    l.addObject({0, 4, 4, false, true, false, false, {{1, 0, 0, true, false}, {2, 0, 0, true, false}}, {}});
+    l.addObject(
+        {0, 4, 4, false, true, false, false, {{1, 0, 0, true, false}, {2, 0, 0, true, false}}, {}});
     addObjects(l, 545);
     l.addObject({0, kWallCellX, kWallCellY, false, false, false, false, {}, {}});
     l.addZone({});
@@ -71,8 +72,9 @@ void LevelWorld::SetUp() {
     SaveRecordWorld::addSaveLiterals(pool);
     WorldData::addLiterals(pool);
     const char16_t* banks[] = {u"bankA", u"bankB", u"bankE", u"bankF"};
-    const int bankLiterals[] = {LiteralId::kFirstWorldPackage + 1, LiteralId::kFirstWorldPackage + 2,
-                                LiteralId::kFirstWorldPackage + 5, LiteralId::kFirstWorldPackage + 6};
+    const int bankLiterals[] = {
+        LiteralId::kFirstWorldPackage + 1, LiteralId::kFirstWorldPackage + 2,
+        LiteralId::kFirstWorldPackage + 5, LiteralId::kFirstWorldPackage + 6};
     for (int i = 0; i < 4; ++i) pool.set(bankLiterals[i], banks[i]);
     ArchiveBuilder archive;
     archive.add(u"constants.bin", pool.build());
@@ -85,7 +87,8 @@ void LevelWorld::SetUp() {
     small.addZone({});
     const LevelBuilder levels[4] = {levelZero(), levelOne(), small, small};
     const char16_t* names[4] = {u"level0", u"level1", u"level2", u"level3"};
-    for (int i = 0; i < 4; ++i) LevelBuilder::package(levels[i].build(), kinds, sprite).addTo(archive, names[i], u"_");
+    for (int i = 0; i < 4; ++i)
+        LevelBuilder::package(levels[i].build(), kinds, sprite).addTo(archive, names[i], u"_");
     for (const char16_t* bank : banks) {
         PackageBuilder p;
         for (int e = 0; e < 11; ++e) p.add(0, sprite);
@@ -101,7 +104,8 @@ void LevelWorld::SetUp() {
         ObjectArray* table = ObjectRuntime::newObjectArray(nullptr, 12);
         cGameStatics().unitAnimTable = table;
         for (int t = 0; t < 12; ++t) {
-            ObjectArray* actions = ObjectRuntime::newObjectArray(nullptr, SaveRecordWorld::kActionsPerType);
+            ObjectArray* actions =
+                ObjectRuntime::newObjectArray(nullptr, SaveRecordWorld::kActionsPerType);
             Array::storeReference(table, t, actions);
             for (int a = 0; a < SaveRecordWorld::kActionsPerType; ++a) {
                 ByteArray* record = ObjectRuntime::newByteArray(6);
@@ -121,13 +125,16 @@ void LevelWorld::SetUp() {
 int LevelWorld::framesUntilPlay() {
     for (int frames = 1; frames <= 20; ++frames) {
         logOf([this] { paintFrame(game); });
-        if (cGameStatics().currentState == cGame::STATE_GAME && game->pendingState == cGame::NO_PENDING_STATE)
+        if (cGameStatics().currentState == cGame::STATE_GAME &&
+            game->pendingState == cGame::NO_PENDING_STATE)
             return frames;
     }
     return -1;
 }
 
-cGame_Unit* LevelWorld::unit(int slot) { return Array::elementOr<cGame_Unit>(game->units, slot); }
+cGame_Unit* LevelWorld::unit(int slot) {
+    return Array::elementOr<cGame_Unit>(game->units, slot);
+}
 
 cGame_GameObject* LevelWorld::object(int i) {
     return Array::elementOr<cGame_GameObject>(game->gameObjects, i);
@@ -157,8 +164,10 @@ SaveRecord::LevelShape LevelWorld::shapeOfLevel(int level) {
     return shape;
 }
 
-std::optional<SaveRecord::LevelState> LevelWorld::keptState(int level, const SaveRecord::LevelShape& shape) {
-    ByteArray* record = game->readSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kLevelTempStores + level));
+std::optional<SaveRecord::LevelState> LevelWorld::keptState(int level,
+                                                            const SaveRecord::LevelShape& shape) {
+    ByteArray* record =
+        game->readSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kLevelTempStores + level));
     if (record == nullptr) return std::nullopt;
     const Bytes bytes(reinterpret_cast<const uint8_t*>(record->data()),
                       reinterpret_cast<const uint8_t*>(record->data()) + record->m_length);

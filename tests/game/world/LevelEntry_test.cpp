@@ -58,7 +58,8 @@ TEST_F(LevelEntry, TheEntryFixUps) {
         int wall;
         bool partnerActive;
     };
-    for (const Case& c : {Case{0, 0, kWallPiece, true}, Case{1, 0, -1, true}, Case{1, 1, -1, false}}) {
+    for (const Case& c :
+         {Case{0, 0, kWallPiece, true}, Case{1, 0, -1, true}, Case{1, 1, -1, false}}) {
         game->storyFlag = static_cast<int8_t>(c.storyFlag);
         game->partnerPlayer->level = static_cast<int8_t>(c.partnerLevel);
         statics().scriptPhase = cGame::SCRIPT_PHASE_RUNNING;
@@ -163,7 +164,8 @@ TEST_F(LevelEntry, ALevelOutsideTheFourIsRefusedBeforeAnythingIsReleased) {
             const std::string log = logOf(way.run);
             EXPECT_NE(log.find("no such level"), std::string::npos) << way.name << wrong;
             java_lang_Throwable* pending = ObjectRuntime::pendingException();
-            EXPECT_TRUE(pending != nullptr && ObjectRuntime::instanceOf(pending, ClassId::java_io_IOException))
+            EXPECT_TRUE(pending != nullptr &&
+                        ObjectRuntime::instanceOf(pending, ClassId::java_io_IOException))
                 << way.name << wrong;
             ObjectRuntime::clearPendingException();
             EXPECT_EQ(game->level, 0);
@@ -190,14 +192,18 @@ TEST_F(LevelEntry, TheLevelSpritesAreExactlyTheListedSlots) {
     for (int b = 0; b < 4; ++b) {
         auto* a = static_cast<Array*>(*banks[b]);
         for (int i = 0; i < a->m_length; ++i) {
-            const bool listed = std::find(released[b].begin(), released[b].end(), i) != released[b].end();
+            const bool listed =
+                std::find(released[b].begin(), released[b].end(), i) != released[b].end();
             EXPECT_EQ(Array::elementOr<Object>(a, i) == nullptr, listed) << b << " " << i;
         }
     }
 
     // Each level loads its row: bank (A, B, E, F) and entry.
     const std::vector<std::vector<std::pair<int, int>>> rows = {
-        {{3, 0}, {3, 2}}, {{0, 7}, {0, 8}, {0, 10}, {3, 1}, {3, 3}}, {{0, 7}, {0, 9}, {0, 6}, {1, 10}, {2, 4}}, {}};
+        {{3, 0}, {3, 2}},
+        {{0, 7}, {0, 8}, {0, 10}, {3, 1}, {3, 3}},
+        {{0, 7}, {0, 9}, {0, 6}, {1, 10}, {2, 4}},
+        {}};
     const int lastPackage[] = {LiteralId::kFirstWorldPackage + 6, LiteralId::kFirstWorldPackage + 6,
                                LiteralId::kFirstWorldPackage + 5};
     for (int l = 0; l < 4; ++l) {
@@ -208,16 +214,20 @@ TEST_F(LevelEntry, TheLevelSpritesAreExactlyTheListedSlots) {
         int loaded = 0;
         for (Object** bank : banks) {
             auto* a = static_cast<Array*>(*bank);
-            for (int i = 0; i < a->m_length; ++i) loaded += Array::elementOr<Object>(a, i) != nullptr ? 1 : 0;
+            for (int i = 0; i < a->m_length; ++i)
+                loaded += Array::elementOr<Object>(a, i) != nullptr ? 1 : 0;
         }
         // What the release left, plus the row.
         const int left = 12 - 5 + 11 - 1 + 5 - 1 + 4 - 4;
         EXPECT_EQ(loaded, left + static_cast<int>(rows[l].size())) << l;
         for (auto [b, entry] : rows[l]) {
-            EXPECT_NE(Array::elementOr<Object>(static_cast<Array*>(*banks[b]), entry), nullptr) << l;
+            EXPECT_NE(Array::elementOr<Object>(static_cast<Array*>(*banks[b]), entry), nullptr)
+                << l;
         }
         if (l < 3) {
-            EXPECT_EQ(text(game->spritePackageName), text(ObjectRuntime::stringLiteral(lastPackage[l]))) << l;
+            EXPECT_EQ(text(game->spritePackageName),
+                      text(ObjectRuntime::stringLiteral(lastPackage[l])))
+                << l;
         } else {
             EXPECT_EQ(game->spritePackageName, nullptr);
         }
@@ -270,8 +280,8 @@ TEST_F(LevelEntry, AContinuedGameSwitchesFiftyTimesThroughTheLoad) {
     const SaveRecord::Bytes record = SaveRecord::buildProgress(p);
     ByteArray* data = ObjectRuntime::newByteArray(static_cast<int32_t>(record.size()));
     for (size_t i = 0; i < record.size(); ++i) data->data()[i] = static_cast<int8_t>(record[i]);
-    ASSERT_TRUE(game->writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), data, 0,
-                                      data->m_length));
+    ASSERT_TRUE(game->writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), data,
+                                      0, data->m_length));
     int result = 0;
     logOf([&] { result = game->continueGame(); });
     ASSERT_EQ(result, 1);

@@ -30,7 +30,8 @@ protected:
     // Everything progress may change: the layers, each object's flag and cell.
     std::vector<int> snapshot() {
         std::vector<int> v;
-        for (ObjectArray* layer : {game->floorLayer, game->wallLayerA, game->wallLayerB, game->zoneMap})
+        for (ObjectArray* layer :
+             {game->floorLayer, game->wallLayerA, game->wallLayerB, game->zoneMap})
             for (int x = 0; x < game->mapWidth; ++x)
                 for (int y = 0; y < game->mapHeight; ++y) v.push_back(cell(layer, x, y));
         for (int i = 0; i < game->gameObjectCount; ++i) {
@@ -47,8 +48,9 @@ TEST_F(LevelProgress, LevelZeroMovesAndSwitchesItsFixedObjects) {
         int first, second, side;
         bool moved508, moved507, on545;
     };
-    for (const Case& c : {Case{255, 255, -1, false, false, false}, Case{23, 0, 0, true, false, false},
-                          Case{254, 24, 1, true, true, true}, Case{24, 23, 1, false, false, true}}) {
+    for (const Case& c :
+         {Case{255, 255, -1, false, false, false}, Case{23, 0, 0, true, false, false},
+          Case{254, 24, 1, true, true, true}, Case{24, 23, 1, false, false, true}}) {
         load(0);
         setStoryFlags(c.first, c.second);
         game->areaSide() = static_cast<int8_t>(c.side);
@@ -66,16 +68,18 @@ TEST_F(LevelProgress, LevelZeroMovesAndSwitchesItsFixedObjects) {
 TEST_F(LevelProgress, LevelOneByItsStage) {
     const std::vector<int> stage0 = {274, 275, 276, 271, 272, 273, 278, 277, 280};
     const std::vector<int> stage1Off = {274, 275, 276, 271, 272, 273};
-    const std::vector<int> stage2 = {278, 277, 280, 271, 272, 273, 282, 283, 284, 287, 286, 285, 288, 289, 290};
+    const std::vector<int> stage2 = {278, 277, 280, 271, 272, 273, 282, 283,
+                                     284, 287, 286, 285, 288, 289, 290};
     struct Case {
         int stage;
         bool staged;
         std::vector<int> on, off;
         int period;
     };
-    for (const Case& c : {Case{0, true, stage0, {}, 6}, Case{1, true, {278, 277, 280}, stage1Off, 10},
-                          Case{2, true, stage2, {}, 3}, Case{5, false, {}, stage2, 4},
-                          Case{-1, false, {}, stage0, 4}}) {
+    for (const Case& c :
+         {Case{0, true, stage0, {}, 6}, Case{1, true, {278, 277, 280}, stage1Off, 10},
+          Case{2, true, stage2, {}, 3}, Case{5, false, {}, stage2, 4},
+          Case{-1, false, {}, stage0, 4}}) {
         load(1);
         game->levelOneStage() = static_cast<int8_t>(c.stage);
         game->areaSide() = 0;
@@ -87,7 +91,8 @@ TEST_F(LevelProgress, LevelOneByItsStage) {
         logOf([&] { game->applyLevelProgress(); });
         EXPECT_TRUE(object(3)->isOn);
         EXPECT_EQ(object(20)->isOn, !c.staged) << c.stage;
-        for (int i = 226; i <= 270; ++i) EXPECT_EQ(object(i)->isOn, c.staged) << c.stage << " " << i;
+        for (int i = 226; i <= 270; ++i)
+            EXPECT_EQ(object(i)->isOn, c.staged) << c.stage << " " << i;
         for (int i : c.on) EXPECT_TRUE(object(i)->isOn) << c.stage << " " << i;
         for (int i : c.off) EXPECT_FALSE(object(i)->isOn) << c.stage << " " << i;
         EXPECT_EQ(game->floorAnimReload[1], c.period) << c.stage;
@@ -118,9 +123,12 @@ TEST_F(LevelProgress, TheRetiledZoneKeepsItsBordersAndThreeFloors) {
         int x, y, piece;
         bool inner;
     };
-    for (const Case& c : {Case{true, 36, 28, -1, false}, Case{true, 36, 28, 7, true}, Case{true, 0, 5, 7, false},
-                          Case{false, 5, 0, 7, false}, Case{false, 5, 1, 7, true}, Case{true, kRoomX0, 26, 7, false}}) {
-        Array::storeShort(Array::elementOr<Array>(c.layerA ? game->wallLayerA : game->wallLayerB, c.x), c.y, c.piece);
+    for (const Case& c : {Case{true, 36, 28, -1, false}, Case{true, 36, 28, 7, true},
+                          Case{true, 0, 5, 7, false}, Case{false, 5, 0, 7, false},
+                          Case{false, 5, 1, 7, true}, Case{true, kRoomX0, 26, 7, false}}) {
+        Array::storeShort(
+            Array::elementOr<Array>(c.layerA ? game->wallLayerA : game->wallLayerB, c.x), c.y,
+            c.piece);
         EXPECT_EQ(game->isInnerWall(c.layerA, c.x, c.y), c.inner) << c.x << "," << c.y;
     }
 
@@ -171,7 +179,8 @@ TEST_F(LevelProgress, ObjectMovesAndThePuzzle) {
         int bits;
         bool solved;
     };
-    for (const Case& c : {Case{7, true}, Case{15, true}, Case{-1, true}, Case{3, false}, Case{5, false}, Case{6, false}}) {
+    for (const Case& c : {Case{7, true}, Case{15, true}, Case{-1, true}, Case{3, false},
+                          Case{5, false}, Case{6, false}}) {
         load(1);
         object(174)->isOn = false;
         game->switchBits() = static_cast<int8_t>(c.bits);
