@@ -141,4 +141,20 @@ protected:
     TestMIDlet* midlet = nullptr;
 };
 
+// The standard pack loaded and browsed from its first page.
+class LoadedPromoFixture : public PromoFixture {
+protected:
+    void SetUp() override {
+        PromoFixture::SetUp();
+        startWith(standardPack().build());
+        initModule();
+        enterAndLoad();
+        ASSERT_EQ(IMarqueeStatics().state, IMarquee::kBrowsing);
+    }
+    void showSlot(int slot) {
+        IMarqueeStatics().currentSlot = slot;
+        IMarquee::selectEntry();
+    }
+};
+
 }  // namespace promo
