@@ -3,6 +3,8 @@
 // The pack is data from outside the program: every count, offset and length
 // in it is checked against what is really there, and damage leaves the part
 // concerned absent.
+#include <vector>
+
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
 #include "platform/lcdui/javax_microedition_lcdui_Command.h"
@@ -215,11 +217,9 @@ bool IMarquee::loadPackIndex() {
         return false;
     }
     const int32_t n = b0 + 256 * b1;
-    IntArray* offsets = ObjectRuntime::newIntArray(n);
-    if (offsets == nullptr) {
-        closePack(stream);
-        return false;
-    }
+    // Read before the array is made: the stream's reads may let a
+    // collection move the array's elements.
+    std::vector<uint32_t> read(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         uint32_t offset = 0;
         for (int32_t k = 0; k < 4; ++k) {
@@ -234,8 +234,14 @@ bool IMarquee::loadPackIndex() {
             }
             offset |= static_cast<uint32_t>(b) << (8 * k);
         }
-        offsets->data()[i] = static_cast<int32_t>(offset);
+        read[static_cast<size_t>(i)] = offset;
     }
+    IntArray* offsets = ObjectRuntime::newIntArray(n);
+    if (offsets == nullptr) {
+        closePack(stream);
+        return false;
+    }
+    for (int32_t i = 0; i < n; ++i) offsets->data()[i] = static_cast<int32_t>(read[static_cast<size_t>(i)]);
     closePack(stream);
     s.packOffsetCount = n;
     s.packOffsets = offsets;
