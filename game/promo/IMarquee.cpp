@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
@@ -109,8 +110,8 @@ void IMarquee::run() {}
 
 void IMarquee::staticInit(StaticClass*) {
     IMarquee_Statics& s = IMarqueeStatics();
-    s.expectedVersion = ObjectRuntime::stringLiteral(76);
-    s.packVersion = ObjectRuntime::stringLiteral(kEmptyLiteral);
+    s.expectedVersion = ObjectRuntime::stringLiteral(LiteralId::kPromoVersion);
+    s.packVersion = ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     s.accentColour = 0xCF0900;
     s.softKeyMarginX = 2;
     s.softKeyMarginY = 2;
@@ -125,10 +126,10 @@ void IMarquee::staticInit(StaticClass*) {
     s.glyphFieldHeight = 3;
     ObjectArray* names = ObjectRuntime::newObjectArray(nullptr, 3);
     s.listPropertyNames = names;
-    for (int32_t i = 0; i < 3; ++i) Array::storeReference(names, i, ObjectRuntime::stringLiteral(78 + i));
+    for (int32_t i = 0; i < 3; ++i) Array::storeReference(names, i, ObjectRuntime::stringLiteral(LiteralId::kPromoListProperties + i));
     s.languageCodes = ObjectRuntime::newObjectArray(nullptr, 0);
     s.presentCount = -1;
-    s.linkBase = ObjectRuntime::stringLiteral(kEmptyLiteral);
+    s.linkBase = ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     s.lineBreaks = ObjectRuntime::newShortArray(50);
     s.newIconVisible = 1;
 }

@@ -225,45 +225,6 @@ class IMarquee : public Object,
     static constexpr StaticGroupInfo kStaticGroup =
         staticGroupInfo<IMarquee_Statics>(StaticGroup::IMarquee, kMarqueeStaticReferences);
 
-    // String literals the module reads, by their role.
-    static constexpr int32_t kPackNameLiteral = 8;
-    static constexpr int32_t kEmptyLiteral = 9;
-    static constexpr int32_t kNoValueLiteral = 19;     // flag 2; a value kept as it is
-    static constexpr int32_t kOffValueLiteral = 20;    // flag 4
-    static constexpr int32_t kZeroValueLiteral = 21;   // flag 4; a counter's padding digit
-    static constexpr int32_t kParamSeparatorLiteral = 22;
-    static constexpr int32_t kParamEndLiteral = 23;
-    static constexpr int32_t kBaseKeyLiteral = 24;
-    static constexpr int32_t kPlaceholderLiteral = 25;
-    static constexpr int32_t kGameLinkPrefixLiteral = 26;
-    static constexpr int32_t kCounterLiteral = 27;
-    static constexpr int32_t kBaseSuffixLiteral = 28;
-    static constexpr int32_t kSpecialParamsLiteral = 29;
-    static constexpr int32_t kBaseRowKeyLiteral = 31;
-    static constexpr int32_t kRowKeySeparatorLiteral = 32;
-    static constexpr int32_t kLargeGlyphVersionLiteral = 34;
-    static constexpr int32_t kTemplateLiteral = 37;
-    static constexpr int32_t kCountedMarkerLiteral = 38;
-    static constexpr int32_t kGameParamsLiteral = 39;
-    static constexpr int32_t kBaseLinkLiteral = 40;
-    static constexpr int32_t kHeadlineLiteral = 41;
-    static constexpr int32_t kPropertyKeyLiteral = 42;
-    static constexpr int32_t kPropertyLinkLiteral = 43;
-    static constexpr int32_t kList0ParamsLiteral = 44;
-    static constexpr int32_t kList1ParamsLiteral = 45;
-    static constexpr int32_t kBaseLinkSuffixLiteral = 46;
-    static constexpr int32_t kShortcutLanguageLiteral = 52;
-    static constexpr int32_t kShortcutMarkerLiteral = 53;
-    static constexpr int32_t kShortcutLinkLiteral = 54;
-    static constexpr int32_t kLineSeparatorLiteral = 55;
-    static constexpr int32_t kEncodingLiteral = 56;
-    static constexpr int32_t kExtraImageLanguage1Literal = 57;
-    static constexpr int32_t kExtraImageLanguage2Literal = 58;
-    static constexpr int32_t kLanguageMarkerLiteral = 59;
-    static constexpr int32_t kVisitedStoreLiteral = 60;
-    static constexpr int32_t kSplitLanguageLiteral = 74;
-    static constexpr int32_t kSplitLiteral = 75;
-
     // Module states and action codes.
     static constexpr int32_t kLoading = 0;
     static constexpr int32_t kBrowsing = 1;
@@ -379,10 +340,4 @@ class IMarquee : public Object,
                             int32_t x, int32_t y, int32_t anchor);
     static bool readLinkProperty();
     static void openPendingLink();
-
-    // Stand-ins the game still calls until it switches to the calls above.
-    static void init(Object* midlet, Object* canvas, int32_t width, int32_t height,
-                     Object* listener);
-    static void enter(int32_t text, int32_t arg);
-    static bool isEnabled();
 };

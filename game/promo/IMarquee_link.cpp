@@ -2,6 +2,7 @@
 // from the properties and the opening of a pending link.
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
@@ -27,7 +28,7 @@ using RecordStore = javax_microedition_rms_RecordStore;
 // Opens the visited store; null (the exception caught) when that fails.
 RecordStore* openVisitedStore(bool create) {
     RecordStore* store =
-        RecordStore::openRecordStore(literal(IMarquee::kVisitedStoreLiteral), create);
+        RecordStore::openRecordStore(literal(LiteralId::kPromoVisitedStore), create);
     if (ObjectRuntime::pendingException() != nullptr) {
         catchException();
         return nullptr;
@@ -84,14 +85,14 @@ bool IMarquee::readLinkProperty() {
     bool listed = false;
     for (int32_t i = 0; i < lengthOf(s.languageCodes); ++i) {
         listed = listed || sameText(static_cast<String*>(elementAt(s.languageCodes, i)),
-                                    literal(kShortcutLanguageLiteral));
+                                    literal(LiteralId::kPromoShortcutLanguage));
     }
     if (!listed) return false;
-    String* p = marquee::appProperty(literal(kSpecialParamsLiteral));
-    String* marker = literal(kShortcutMarkerLiteral);
+    String* p = marquee::appProperty(literal(LiteralId::kPromoSpecialParams));
+    String* marker = literal(LiteralId::kPromoShortcutMarker);
     const int32_t d = p != nullptr ? p->indexOf(marker) : -1;
     if (d < 0) {
-        s.linkUrl = marquee::appProperty(literal(kShortcutLinkLiteral));
+        s.linkUrl = marquee::appProperty(literal(LiteralId::kPromoShortcutLink));
         if (s.linkUrl == nullptr) return false;
         s.linkAvailable = 1;
         return true;
@@ -107,8 +108,8 @@ bool IMarquee::readLinkProperty() {
         s.linkAvailable = 1;
         return true;
     }
-    String* url = join({base, literal(kBaseSuffixLiteral)});
-    String* placeholder = literal(kPlaceholderLiteral);
+    String* url = join({base, literal(LiteralId::kPromoBaseSuffix)});
+    String* placeholder = literal(LiteralId::kPromoPlaceholder);
     const int32_t v = url->indexOf(placeholder);
     if (v >= 0) {
         url = join({url->substring(0, v), marker, url->substring(v + placeholder->length())});

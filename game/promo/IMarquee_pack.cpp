@@ -7,6 +7,7 @@
 
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "platform/lcdui/javax_microedition_lcdui_Command.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
@@ -35,7 +36,7 @@ void dropPackIndex() {
 
 java_io_InputStream* openPack() {
     java_io_InputStream* stream =
-        Class::getResourceAsStream(literal(IMarquee::kPackNameLiteral));
+        Class::getResourceAsStream(literal(LiteralId::kPromoPack));
     if (!catchException()) return nullptr;
     return stream;
 }
@@ -115,7 +116,7 @@ void loadTexts() {
     }
     // A block without texts has no last end to store.
     if (count > 0) static_cast<ShortArray*>(s.stringEnds)->data()[count - 1] = static_cast<int16_t>(length);
-    String* encoding = literal(IMarquee::kEncodingLiteral);
+    String* encoding = literal(LiteralId::kTextEncoding);
     for (int32_t i = 0; i < count; ++i) {
         auto* table = static_cast<ShortArray*>(s.stringEnds);
         const int32_t start = i == 0 ? 0 : static_cast<uint16_t>(table->data()[i - 1]);
@@ -403,8 +404,8 @@ void IMarquee::runLoadStep(int32_t step) {
             ByteArray* data = readPackEntry(8);
             if (data == nullptr) return;
             storeImage(s.slotImages, s.slotLink, readImage(data));
-            const bool extra = chosenLanguageIs(kExtraImageLanguage1Literal) ||
-                               chosenLanguageIs(kExtraImageLanguage2Literal);
+            const bool extra = chosenLanguageIs(LiteralId::kPromoExtraImageLanguage1) ||
+                               chosenLanguageIs(LiteralId::kPromoExtraImageLanguage2);
             if (extra && s.extraLanguageImage == nullptr) s.extraLanguageImage = readImage(data);
             return;
         }

@@ -2,6 +2,7 @@
 // properties into entry slots, list pages, text ids and links.
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
@@ -37,7 +38,7 @@ String* trimmed(String* s) { return s != nullptr ? s->trim() : nullptr; }
 String* countedBase() {
     IMarquee_Statics& s = IMarqueeStatics();
     return s.linkTemplateCounted
-               ? join({static_cast<String*>(s.linkBase), literal(IMarquee::kBaseSuffixLiteral)})
+               ? join({static_cast<String*>(s.linkBase), literal(LiteralId::kPromoBaseSuffix)})
                : static_cast<String*>(s.linkBase);
 }
 
@@ -73,8 +74,8 @@ void IMarquee::loadData() {
     }
     ByteArray* version = readByteArray(header);
     s.packVersion = version != nullptr ? ObjectRuntime::make<String>(version, 0, version->m_length)
-                                       : literal(kEmptyLiteral);
-    if (sameText(static_cast<String*>(s.packVersion), literal(kLargeGlyphVersionLiteral))) {
+                                       : literal(LiteralId::kEmpty);
+    if (sameText(static_cast<String*>(s.packVersion), literal(LiteralId::kPromoLargeGlyphVersion))) {
         s.glyphExtraBytes = 2;
         s.glyphFieldY = 2;
         s.glyphFieldWidth = 4;
@@ -112,48 +113,48 @@ void IMarquee::loadData() {
     s.listKeyTextIds = ObjectRuntime::newObjectArray(nullptr, 3);
     s.listRowCounts = ObjectRuntime::newIntArray(3);
 
-    String* linkTemplate = appProperty(literal(kTemplateLiteral));
+    String* linkTemplate = appProperty(literal(LiteralId::kPromoTemplate));
     if (linkTemplate != nullptr) {
         s.linkTemplate = linkTemplate->trim();
         s.linkTemplatePresent = true;
         s.linkTemplateCounted =
-            static_cast<String*>(s.linkTemplate)->indexOf(literal(kCountedMarkerLiteral)) >= 0;
+            static_cast<String*>(s.linkTemplate)->indexOf(literal(LiteralId::kPromoCountedMarker)) >= 0;
     }
     for (int32_t i = 0; i < n; ++i) {
         resolveSlotLink(i, static_cast<String*>(elementAt(gameKeys, i)), kUsable,
-                        literal(kGameParamsLiteral), static_cast<String*>(s.linkTemplate));
+                        literal(LiteralId::kPromoGameParams), static_cast<String*>(s.linkTemplate));
     }
-    String* base = trimmed(appProperty(literal(kBaseLinkLiteral)));
+    String* base = trimmed(appProperty(literal(LiteralId::kPromoBaseLink)));
     if (base != nullptr && isStringUsable(base, kUsable)) s.linkBase = base;
-    s.headlineSource = appProperty(literal(kHeadlineLiteral));
+    s.headlineSource = appProperty(literal(LiteralId::kPromoHeadline));
     s.headline = s.headlineSource;
 
     if (!option) {
         if (!s.linkTemplatePresent) {
-            String* link = appProperty(literal(kPropertyLinkLiteral));
+            String* link = appProperty(literal(LiteralId::kPromoPropertyLink));
             if (isStringUsable(link, kUsable)) setPresent(n, link->trim());
         } else if (isStringUsable(static_cast<String*>(s.linkBase), kUsable)) {
-            resolveSlotLink(n, literal(kPropertyKeyLiteral), kUsable, literal(kSpecialParamsLiteral),
+            resolveSlotLink(n, literal(LiteralId::kPromoPropertyKey), kUsable, literal(LiteralId::kPromoSpecialParams),
                             countedBase());
         }
     }
     resolveListLinks(0, static_cast<ObjectArray*>(s.list0Keys), n + 1, s.list0LastText,
-                     literal(kList0ParamsLiteral));
+                     literal(LiteralId::kPromoList0Params));
     resolveListLinks(1, static_cast<ObjectArray*>(s.list1Keys), n + 2, s.list1LastText,
-                     literal(kList1ParamsLiteral));
+                     literal(LiteralId::kPromoList1Params));
     String* linkBase = static_cast<String*>(s.linkBase);
     if (!option) {
         bool present = false;
         if (!s.linkTemplatePresent) {
             present = isStringUsable(linkBase, kUsable);
         } else {
-            String* v = lookupParameter(appProperty(literal(kSpecialParamsLiteral)),
-                                        literal(kBaseKeyLiteral), linkBase);
+            String* v = lookupParameter(appProperty(literal(LiteralId::kPromoSpecialParams)),
+                                        literal(LiteralId::kPromoBaseKey), linkBase);
             present = isStringUsable(v, kUsable) && isStringUsable(linkBase, kUsable);
         }
         if (present) {
             setPresent(n + 3, s.linkTemplateCounted
-                                  ? join({linkBase, literal(kBaseLinkSuffixLiteral)})
+                                  ? join({linkBase, literal(LiteralId::kPromoBaseLinkSuffix)})
                                   : linkBase);
         }
     } else if (isStringUsable(linkBase, kUsable)) {
@@ -196,7 +197,7 @@ void IMarquee::resolveSlotLink(int32_t slot, String* key, int32_t flags, String*
     IMarquee_Statics& s = IMarqueeStatics();
     String* v = s.linkTemplatePresent
                     ? lookupParameter(appProperty(property), key, base)
-                    : appProperty(join({literal(kGameLinkPrefixLiteral), key}));
+                    : appProperty(join({literal(LiteralId::kPromoGameLinkPrefix), key}));
     if (!isStringUsable(v, flags)) return;
     setPresent(slot, v);
     if (slot == s.slotPropertyLink) return;
@@ -205,9 +206,9 @@ void IMarquee::resolveSlotLink(int32_t slot, String* key, int32_t flags, String*
     if (types != nullptr && slot >= 0 && slot < types->m_length) types->data()[slot] = 4;
     if (s.linkTemplateCounted) {
         auto* number = String::valueOf(s.gameSlotCount);
-        String* pad = literal(s.gameSlotCount < 10 ? kZeroValueLiteral : kEmptyLiteral);
+        String* pad = literal(s.gameSlotCount < 10 ? LiteralId::kPromoZeroValue : LiteralId::kEmpty);
         Array::storeReference(static_cast<ObjectArray*>(s.slotLinks), slot,
-                              join({v, literal(kCounterLiteral), pad, number}));
+                              join({v, literal(LiteralId::kPromoCounter), pad, number}));
     }
 }
 
@@ -227,16 +228,16 @@ void IMarquee::resolveListLinks(int32_t list, ObjectArray* keys, int32_t, int32_
     for (int32_t j = 0; j < m; ++j) {
         auto* key = static_cast<String*>(elementAt(keys, j));
         String* linkBase = static_cast<String*>(s.linkBase);
-        String* value = literal(kEmptyLiteral);
+        String* value = literal(LiteralId::kEmpty);
         if (j == m - 1) {
             if (s.linkTemplatePresent && !isEmpty(linkBase)) {
-                value = lookupParameter(appProperty(literal(kSpecialParamsLiteral)), key, countedBase());
+                value = lookupParameter(appProperty(literal(LiteralId::kPromoSpecialParams)), key, countedBase());
             } else if (!s.linkTemplatePresent) {
                 value = appProperty(names);
             }
         } else if (!s.linkTemplatePresent) {
-            value = appProperty(join({names, literal(kRowKeySeparatorLiteral), key}));
-        } else if (sameText(key, literal(kBaseRowKeyLiteral))) {
+            value = appProperty(join({names, literal(LiteralId::kPromoRowKeySeparator), key}));
+        } else if (sameText(key, literal(LiteralId::kPromoBaseRowKey))) {
             value = linkBase;
         } else {
             value = lookupParameter(params, key, static_cast<String*>(s.linkTemplate));
@@ -254,23 +255,23 @@ void IMarquee::resolveListLinks(int32_t list, ObjectArray* keys, int32_t, int32_
 }
 
 String* IMarquee::lookupParameter(String* params, String* key, String* base) {
-    String* none = literal(kEmptyLiteral);
+    String* none = literal(LiteralId::kEmpty);
     if (params == nullptr || key == nullptr || base == nullptr) return none;
-    const int32_t c = params->indexOf(join({key, literal(kParamSeparatorLiteral)}));
+    const int32_t c = params->indexOf(join({key, literal(LiteralId::kPromoParamSeparator)}));
     base = base->trim();
     if (c < 0 || base->length() == 0) return none;
     const int32_t start = c + key->length() + 1;
-    int32_t end = params->indexOf(literal(kParamEndLiteral), start);
+    int32_t end = params->indexOf(literal(LiteralId::kPromoParamEnd), start);
     if (end < 0) end = params->length();
     String* value = params->substring(start, end)->trim();
-    if (value->length() == 0 || sameText(value, literal(kZeroValueLiteral)) ||
-        marquee::upperEquals(value, kOffValueLiteral)) {
+    if (value->length() == 0 || sameText(value, literal(LiteralId::kPromoZeroValue)) ||
+        marquee::upperEquals(value, LiteralId::kPromoOffValue)) {
         return none;
     }
-    if (marquee::upperEquals(value, kNoValueLiteral) || sameText(key, literal(kBaseKeyLiteral))) {
+    if (marquee::upperEquals(value, LiteralId::kPromoNoValue) || sameText(key, literal(LiteralId::kPromoBaseKey))) {
         return value;
     }
-    String* placeholder = literal(kPlaceholderLiteral);
+    String* placeholder = literal(LiteralId::kPromoPlaceholder);
     const int32_t p = base->indexOf(placeholder);
     if (p < 0) return base;
     return join({base->substring(0, p), value, base->substring(p + placeholder->length())});
@@ -280,9 +281,9 @@ bool IMarquee::isStringUsable(String* s, int32_t flags) {
     if (s == nullptr) return (flags & 1) == 0;
     String* t = s->trim();
     if ((flags & 1) != 0 && t->length() == 0) return false;
-    if ((flags & 2) != 0 && marquee::upperEquals(t, kNoValueLiteral)) return false;
+    if ((flags & 2) != 0 && marquee::upperEquals(t, LiteralId::kPromoNoValue)) return false;
     if ((flags & 4) != 0 &&
-        (marquee::upperEquals(t, kOffValueLiteral) || marquee::upperEquals(t, kZeroValueLiteral))) {
+        (marquee::upperEquals(t, LiteralId::kPromoOffValue) || marquee::upperEquals(t, LiteralId::kPromoZeroValue))) {
         return false;
     }
     return true;

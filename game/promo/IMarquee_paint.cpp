@@ -7,6 +7,7 @@
 
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
@@ -179,7 +180,7 @@ void IMarquee::paint(javax_microedition_lcdui_Graphics* g) {
         g->fillRect(0, 0, W, H);
         drawProgressBar(g, s.halfHeight, W * 3 / 4, s.loadStep, s.loadStepCount);
         auto* text = static_cast<String*>(s.loadingText);
-        if (text != nullptr && !marquee::sameText(text->trim(), literal(kEmptyLiteral))) {
+        if (text != nullptr && !marquee::sameText(text->trim(), literal(LiteralId::kEmpty))) {
             g->setColor(0xFFFFFF);
             g->drawString(text, s.halfWidth, s.halfHeight - 5, 33);
         }

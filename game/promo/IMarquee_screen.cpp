@@ -2,6 +2,7 @@
 // page set-up, link mode and the release of what the load steps read.
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "platform/lcdui/javax_microedition_lcdui_Command.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -48,7 +49,7 @@ void changePage(int32_t direction) {
 String* withLanguage(String* link) {
     IMarquee_Statics& s = IMarqueeStatics();
     String* code = static_cast<String*>(elementAt(s.languageCodes, s.languageIndex));
-    String* marker = literal(IMarquee::kLanguageMarkerLiteral);
+    String* marker = literal(LiteralId::kPromoLanguageMarker);
     const int32_t e = link->indexOf(marker);
     if (e < 0) return join({link, marker, code});
     const int32_t rest = e + marker->length() + 2;
@@ -199,7 +200,7 @@ void IMarquee::selectEntry() {
     s.firstVisibleRow = 0;
     s.touchEnabled = false;
     auto* link = static_cast<String*>(elementAt(s.slotLinks, slot));
-    s.hasLink = !marquee::isEmpty(link) && !marquee::sameText(link, literal(kNoValueLiteral));
+    s.hasLink = !marquee::isEmpty(link) && !marquee::sameText(link, literal(LiteralId::kPromoNoValue));
     if (slot == s.slotList0 || slot == s.slotList1) {
         s.currentList = slot == s.slotList0 ? 0 : 1;
         s.touchEnabled = true;

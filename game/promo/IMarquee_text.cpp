@@ -2,6 +2,7 @@
 // line table, break marks, the wrap of every shown text and the headline.
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
+#include "game/shell/LiteralIds.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
@@ -33,14 +34,14 @@ String* chosenLanguage() {
 }
 
 String* bufferText(StringBuffer* buffer) {
-    return buffer != nullptr ? buffer->toString() : literal(IMarquee::kEmptyLiteral);
+    return buffer != nullptr ? buffer->toString() : literal(LiteralId::kEmpty);
 }
 
 }  // namespace
 
 String* IMarquee::getString(int32_t textId) {
     String* text = static_cast<String*>(elementAt(IMarqueeStatics().strings, textId));
-    return join({literal(kEmptyLiteral), text});
+    return join({literal(LiteralId::kEmpty), text});
 }
 
 int32_t IMarquee::getGlyphValue(int32_t c, int32_t field) {
@@ -181,9 +182,9 @@ String* IMarquee::insertLineBreakMarks(String* text, int32_t) {
         if (c == kMark || c == kSpace) broken = true;
     }
     if (marked != nullptr && !broken && marked->length() > 5 &&
-        marquee::sameText(chosenLanguage(), literal(kSplitLanguageLiteral))) {
+        marquee::sameText(chosenLanguage(), literal(LiteralId::kPromoSplitLanguage))) {
         const int32_t half = marked->length() / 2;
-        return join({marked->substring(0, half), literal(kSplitLiteral), marked->substring(half)});
+        return join({marked->substring(0, half), literal(LiteralId::kPromoSplit), marked->substring(half)});
     }
     return marked;
 }
@@ -200,7 +201,7 @@ String* IMarquee::removeLineBreakMarks(String* text) {
 }
 
 String* IMarquee::wrapToWidth(String* text, int32_t width, int32_t maxLines, bool withMarks) {
-    String* result = literal(kEmptyLiteral);
+    String* result = literal(LiteralId::kEmpty);
     if (text == nullptr) return result;
     if (withMarks) text = insertLineBreakMarks(text, width);
     if (text == nullptr) return result;
@@ -223,7 +224,7 @@ String* IMarquee::wrapToWidth(String* text, int32_t width, int32_t maxLines, boo
             out->setLength(0);
             out->append(trimmed);
             if (++counted >= maxLines) return out->toString();
-            out->append(literal(kLineSeparatorLiteral));
+            out->append(literal(LiteralId::kPromoLineSeparator));
         }
         const int32_t end = ends[k] < length ? ends[k] : length;
         if (end > start) out->append(text->substring(start, end));
@@ -323,14 +324,14 @@ void IMarquee::wrapToTwoLines() {
                 return;
             }
             if (p == i) {
-                r->append(literal(kLineSeparatorLiteral));
+                r->append(literal(LiteralId::kPromoLineSeparator));
                 w = 0;
             } else if (p == 0) {
                 s.headline = nullptr;
                 return;
             } else {
                 String* so = r->toString();
-                String* rebuilt = join({so->substring(0, p), literal(kLineSeparatorLiteral),
+                String* rebuilt = join({so->substring(0, p), literal(LiteralId::kPromoLineSeparator),
                                         so->substring(p + 1)});
                 r->setLength(0);
                 r->append(rebuilt);

@@ -18,9 +18,9 @@
 #include "runtime/Application.h"
 #include "runtime/Array.h"
 #include "runtime/String.h"
-#include "tests/support/AppJadBuilder.h"
+#include "tools/builders/AppJadBuilder.h"
 #include "tests/support/GameFixture.h"
-#include "tests/support/PromoPackBuilder.h"
+#include "tools/builders/PromoPackBuilder.h"
 #include "tests/support/StringLiteralsFixture.h"
 #include "tests/support/TestMIDlet.h"
 

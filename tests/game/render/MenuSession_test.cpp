@@ -1,7 +1,9 @@
 // The menus in the whole program on the sample data: stylus taps posted to
 // the headless device, on the manual clock, from the sound question through
 // the prompt to the main menu's items and back.
+#include "game/promo/IMarquee.h"
 #include "game/shell/cGame.h"
+#include "runtime/Array.h"
 #include "tests/support/GameSessionFixture.h"
 #include "tools/make_sample_data.h"
 
@@ -19,6 +21,21 @@ protected:
         session().run(200);
     }
     static int32_t state() { return cGameStatics().currentState; }
+    // No sound, then the prompt that a tap anywhere closes once shown.
+    void answerSoundAndPrompt() {
+        cGame_Statics& s = cGameStatics();
+        tapAndWait(360, 430);  // "No"
+        EXPECT_FALSE(s.confirmOpen);
+        EXPECT_EQ(s.soundEnabled, 0);
+        EXPECT_TRUE(s.menuExtraScreen);
+        ASSERT_TRUE(session().runUntil([] { return cGameStatics().touchZones != nullptr; }, 100));
+        session().run(1000);
+        tapAndWait(240, 200);
+        EXPECT_FALSE(s.menuExtraScreen);
+    }
+    static int32_t itemAt(int row) {
+        return Array::loadIntOrReference(static_cast<Array*>(cGameStatics().menuItems), row);
+    }
     // A tap, then the 400 ms of the delayed activation and a little more.
     void tapAndWait(int x, int y) {
         session().tap(x, y);
@@ -30,34 +47,50 @@ TEST_F(MenuSession, SoundQuestionPromptItemsAndBack) {
     cGame_Statics& s = cGameStatics();
     EXPECT_EQ(state(), cGame::STATE_MAIN_MENU);
     EXPECT_EQ(s.confirmKind, 3);
-    tapAndWait(360, 430);  // "No"
-    EXPECT_FALSE(s.confirmOpen);
-    EXPECT_EQ(s.soundEnabled, 0);
-    EXPECT_TRUE(s.menuExtraScreen);
-    // The prompt takes a tap anywhere once it has been shown.
-    ASSERT_TRUE(session().runUntil([] { return cGameStatics().touchZones != nullptr; }, 100));
-    session().run(1000);
-    tapAndWait(240, 200);
-    EXPECT_FALSE(s.menuExtraScreen);
-    EXPECT_EQ(s.menuItemCount, 5);
-    // Help (row 2), then back by the bottom-right key.
-    tapAndWait(240, 400 + 2 * 54);
+    answerSoundAndPrompt();
+    // The sample data's cross-promotion pack offers its screen and its link.
+    ASSERT_EQ(s.menuItemCount, 7);
+    EXPECT_EQ(itemAt(1), 265);
+    EXPECT_EQ(itemAt(2), 266);
+    // Help (row 4), then back by the bottom-right key.
+    tapAndWait(240, 400 + 4 * 54);
     EXPECT_EQ(state(), cGame::STATE_PAGED_TEXT);
     tapAndWait(450, 790);
     EXPECT_EQ(state(), cGame::STATE_MAIN_MENU);
-    EXPECT_EQ(s.menuSelection, 2) << "the list as it was";
-    // The scrolling text (row 3) runs up by itself.
-    tapAndWait(240, 400 + 3 * 54);
+    EXPECT_EQ(s.menuSelection, 4) << "the list as it was";
+    // The scrolling text (row 5) runs up by itself.
+    tapAndWait(240, 400 + 5 * 54);
     EXPECT_EQ(state(), cGame::STATE_SCROLLING_TEXT);
     const int32_t y = game()->loadStep;
     session().run(500);
     EXPECT_LT(game()->loadStep, y);
     tapAndWait(450, 790);
     EXPECT_EQ(state(), cGame::STATE_MAIN_MENU);
-    // Quit (row 4) asks first.
-    tapAndWait(240, 400 + 4 * 54);
+    // Quit (row 6) asks first.
+    tapAndWait(240, 400 + 6 * 54);
     EXPECT_TRUE(s.confirmOpen);
     EXPECT_EQ(s.confirmKind, 4);
+}
+
+// Item 265: the module's screen loads behind its bar, turns its pages by
+// taps and keys, and its soft key returns to the menu with the menu music.
+TEST_F(MenuSession, CrossPromotionScreenAndBack) {
+    cGame_Statics& s = cGameStatics();
+    answerSoundAndPrompt();
+    EXPECT_FALSE(IMarquee::wasVisited());
+    tapAndWait(240, 400 + 1 * 54);
+    ASSERT_EQ(state(), cGame::STATE_CROSS_PROMOTION);
+    ASSERT_TRUE(session().runUntil([] { return IMarqueeStatics().state == IMarquee::kBrowsing; }, 3000));
+    const int32_t first = IMarqueeStatics().currentSlot;
+    tapAndWait(470, 400);  // the next-page arrow
+    EXPECT_NE(IMarqueeStatics().currentSlot, first);
+    tapAndWait(10, 400);  // the previous-page arrow
+    EXPECT_EQ(IMarqueeStatics().currentSlot, first);
+    tapAndWait(450, 780);  // the module's soft key
+    ASSERT_TRUE(session().runUntil([] { return cGameStatics().currentState == cGame::STATE_MAIN_MENU; }, 1000));
+    EXPECT_EQ(s.resumeMusic, 0);
+    EXPECT_TRUE(IMarquee::wasVisited());
+    EXPECT_EQ(IMarqueeStatics().uiImages, nullptr);
 }
 
 }  // namespace
