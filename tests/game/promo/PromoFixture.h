@@ -128,10 +128,10 @@ protected:
 
     // A fresh runtime for the next case of a table.
     void restart() {
-        TearDown();
+        GameFixture::TearDown();
         m_started = false;
         midlet = nullptr;
-        SetUp();
+        PromoFixture::SetUp();
     }
 
     static std::string textAt(Object* array, int i) {
