@@ -468,7 +468,9 @@ public:
             }
         }
     }
-    Bytes png() const { return PromoPackBuilder::palettePng(m_w, m_h, m_palette, m_pixels); }
+    Bytes png(bool clearZero = false) const {
+        return PromoPackBuilder::palettePng(m_w, m_h, m_palette, m_pixels, clearZero);
+    }
 
 private:
     int m_w, m_h;
@@ -489,7 +491,7 @@ Bytes promoFontPng(const GlyphSource& font, std::vector<PromoPackBuilder::Glyph>
         for (const Ink::Rect& r : ink.rects) p.fill(x + r.x, y + r.y, r.w, r.h, 1);
         glyphs.push_back({c, x, y, std::min(ink.advance, cell), lh});
     }
-    return p.png();
+    return p.png(true);
 }
 
 Bytes promoPicture(const GlyphSource& font, int w, int h, uint32_t colour, const std::string& title) {

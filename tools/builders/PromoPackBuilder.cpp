@@ -230,7 +230,7 @@ Bytes PromoPackBuilder::build() const {
 }
 
 Bytes PromoPackBuilder::palettePng(int width, int height, const std::vector<uint32_t>& palette,
-                                   const std::vector<uint8_t>& indices) {
+                                   const std::vector<uint8_t>& indices, bool clearZero) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -247,6 +247,8 @@ Bytes PromoPackBuilder::palettePng(int width, int height, const std::vector<uint
                            static_cast<png_byte>(c)});
     }
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_byte alpha[1] = {0};
+    if (clearZero) png_set_tRNS(png, info, alpha, 1, nullptr);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         Bytes row(indices.begin() + y * width, indices.begin() + (y + 1) * width);

@@ -62,9 +62,9 @@ public:
     static void text(Bytes& out, const std::string& s);
 
     // A small palette PNG (8-bit indices) written with libpng; palette
-    // entry 1 is the ink.
+    // entry 1 is the ink; with clearZero entry 0 is transparent.
     static Bytes palettePng(int width, int height, const std::vector<uint32_t>& palette,
-                            const std::vector<uint8_t>& indices);
+                            const std::vector<uint8_t>& indices, bool clearZero = false);
     // A w x h PNG filled with one opaque colour.
     static Bytes solidPng(int width, int height, uint32_t rgb);
 

@@ -42,14 +42,6 @@ protected:
         IMarqueeStatics().state = IMarquee::kBrowsing;
         showSlot(slot);
     }
-    void showGame() {
-        wince::Windows::reset();
-        g_mainWindow = wince::Windows::create(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall");
-        SetForegroundWindow(g_mainWindow);
-        g_SelectHostMessages(0x09);
-        wince::Shell::clearMessageBoxes();
-        ApplicationImpl::instance()->m_running.store(1);
-    }
 
     cGame* game = nullptr;
 };

@@ -25,15 +25,6 @@ protected:
         wince::Shell::setYesNoAnswer(0);
         PromoFixture::TearDown();
     }
-    // The host windows the question sits over.
-    void showGame() {
-        wince::Windows::reset();
-        g_mainWindow = wince::Windows::create(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall");
-        SetForegroundWindow(g_mainWindow);
-        g_SelectHostMessages(0x09);
-        wince::Shell::clearMessageBoxes();
-        ApplicationImpl::instance()->m_running.store(1);
-    }
     // The paint that opens the pending link; it sleeps 200 ms after the
     // request, which a helper lets pass on the manual clock.
     void paintOpeningLink() {

@@ -12,10 +12,13 @@
 #include "game/promo/IMarquee.h"
 #include "game/promo/IMarquee_helpers.h"
 #include "game/shell/GameLayer.h"
+#include "platform/host/HostGlobals.h"
+#include "platform/host/HostMessages.h"
 #include "platform/lcdui/javax_microedition_lcdui_Display.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Application.h"
+#include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
 #include "runtime/String.h"
 #include "tools/builders/AppJadBuilder.h"
@@ -23,6 +26,9 @@
 #include "tools/builders/PromoPackBuilder.h"
 #include "tests/support/StringLiteralsFixture.h"
 #include "tests/support/TestMIDlet.h"
+#include "wince/Shell.h"
+#include "wince/WinCE.h"
+#include "wince/Windows.h"
 
 namespace promo {
 
@@ -124,6 +130,16 @@ protected:
         for (int i = 0; i < 100 && IMarqueeStatics().state == IMarquee::kLoading; ++i) {
             IMarquee::update(0);
         }
+    }
+
+    // The host windows a link's question sits over, the program running.
+    void showGame() {
+        wince::Windows::reset();
+        g_mainWindow = wince::Windows::create(u"PebblarkClass", u"Pebblark - Dread Harbour(R) Ironfall");
+        SetForegroundWindow(g_mainWindow);
+        g_SelectHostMessages(0x09);
+        wince::Shell::clearMessageBoxes();
+        ApplicationImpl::instance()->m_running.store(1);
     }
 
     // A fresh runtime for the next case of a table.

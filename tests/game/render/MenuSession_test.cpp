@@ -5,6 +5,7 @@
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "tests/support/GameSessionFixture.h"
+#include "tests/support/GoldenFrame.h"
 #include "tools/make_sample_data.h"
 
 namespace {
@@ -78,14 +79,22 @@ TEST_F(MenuSession, CrossPromotionScreenAndBack) {
     cGame_Statics& s = cGameStatics();
     answerSoundAndPrompt();
     EXPECT_FALSE(IMarquee::wasVisited());
-    tapAndWait(240, 400 + 1 * 54);
+    session().tap(240, 400 + 1 * 54);
+    ASSERT_TRUE(session().runUntil([] { return IMarqueeStatics().loadStep >= 6; }, 1000));
     ASSERT_EQ(state(), cGame::STATE_CROSS_PROMOTION);
+    expectGolden(session().frame(), "promo_loading.png");
     ASSERT_TRUE(session().runUntil([] { return IMarqueeStatics().state == IMarquee::kBrowsing; }, 3000));
+    session().run(600);
+    expectGolden(session().frame(), "promo_game_page.png");
     const int32_t first = IMarqueeStatics().currentSlot;
     tapAndWait(470, 400);  // the next-page arrow
     EXPECT_NE(IMarqueeStatics().currentSlot, first);
     tapAndWait(10, 400);  // the previous-page arrow
     EXPECT_EQ(IMarqueeStatics().currentSlot, first);
+    // Three pages on: the first list.
+    for (int i = 0; i < 3; ++i) tapAndWait(470, 400);
+    EXPECT_TRUE(IMarqueeStatics().touchEnabled);
+    expectGolden(session().frame(), "promo_list_page.png");
     tapAndWait(450, 780);  // the module's soft key
     ASSERT_TRUE(session().runUntil([] { return cGameStatics().currentState == cGame::STATE_MAIN_MENU; }, 1000));
     EXPECT_EQ(s.resumeMusic, 0);
