@@ -4,6 +4,7 @@
 #include "game/promo/IMarquee.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
+#include "wince/WinCE.h"
 #include "tests/support/GameSessionFixture.h"
 #include "tests/support/GoldenFrame.h"
 #include "tools/make_sample_data.h"
@@ -90,6 +91,16 @@ TEST_F(MenuSession, CrossPromotionScreenAndBack) {
     tapAndWait(470, 400);  // the next-page arrow
     EXPECT_NE(IMarqueeStatics().currentSlot, first);
     tapAndWait(10, 400);  // the previous-page arrow
+    EXPECT_EQ(IMarqueeStatics().currentSlot, first);
+    // Keypad 6 and 4 turn the pages too.
+    for (UINT key : {VK_NUMPAD0 + 6, VK_NUMPAD0 + 4}) {
+        const int32_t before = IMarqueeStatics().currentSlot;
+        session().key(key, true);
+        session().run(100);
+        session().key(key, false);
+        session().run(200);
+        EXPECT_NE(IMarqueeStatics().currentSlot, before) << key;
+    }
     EXPECT_EQ(IMarqueeStatics().currentSlot, first);
     // Three pages on: the first list.
     for (int i = 0; i < 3; ++i) tapAndWait(470, 400);
