@@ -76,6 +76,8 @@ TEST_F(DirectShowPlayer, EveryFailureOfOpeningTheGraphIsReported) {
         {Step::QueryBasicAudio, "ERROR - Could not retrieve pointer to IBasicAudio interface.\n"},
         {Step::RenderFile,
          "ERROR - Could not construct a filter graph that will play the specified file.\n"},
+        {Step::RenderMemory,
+         "ERROR - Could not construct a filter graph that will play the specified file.\n"},
     };
     const int com = wince::DirectShowDevice::comInitializations();
     for (const Case& c : cases) {
