@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "platform/host/Host.h"
@@ -53,15 +52,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s SCRIPT [OUTPUT_FOLDER]\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        fprintf(stderr, "ironfall-run: cannot read %s\n", argv[1]);
-        return 2;
-    }
     std::string error;
-    const std::optional<RunScript> script = parseRunScript(in, &error);
+    const std::optional<RunScript> script = readRunScriptFile(argv[1], &error);
     if (!script) {
-        fprintf(stderr, "ironfall-run: %s: %s\n", argv[1], error.c_str());
+        fprintf(stderr, "ironfall-run: %s\n", error.c_str());
         return 2;
     }
     const std::string folder = argc == 3 ? argv[2] : "";
