@@ -8,6 +8,7 @@
 #include "runtime/Log.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/ObjectManager.h"
+#include "runtime/RepeatedReports.h"
 #include "runtime/StaticClass.h"
 #include "runtime/WordSize.h"
 
@@ -31,6 +32,8 @@ void Application::init() {
     m_sharedStringBuffer = nullptr;
     m_paused = 0;
     logMessage("Application::init");
+    // Each run counts its repeated reports afresh.
+    RepeatedReports::reset();
     StaticClass::initialize(m_statics);
 }
 
