@@ -9,6 +9,7 @@
 #include "runtime/MemoryManager.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/RepeatedReports.h"
+#include "runtime/StartupFault.h"
 #include "runtime/StaticClass.h"
 #include "runtime/WordSize.h"
 
@@ -32,8 +33,9 @@ void Application::init() {
     m_sharedStringBuffer = nullptr;
     m_paused = 0;
     logMessage("Application::init");
-    // Each run counts its repeated reports afresh.
+    // Each run counts its repeated reports afresh and starts without a fault.
     RepeatedReports::reset();
+    StartupFault::reset();
     StaticClass::initialize(m_statics);
 }
 

@@ -1,6 +1,8 @@
 // Runs the program headless on the manual clock with a script of timed input
 // (see tools/RunScript.h) and writes the PNG frames the script asks for.
 // Usage: ironfall-run SCRIPT [OUTPUT_FOLDER] (made when missing)
+// Exits 2 for bad arguments or a bad script, 1 when a frame could not be
+// written or the program ended with a failure code, else 0.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -77,7 +79,11 @@ int main(int argc, char** argv) {
             ok = apply(session, event, folder) && ok;
         }
         if (!session.ended() && script->endAt > session.now()) session.run(script->endAt - session.now());
-        if (session.ended()) fprintf(stderr, "ironfall-run: the program ended (%d)\n", session.exitCode());
+        if (session.ended()) {
+            fprintf(stderr, "ironfall-run: the program ended (%d)\n", session.exitCode());
+            // A program that could not start fails the run.
+            ok = session.exitCode() == 0 && ok;
+        }
     }
     return ok ? 0 : 1;
 }

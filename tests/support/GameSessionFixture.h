@@ -8,7 +8,6 @@
 
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/HostSessionFixture.h"
-#include "tests/support/TempDeviceRoot.h"
 
 class cGame;
 class TivroKOVA;
@@ -34,6 +33,4 @@ protected:
     static int threadCount();
     // Threads that run the game's loop.
     static int gameThreadCount();
-
-    TempDeviceRoot m_device;
 };
