@@ -21,9 +21,9 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/util/java_util_Vector.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/ScreenSprites.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

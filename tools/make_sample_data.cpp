@@ -10,12 +10,13 @@
 #include <map>
 #include <vector>
 
-#include "tests/support/AppJadBuilder.h"
-#include "tests/support/LiteralPoolBuilder.h"
-#include "tests/support/PackageBuilder.h"
-#include "tests/support/SpriteBuilder.h"
-#include "tests/support/TextPackageBuilder.h"
-#include "tests/support/TypedArrayWriter.h"
+#include "tools/builders/AppJadBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
+#include "tools/builders/TypedArrayWriter.h"
+#include "tools/builders/WaveFile.h"
 
 namespace {
 
@@ -289,36 +290,16 @@ Bytes tableSprite() {
     return s.build();
 }
 
-void appendLE(Bytes& out, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // An 8 kHz 8-bit mono tone.
 Bytes wave(int sound, int milliseconds) {
     const int samples = 8 * milliseconds;
-    Bytes w;
-    const auto tag = [&w](const char* t) {
-        for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    appendLE(w, static_cast<uint32_t>(36 + samples), 4);
-    tag("WAVE");
-    tag("fmt ");
-    appendLE(w, 16, 4);
-    appendLE(w, 1, 2);
-    appendLE(w, 1, 2);
-    appendLE(w, 8000, 4);
-    appendLE(w, 8000, 4);
-    appendLE(w, 1, 2);
-    appendLE(w, 8, 2);
-    tag("data");
-    appendLE(w, static_cast<uint32_t>(samples), 4);
+    Bytes pcm;
     const double frequency = 220.0 * std::pow(2.0, sound / 12.0);
     for (int i = 0; i < samples; ++i) {
         const double fade = 1.0 - static_cast<double>(i) / samples;
-        w.push_back(static_cast<uint8_t>(128 + 60 * fade * std::sin(2 * M_PI * frequency * i / 8000.0)));
+        pcm.push_back(static_cast<uint8_t>(128 + 60 * fade * std::sin(2 * M_PI * frequency * i / 8000.0)));
     }
-    return w;
+    return WaveFile::build(8000, 1, 8, pcm);
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/HostSessionFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 
 class cGame;
 class TivroKOVA;

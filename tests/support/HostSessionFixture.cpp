@@ -4,9 +4,9 @@
 
 #include "platform/host/Host.h"
 #include "platform/host/PlatformLayer.h"
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/HostRecorders.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 #include "wince/Windows.h"
 
 void HostSessionFixture::startProgram(Application::MIDletFactory factory,

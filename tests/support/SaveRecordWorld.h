@@ -18,8 +18,8 @@
 #include "game/world/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/LiteralPoolBuilder.h"
-#include "tests/support/SaveRecord.h"
+#include "tools/builders/LiteralPoolBuilder.h"
+#include "tools/builders/SaveRecord.h"
 
 namespace SaveRecordWorld {
 

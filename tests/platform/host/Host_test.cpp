@@ -9,9 +9,9 @@
 #include "platform/host/HostGlobals.h"
 #include "runtime/ApplicationImpl.h"
 #include "tests/support/HostRecorders.h"
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 #include "wince/Windows.h"
 
 namespace {

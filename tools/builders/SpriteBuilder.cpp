@@ -1,4 +1,4 @@
-#include "tests/support/SpriteBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "tests/support/DataWriter.h"
+#include "tools/builders/DataWriter.h"
 
 void DataWriter::writeShort(int value) {
     writeByte(value >> 8);

@@ -1,4 +1,4 @@
-#include "tests/support/SaveRecord.h"
+#include "tools/builders/SaveRecord.h"
 
 #include <stdexcept>
 

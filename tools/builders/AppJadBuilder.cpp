@@ -1,4 +1,4 @@
-#include "tests/support/AppJadBuilder.h"
+#include "tools/builders/AppJadBuilder.h"
 
 AppJadBuilder& AppJadBuilder::add(const std::string& key, const std::string& value) {
     return addLine(key + ": " + value);

@@ -1,12 +1,12 @@
-// The test builders against bytes written once by java.io.DataOutputStream
+// The data builders against bytes written once by java.io.DataOutputStream
 // (tools/StorageFixtures.java).
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "tests/support/ArchiveBuilder.h"
-#include "tests/support/LiteralPoolBuilder.h"
+#include "tools/builders/ArchiveBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SpriteBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 class FontBuilder {
 public:

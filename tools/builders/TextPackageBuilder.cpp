@@ -1,6 +1,6 @@
-#include "tests/support/TextPackageBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
 
-#include "tests/support/PackageBuilder.h"
+#include "tools/builders/PackageBuilder.h"
 
 TextPackageBuilder& TextPackageBuilder::add(const std::string& utf8) {
     return addBytes(Bytes(utf8.begin(), utf8.end()));

@@ -1,6 +1,6 @@
-#include "tests/support/TypedArrayWriter.h"
+#include "tools/builders/TypedArrayWriter.h"
 
-#include "tests/support/PackageBuilder.h"
+#include "tools/builders/PackageBuilder.h"
 
 void TypedArrayWriter::header(uint8_t t, int count, bool wideCount) {
     m_bytes.push_back(t);

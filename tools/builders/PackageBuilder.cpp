@@ -1,11 +1,11 @@
-#include "tests/support/PackageBuilder.h"
+#include "tools/builders/PackageBuilder.h"
 
 #include <lzma.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/ArchiveBuilder.h"
+#include "tools/builders/ArchiveBuilder.h"
 
 void appendU16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));

@@ -1,9 +1,9 @@
-#include "tests/support/ArchiveBuilder.h"
+#include "tools/builders/ArchiveBuilder.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/DataWriter.h"
+#include "tools/builders/DataWriter.h"
 
 ArchiveBuilder& ArchiveBuilder::add(const std::u16string& name, const std::vector<uint8_t>& data) {
     m_entries.push_back({name, data, false, 0, 0});

@@ -1,6 +1,6 @@
-#include "tests/support/LiteralPoolBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
-#include "tests/support/DataWriter.h"
+#include "tools/builders/DataWriter.h"
 
 LiteralPoolBuilder& LiteralPoolBuilder::add(const std::u16string& text) {
     m_strings.push_back(text);

@@ -1,5 +1,5 @@
 // Big-endian bytes as java.io.DataOutputStream writes them, for building
-// test inputs.
+// data files.
 #pragma once
 
 #include <cstdint>

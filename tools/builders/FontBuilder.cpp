@@ -1,4 +1,4 @@
-#include "tests/support/FontBuilder.h"
+#include "tools/builders/FontBuilder.h"
 
 void FontBuilder::glyph(char16_t c, Glyph g) {
     m_glyphs.push_back({c, g});

@@ -1,4 +1,4 @@
-#include "tests/support/PackageSamples.h"
+#include "tools/builders/PackageSamples.h"
 
 #include <cstring>
 
