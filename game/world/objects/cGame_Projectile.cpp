@@ -1,8 +1,8 @@
-#include "game/world/cGame_Projectile.h"
+#include "game/world/objects/cGame_Projectile.h"
 
 #include <iterator>
 
-#include "game/world/cGame_Feedback.h"
+#include "game/world/objects/cGame_Feedback.h"
 #include "runtime/ObjectRuntime.h"
 
 ReferenceFieldTable cGame_Projectile::referenceFields() {

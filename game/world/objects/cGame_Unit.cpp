@@ -1,4 +1,4 @@
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "game/world/cGame_AStarNode.h"
+#include "game/world/objects/cGame_AStarNode.h"
 
 #include <iterator>
 

@@ -1,8 +1,8 @@
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Players.h"
 
 #include <iterator>
 
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 

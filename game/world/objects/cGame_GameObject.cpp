@@ -1,4 +1,4 @@
-#include "game/world/cGame_GameObject.h"
+#include "game/world/objects/cGame_GameObject.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "game/world/cGame_Doodad.h"
+#include "game/world/objects/cGame_Doodad.h"
 
 #include <iterator>
 

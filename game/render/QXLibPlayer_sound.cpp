@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "game/render/QXLibPlayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "platform/media/javax_microedition_media_Manager.h"
 #include "platform/media/javax_microedition_media_Player.h"
@@ -450,7 +451,7 @@ void QXLibPlayer::sndPlay(int32_t channel, int32_t id, int32_t priority, int32_t
     }
     player->setLoopCount(loops == 0 ? -1 : loops);
     if (failed()) return;
-    Object* control = player->getControl(ObjectRuntime::stringLiteral(kVolumeControlLiteral));
+    Object* control = player->getControl(ObjectRuntime::stringLiteral(LiteralId::kVolumeControl));
     if (failed()) return;
     if (control != nullptr) {
         if (auto* volumeControl = static_cast<VolumeControl*>(

@@ -1,4 +1,4 @@
-#include "game/world/cGame_Feedback.h"
+#include "game/world/objects/cGame_Feedback.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "game/world/cGame_Event.h"
+#include "game/world/objects/cGame_Event.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "game/world/cGame_Item.h"
+#include "game/world/objects/cGame_Item.h"
 
 #include <iterator>
 
