@@ -178,10 +178,13 @@ void cGame::setLoadKind(int32_t kind) {
     loadKind = kind;
     savedLevel = 0;
     if (kind != LOAD_CONTINUE) return;
+    // Only the level is taken here, to choose the sprites the load reads:
+    // the characters' checks need the unit animation table, which the load
+    // reads later, and continueGame checks the whole record.
     if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
-                       kSaveBufferSize) != 0 &&
-        progressRecordUsable()) {
-        savedLevel = saveBuffer->data()[0];
+                       kSaveBufferSize) != 0) {
+        const int32_t saved = saveBuffer->data()[0];
+        if (saved >= 0 && saved < SaveLayout::kLevelCount) savedLevel = saved;
     }
 }
 

@@ -156,7 +156,8 @@ TEST_F(ProgressRecord, WithoutAUsableRecordNothingIsTaken) {
         scramble();
         fillBuffer(pattern());
         game()->setLoadKind(261);
-        EXPECT_EQ(game()->savedLevel, 0) << byte << " = " << value;
+        // The load kind takes only the level; the rest is continueGame's.
+        EXPECT_EQ(game()->savedLevel, byte == 0 ? 0 : 2) << byte << " = " << value;
         EXPECT_EQ(game()->continueGame(), 0) << byte << " = " << value;
         EXPECT_EQ(progressOf(game()), before) << byte << " = " << value;
         EXPECT_TRUE(settled());
@@ -179,14 +180,23 @@ TEST_F(ProgressRecord, WithoutAUsableRecordNothingIsTaken) {
     EXPECT_TRUE(settled());
 }
 
+// In the order of a Continue from the main menu: the load kind is set while
+// no unit animation table is loaded (the load reads it at its step 0), and
+// continueGame takes the same record once it is.
 TEST_F(ProgressRecord, TheLoadKindChoosesTheSavedLevel) {
     putProgress(sampleProgress(k1(), k2()));
-    game()->setLoadKind(261);
+    Object* table = statics().unitAnimTable;
+    statics().unitAnimTable = nullptr;
+    const std::string log = logOf([&] { game()->setLoadKind(261); });
+    EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
     EXPECT_EQ(game()->loadKind, 261);
     EXPECT_EQ(game()->savedLevel, 2);
     const SaveRecord::Bytes held = buffer(), saved = record("prog");
     EXPECT_EQ(SaveRecord::Bytes(held.begin(), held.begin() + 74),
               SaveRecord::Bytes(saved.begin(), saved.begin() + 74));
+    statics().unitAnimTable = table;
+    EXPECT_EQ(game()->continueGame(), 1);
+    EXPECT_EQ(game()->level, 2);
     game()->setLoadKind(260);
     EXPECT_EQ(game()->loadKind, 260);
     EXPECT_EQ(game()->savedLevel, 0);

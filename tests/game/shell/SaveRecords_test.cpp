@@ -157,7 +157,8 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
         const SaveRecord::Progress progress = progressOf(game());
         sample();
         game()->setLoadKind(261);
-        EXPECT_EQ(game()->savedLevel, 0) << n;
+        // The load kind takes a whole record's level byte alone.
+        EXPECT_EQ(game()->savedLevel, r.size() >= 2048 && r[0] < 4 ? r[0] : 0) << n;
         EXPECT_EQ(game()->continueGame(), 0) << n;
         EXPECT_EQ(progressOf(game()), progress) << n;
         game()->level = 1;
