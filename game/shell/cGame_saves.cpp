@@ -100,18 +100,7 @@ bool cGame::writeSaveRecord(String* name, ByteArray* data, int32_t offset, int32
 }
 
 int32_t cGame::loadSaveRecord(String* name, ByteArray* buffer, int32_t) {
-    ByteArray* data = readSaveRecord(name);
-    if (data == nullptr || ObjectRuntime::isNullReported(buffer)) return 0;
-    // A record that cannot fill the buffer whole is damaged: it counts as
-    // missing rather than leaving the buffer half old, half new. A longer
-    // one gives its first bytes.
-    if (data->m_length < buffer->m_length) {
-        logMessage("save record %s: %d bytes, fewer than %d; taken as missing",
-                   g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
-        return 0;
-    }
-    java_lang_System::arraycopy(data, 0, buffer, 0, buffer->m_length);
-    return 1;
+    return SaveLayout::copyRecord(name, readSaveRecord(name), buffer) ? 1 : 0;
 }
 
 int32_t cGame::writeSaveBuffer(String* name, ByteArray* buffer) {
@@ -178,6 +167,20 @@ int32_t cGame::refreshSavedGameFlag() {
 }
 
 namespace SaveLayout {
+
+bool copyRecord(String* name, ByteArray* data, ByteArray* buffer) {
+    if (data == nullptr || ObjectRuntime::isNullReported(buffer)) return false;
+    // A record that cannot fill the buffer whole is damaged: it counts as
+    // missing rather than leaving the buffer half old, half new. A longer
+    // one gives its first bytes.
+    if (data->m_length < buffer->m_length) {
+        logMessage("save record %s: %d bytes, fewer than %d; taken as missing",
+                   g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
+        return false;
+    }
+    java_lang_System::arraycopy(data, 0, buffer, 0, buffer->m_length);
+    return true;
+}
 
 String* levelStoreName(bool temporary, int32_t level) {
     IDefines_Statics& d = IDefinesStatics();
