@@ -83,14 +83,22 @@ ByteArray* cGame::readSaveRecord(String* name) {
 bool cGame::writeSaveRecord(String* name, ByteArray* data, int32_t offset, int32_t length) {
     openSaveStore(name);
     auto* store = static_cast<Store*>(cGameStatics().recordStore);
+    // Record 1 is set when it is there and added to an empty store (where it
+    // takes id 1). A store with other records but not record 1 would only
+    // gain a record under another id at every save, never read back.
+    bool refused = false;
     if (ObjectRuntime::pendingException() == nullptr && store != nullptr) {
-        if (store->getNumRecords() >= 1) {
+        if (store->containsRecord(1)) {
             store->setRecord(1, data, offset, length);
-        } else {
+        } else if (store->getNumRecords() == 0) {
             store->addRecord(data, offset, length);
+        } else {
+            logMessage("save record %s: the store holds %d records but not record 1",
+                       g_SaveStoreName(name).c_str(), store->getNumRecords());
+            refused = true;
         }
     }
-    const bool failed = ObjectRuntime::pendingException() != nullptr || store == nullptr;
+    const bool failed = refused || ObjectRuntime::pendingException() != nullptr || store == nullptr;
     if (failed) {
         logMessage("save record %s: not written", g_SaveStoreName(name).c_str());
     }

@@ -82,6 +82,21 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* s
     const auto bytes = AtomicFile::read(indexDevicePath().c_str());
     if (!bytes) return;
     RecordStoreIndex index = RecordStoreIndex::decode(bytes->data(), bytes->size());
+    // Ids are handed out from 1 up and never taken back, so a whole index
+    // holds exactly 1..last, in order.
+    if (index.m_problem.empty()) {
+        for (size_t i = 0; i < index.m_ids.size(); ++i) {
+            if (index.m_ids[i] != static_cast<int32_t>(i) + 1) {
+                index.m_problem = "record " + std::to_string(i + 1) + " is not in the index";
+                break;
+            }
+        }
+        if (index.m_problem.empty() &&
+            index.m_lastRecordId != static_cast<int32_t>(index.m_ids.size())) {
+            index.m_problem = "last record id " + std::to_string(index.m_lastRecordId) + " for " +
+                              std::to_string(index.m_ids.size()) + " records";
+        }
+    }
     if (!index.m_problem.empty()) {
         // The ids of a damaged index cannot be trusted: a record left out
         // would be orphaned and a wrong last id would number new records

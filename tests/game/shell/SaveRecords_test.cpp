@@ -149,6 +149,27 @@ TEST_F(SaveRecords, AShortRecordIsMissingAndALongOneGivesItsFirstBytes) {
     EXPECT_TRUE(settled());
 }
 
+// An index cut short (here to its 8-byte header) is rebuilt from the record
+// files: the options, progress and level stores read and write record 1 as
+// before, and no second record appears.
+TEST_F(SaveRecords, ACutIndexStillSavesIntoRecordOne) {
+    for (const char* store : {"opt", "prog", "tmp1"}) {
+        SCOPED_TRACE(store);
+        putRecord(store, pattern(1));
+        std::filesystem::resize_file(storageFolder() + "/rms_" + std::string(store) + ".dat", 8);
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(game()->loadSaveRecord(name(store), game()->saveBuffer, 2048), 1);
+            EXPECT_EQ(buffer(), start == 0 ? pattern(1) : pattern(2));
+            fillBuffer(pattern(2));
+            EXPECT_TRUE(game()->writeSaveRecord(name(store), game()->saveBuffer, 0, 2048));
+        }
+        EXPECT_EQ(record(store), pattern(2));
+        EXPECT_FALSE(std::filesystem::exists(storageFolder() + "/rms_" + std::string(store) + ".dat_2.dat"));
+        EXPECT_EQ(index(store).m_ids, std::vector<int32_t>{1});
+        EXPECT_TRUE(settled());
+    }
+}
+
 TEST_F(SaveRecords, AFailedWriteIsLoggedWithTheStoreName) {
     // A folder where the record file goes: the record cannot be replaced.
     std::filesystem::create_directories(storageFolder() + "/rms_opt.dat_1.dat/x");

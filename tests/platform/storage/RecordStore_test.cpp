@@ -169,6 +169,8 @@ TEST_F(RecordStore, ADamagedIndexIsRebuiltFromTheRecordFiles) {
         {"an id twice", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2}, {1, 2}},
         {"last id behind the ids", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 9}, {}},
         {"bytes after the ids", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 12}},
+        {"a record left out", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {1, 2}},
+        {"a last id past the records", {0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,32 +209,23 @@ TEST_F(RecordStore, ADamagedIndexIsRebuiltFromTheRecordFiles) {
 }
 
 // Past the largest id the store is full: the next id would wrap round to
-// one already in use, so nothing is written.
+// one already in use, so nothing is written. (A whole index holds 1..last,
+// so only 2^31 - 1 adds reach it; the test puts the last id there.)
 TEST_F(RecordStore, PastTheLargestIdTheStoreIsFull) {
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> index;
-        int32_t records;
-    } cases[] = {
-        {"holds 0x7FFFFFFF", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF}, 1},
-        {"last id 0x7FFFFFFF", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 5}, 2},
-    };
-    for (const Case& c : cases) {
-        fs::remove_all(storageFolder());
-        fs::create_directories(storageFolder());
-        std::ofstream(storageFolder() + "/rms_save.dat", std::ios::binary)
-            .write(reinterpret_cast<const char*>(c.index.data()),
-                   static_cast<std::streamsize>(c.index.size()));
-        Store* store = open(u"Save", false);
-        ASSERT_NE(store, nullptr) << c.what;
-        EXPECT_EQ(store->addRecord(bytes("x"), 0, 1), 0) << c.what;
-        EXPECT_EQ(taken().first, javax_microedition_rms_RecordStoreFullException::kClassId)
-            << c.what;
-        EXPECT_EQ(store->getNumRecords(), c.records) << c.what;
-        EXPECT_EQ(store->lastRecordId, INT32_MAX) << c.what;
-        EXPECT_EQ(file("rms_save.dat"), c.index) << c.what;
-        EXPECT_EQ(std::distance(fs::directory_iterator(storageFolder()), {}), 1) << c.what;
+    Store* store = open(u"Save");
+    ASSERT_EQ(store->addRecord(bytes("a"), 0, 1), 1);
+    const std::vector<uint8_t> index = file("rms_save.dat");
+    store->lastRecordId = INT32_MAX;
+    EXPECT_EQ(store->addRecord(bytes("x"), 0, 1), 0);
+    EXPECT_EQ(taken().first, javax_microedition_rms_RecordStoreFullException::kClassId);
+    EXPECT_EQ(store->getNumRecords(), 1);
+    EXPECT_EQ(store->lastRecordId, INT32_MAX);
+    EXPECT_EQ(file("rms_save.dat"), index);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(storageFolder())) {
+        files += entry.path().filename().string().starts_with("rms_save") ? 1 : 0;
     }
+    EXPECT_EQ(files, 2);  // the index and record 1
 }
 
 TEST_F(RecordStore, VendorAndSuiteChooseAFolderUnderProgramFiles) {
