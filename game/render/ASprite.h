@@ -69,6 +69,9 @@ class ASprite : public Object {
     static constexpr int32_t kFlagImageData = 0x1000000;
     // Frame-module flag: the entry draws a whole frame.
     static constexpr int32_t kFModuleFrame = 0x10;
+    // The most module paints one frame may come to through the frames it
+    // draws; a sprite with a frame past it is refused at load.
+    static constexpr uint32_t kMaxFramePaints = 4096;
     static constexpr int32_t kMaxPalettes = 16;
     static constexpr int32_t kScratchPixels = 51200;
     static constexpr int32_t kWrapLinesLength = 300;
