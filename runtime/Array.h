@@ -40,7 +40,8 @@ public:
                                       const Place& place = Place::current());
     static void storeIntOrReference(Array* array, int32_t index, int32_t value,
                                     const Place& place = Place::current());
-    static Object* loadReference(Array* array, int32_t index, const Place& place = Place::current());
+    static Object* loadReference(Array* array, int32_t index,
+                                 const Place& place = Place::current());
     static void storeReference(Array* array, int32_t index, Object* value,
                                const Place& place = Place::current());
     static int32_t loadByte(Array* array, int32_t index,  // sign-extended
@@ -166,7 +167,8 @@ FloatArray* newFloatArray(int32_t n);
 DoubleArray* newDoubleArray(int32_t n);
 
 // The array's length; 0 after reporting a null array.
-int32_t arrayLength(Array* array, const std::source_location& place = std::source_location::current());
+int32_t arrayLength(Array* array,
+                    const std::source_location& place = std::source_location::current());
 
 // new T[c0][c1]...: descriptor is the whole array's type ("[[I" for int[][]),
 // counts the dims sizes, outermost first. Levels past the last size stay null.

@@ -13,10 +13,12 @@ namespace ObjectRuntime {
 // freed) object is reported as a null and skipped (false). With every entry
 // of the largest table in use, reports it and waits, parked, for one.
 // The null report counts against the caller's place.
-bool monitorEnter(Object* object, const std::source_location& place = std::source_location::current());
+bool monitorEnter(Object* object,
+                  const std::source_location& place = std::source_location::current());
 // Leaves the monitor the calling thread holds; anything else (no entry, held
 // by another thread) is reported and changes nothing. Never creates an entry.
-void monitorExit(Object* object, const std::source_location& place = std::source_location::current());
+void monitorExit(Object* object,
+                 const std::source_location& place = std::source_location::current());
 // Frees the object's monitor entry, if it has one (when the object is swept).
 void releaseMonitor(Object* object);
 

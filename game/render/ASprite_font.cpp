@@ -263,8 +263,9 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, bool breakAnywhere
     const int32_t len = text->length();
     if (len > kMaxWrapValue) {
         if (RepeatedReports::first(std::source_location::current(), "text too long to wrap")) {
-            logMessage("wrapText: a text of %d characters is past the %d a wrap table holds; not drawn",
-                       static_cast<int>(len), static_cast<int>(kMaxWrapValue));
+            logMessage(
+                "wrapText: a text of %d characters is past the %d a wrap table holds; not drawn",
+                static_cast<int>(len), static_cast<int>(kMaxWrapValue));
         }
         lines->data()[0] = 0;
         return lines;

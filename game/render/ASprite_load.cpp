@@ -526,7 +526,8 @@ int32_t ASprite::checkTables() {
                     total += frame ? paints[static_cast<uint8_t>(fmoduleModule->data()[k])] : 1;
                     total = std::min<uint32_t>(total, kMaxFramePaints + 1);
                 }
-                if (total > kMaxFramePaints) return fail("frame paints more modules than the bound", f);
+                if (total > kMaxFramePaints)
+                    return fail("frame paints more modules than the bound", f);
                 paints[f] = total;
                 state[f] = 2;
                 stack.pop_back();

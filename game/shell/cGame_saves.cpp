@@ -138,8 +138,9 @@ bool readOptions(cGame* game) {
     if (data == nullptr || ObjectRuntime::isNullReported(buffer)) return false;
     const int32_t n = std::min(data->m_length, buffer->m_length);
     if (n < buffer->m_length) {
-        logMessage("save record %s: %d bytes, fewer than %d; the options it lacks keep their values",
-                   g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
+        logMessage(
+            "save record %s: %d bytes, fewer than %d; the options it lacks keep their values",
+            g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
         if (buffer->m_length >= 4) putOptions(game, buffer->data());
     }
     java_lang_System::arraycopy(data, 0, buffer, 0, n);

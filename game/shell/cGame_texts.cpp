@@ -105,10 +105,10 @@ void cGame::loadTextPackage(String* packageName, int32_t entry) {
     if (problem.empty() && s.textCount <= 0) problem = "holds no texts";
     // Every screen shows texts: without them the game cannot start.
     if (!problem.empty()) {
-        StartupFault::report("text package " + g_StringBytes(packageName) + " (entry " +
-                                 std::to_string(entry) + ") in " +
-                                 wince::DeviceFiles::hostPath(g_StringBytes(g_GetArchivePath()).c_str()),
-                             problem);
+        StartupFault::report(
+            "text package " + g_StringBytes(packageName) + " (entry " + std::to_string(entry) +
+                ") in " + wince::DeviceFiles::hostPath(g_StringBytes(g_GetArchivePath()).c_str()),
+            problem);
     }
     closeResourceStream();
     if (cGameStatics().packageMode == 3) cGameStatics().packageBytes = nullptr;

@@ -95,8 +95,10 @@ int32_t SoundPlayerOGG::readSoundFilePcmData(char** out) {
         const long n = ov_read(&decoderState, buffer, kReadSize, &section);
         if (n <= 0) break;
         if (total + n > decodedLimit) {
-            logMessage("SoundPlayerOGG::readSoundFilePcmData(): the stream decodes to more than %lld bytes\n",
-                       static_cast<long long>(decodedLimit));
+            logMessage(
+                "SoundPlayerOGG::readSoundFilePcmData(): the stream decodes to more than %lld "
+                "bytes\n",
+                static_cast<long long>(decodedLimit));
             std::free(decoded);
             closeDecoder();
             return -1;
@@ -105,8 +107,10 @@ int32_t SoundPlayerOGG::readSoundFilePcmData(char** out) {
             const int64_t grown = capacity + kReadSize;
             char* bigger = static_cast<char*>(std::realloc(decoded, static_cast<size_t>(grown)));
             if (bigger == nullptr) {
-                logMessage("SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to realloc %lld bytes",
-                           static_cast<long long>(grown));
+                logMessage(
+                    "SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to "
+                    "realloc %lld bytes",
+                    static_cast<long long>(grown));
                 std::free(decoded);
                 closeDecoder();
                 return -1;

@@ -16,8 +16,9 @@
 void g_LoadStringLiterals(StaticClass* block) {
     // Every text the game names comes from the pool: without it whole, the
     // game cannot start.
-    const std::string where = "string-literal pool /constants.bin in " +
-                              wince::DeviceFiles::hostPath(g_StringBytes(g_GetArchivePath()).c_str());
+    const std::string where =
+        "string-literal pool /constants.bin in " +
+        wince::DeviceFiles::hostPath(g_StringBytes(g_GetArchivePath()).c_str());
     java_io_InputStream* in = Class::getResourceAsStream(g_NewString(u"/constants.bin"));
     if (in == nullptr) {
         StartupFault::report(where, "missing");
@@ -33,8 +34,8 @@ void g_LoadStringLiterals(StaticClass* block) {
     const StringPool pool = StringPool::parse(reinterpret_cast<const uint8_t*>(bytes->data()),
                                               static_cast<size_t>(bytes->m_length));
     if (!pool.m_problem.empty()) {
-        StartupFault::report(where, pool.m_problem + "; " + std::to_string(pool.m_strings.size()) +
-                                        " strings read");
+        StartupFault::report(
+            where, pool.m_problem + "; " + std::to_string(pool.m_strings.size()) + " strings read");
     }
     block->m_stringLiterals =
         ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(pool.m_strings.size()));

@@ -103,8 +103,8 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* s
         // below 1 or past the ones kept. The record files say what is there.
         index.m_ids = recordIdsOnFile();
         index.m_lastRecordId = index.m_ids.empty() ? 0 : index.m_ids.back();
-        logMessage("record store %s: %s; rebuilt from %zu record files",
-                   indexDevicePath().c_str(), index.m_problem.c_str(), index.m_ids.size());
+        logMessage("record store %s: %s; rebuilt from %zu record files", indexDevicePath().c_str(),
+                   index.m_problem.c_str(), index.m_ids.size());
     }
     lastRecordId = index.m_lastRecordId;
     for (int32_t id : index.m_ids) {
@@ -118,8 +118,9 @@ std::vector<int32_t> javax_microedition_rms_RecordStore::recordIdsOnFile() {
     const std::string index = indexDevicePath();
     const size_t slash = index.rfind('\\');
     const std::string folder = slash == std::string::npos ? std::string() : index.substr(0, slash);
-    const std::string prefix = index.substr(slash == std::string::npos ? 0 : slash + 1) +
-                               javax_microedition_io_File::devicePathOf(literal(kRecordSeparatorLiteral));
+    const std::string prefix =
+        index.substr(slash == std::string::npos ? 0 : slash + 1) +
+        javax_microedition_io_File::devicePathOf(literal(kRecordSeparatorLiteral));
     const std::string suffix = javax_microedition_io_File::devicePathOf(literal(kSuffixLiteral));
     std::vector<int32_t> found;
     for (const std::string& name : wince::DeviceFiles::folderNames(folder.c_str())) {

@@ -167,8 +167,8 @@ TEST_F(PendingExceptionTest, RepeatedNullReportsFromOnePlaceAreCounted) {
     for (int i = 2; i <= 100; ++i) later += logOf(atOnePlace);
     const std::string file = "tests/runtime/PendingException_test.cpp";
     const std::string line = std::to_string(__LINE__ - 5);
-    EXPECT_EQ(later, "<1> NullPointer at " + file + ":" + line + ": 10 times\n<1> NullPointer at " + file +
-                         ":" + line + ": 100 times\n");
+    EXPECT_EQ(later, "<1> NullPointer at " + file + ":" + line + ": 10 times\n<1> NullPointer at " +
+                         file + ":" + line + ": 100 times\n");
     EXPECT_EQ(logOf([] { ObjectRuntime::isNullReported(nullptr); }), kNullReport);
 }
 

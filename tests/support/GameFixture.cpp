@@ -27,7 +27,9 @@ LiteralPoolBuilder GameFixture::gamePool() {
 ArchiveBuilder GameFixture::startableArchive() {
     ArchiveBuilder archive;
     archive.add(u"constants.bin", gamePool().set(LiteralId::kTextPackage, u"texts").build());
-    PackageBuilder().add(0, TextPackageBuilder().add("Text").build()).addTo(archive, u"texts", u"_");
+    PackageBuilder()
+        .add(0, TextPackageBuilder().add("Text").build())
+        .addTo(archive, u"texts", u"_");
     return archive;
 }
 

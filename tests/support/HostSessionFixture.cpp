@@ -12,10 +12,13 @@
 void HostSessionFixture::startProgram(Application::MIDletFactory factory,
                                       const wince::HeadlessSession::Options& options,
                                       bool captureLog) {
-    const std::string folder = m_device.path() + "/Program Files/Pebblark/Dread Harbour(R) Ironfall";
+    const std::string folder =
+        m_device.path() + "/Program Files/Pebblark/Dread Harbour(R) Ironfall";
     if (!std::filesystem::exists(folder + "/data.bar")) {
         m_device.makeFolder("Program Files/Pebblark/Dread Harbour(R) Ironfall");
-        ASSERT_TRUE(ArchiveBuilder().add(u"constants.bin", StorageFixture::storePool().build()).writeTo(folder + "/data.bar"));
+        ASSERT_TRUE(ArchiveBuilder()
+                        .add(u"constants.bin", StorageFixture::storePool().build())
+                        .writeTo(folder + "/data.bar"));
     }
     registerPlatformLayer();
     Application::setMIDletFactory(factory);

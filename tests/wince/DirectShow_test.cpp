@@ -69,9 +69,11 @@ TEST(MidiRender, StatedLengthsPastTheLongestAreCut) {
     };
     const std::string header("MThd\0\0\0\6\0\0\0\1", 12);
     const std::string track("MTrk\0\0\0\7\x8F\xFF\xFF\x7F\xFF\x2F\0", 15);
-    const std::string slowTrack("MTrk\0\0\0\x0E\0\xFF\x51\3\xFF\xFF\xFF\xFF\xFF\xFF\x7F\xFF\x2F\0", 22);
-    for (const Case& c : {Case{"a delta of two days", header + std::string("\0\x60", 2) + track},
-                          Case{"a product past 64 bits", header + std::string("\0\1", 2) + slowTrack}}) {
+    const std::string slowTrack("MTrk\0\0\0\x0E\0\xFF\x51\3\xFF\xFF\xFF\xFF\xFF\xFF\x7F\xFF\x2F\0",
+                                22);
+    for (const Case& c :
+         {Case{"a delta of two days", header + std::string("\0\x60", 2) + track},
+          Case{"a product past 64 bits", header + std::string("\0\1", 2) + slowTrack}}) {
         SCOPED_TRACE(c.what);
         const int64_t stated = wince::midiDurationMicroseconds(bytes(c.file), c.file.size());
         EXPECT_GT(stated, int64_t{86400} * 1000000);
@@ -79,7 +81,8 @@ TEST(MidiRender, StatedLengthsPastTheLongestAreCut) {
         std::string problem;
         ASSERT_TRUE(wince::renderMidi(bytes(c.file), c.file.size(), sound, problem)) << problem;
         EXPECT_GE(sound.frames(), uint64_t{wince::kMidiLongestSeconds} * wince::kMidiSampleRate);
-        EXPECT_LE(sound.frames(), uint64_t{wince::kMidiLongestSeconds + 1} * wince::kMidiSampleRate + 64);
+        EXPECT_LE(sound.frames(),
+                  uint64_t{wince::kMidiLongestSeconds + 1} * wince::kMidiSampleRate + 64);
     }
 }
 

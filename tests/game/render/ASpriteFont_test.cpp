@@ -309,7 +309,8 @@ TEST_F(ASpriteFont, LongTextsWrapUnsignedAndWhatDoesNotFitIsRefused) {
         std::u16string text;
         const char* report;
     } cases[] = {
-        {"70000 characters", std::u16string(70000, u'a'), "a text of 70000 characters is past the 65535"},
+        {"70000 characters", std::u16string(70000, u'a'),
+         "a text of 70000 characters is past the 65535"},
         {"a line 90000 pixels wide", std::u16string(30000, u'5'), "a line wider than 65535 pixels"},
     };
     for (const Case& c : cases) {

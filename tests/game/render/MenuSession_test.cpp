@@ -72,7 +72,8 @@ TEST_F(MenuSession, SampleTextsFitTheirPlaces) {
     auto* fonts = static_cast<ObjectArray*>(s.fonts);
     auto* body = static_cast<ASprite*>(Array::loadReference(fonts, 0));
     auto* title = static_cast<ASprite*>(Array::loadReference(fonts, 1));
-    auto* menu = static_cast<ASprite*>(Array::loadReference(static_cast<ObjectArray*>(s.uiSprites), 0));
+    auto* menu =
+        static_cast<ASprite*>(Array::loadReference(static_cast<ObjectArray*>(s.uiSprites), 0));
     ASSERT_TRUE(body != nullptr && title != nullptr && menu != nullptr);
     // As measureString adds up a plain text, without allocating: this
     // thread is not one of the program's.
@@ -91,10 +92,12 @@ TEST_F(MenuSession, SampleTextsFitTheirPlaces) {
         int32_t label;
         std::vector<int32_t> values;
     };
-    for (const Option& o : {Option{268, {280, 281}}, Option{11, {280, 281}}, Option{14, {15, 16}}}) {
+    for (const Option& o :
+         {Option{268, {280, 281}}, Option{11, {280, 281}}, Option{14, {15, 16}}}) {
         const int32_t w = width(title, o.label, true);
         EXPECT_GE(150 - w / 2, panelLeft) << o.label;
-        for (int32_t v : o.values) EXPECT_LT(150 + w / 2, 330 - width(title, v, false) / 2) << o.label << " " << v;
+        for (int32_t v : o.values)
+            EXPECT_LT(150 + w / 2, 330 - width(title, v, false) / 2) << o.label << " " << v;
     }
     for (int32_t id : {291, 297}) EXPECT_LE(width(body, id, false), 460) << id;
 }

@@ -81,7 +81,8 @@ TEST_F(GameProgram, AnUnusableTextPackageEndsTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ArchiveBuilder archive;
-        archive.add(u"constants.bin", GameFixture::gamePool().set(LiteralId::kTextPackage, u"texts").build());
+        archive.add(u"constants.bin",
+                    GameFixture::gamePool().set(LiteralId::kTextPackage, u"texts").build());
         if (!c.entry.empty()) PackageBuilder().add(0, c.entry).addTo(archive, u"texts", u"_");
         startGame(archive, true);
         ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 2000));
@@ -89,8 +90,9 @@ TEST_F(GameProgram, AnUnusableTextPackageEndsTheProgram) {
         endProgram();
         const std::string text = log().substr(seen);
         seen = log().size();
-        const std::string line = "cannot start: text package texts (entry 0) in " + m_device.path() +
-                                 "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar: " + c.problem;
+        const std::string line =
+            "cannot start: text package texts (entry 0) in " + m_device.path() +
+            "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar: " + c.problem;
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find("cannot start"), text.rfind("cannot start")) << text;
         TearDown();

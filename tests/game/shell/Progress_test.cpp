@@ -221,14 +221,17 @@ TEST_F(ProgressRecord, AFailedWriteStopsTheSaveThere) {
         SCOPED_TRACE(order[failing]);
         applyProgress(game(), sampleProgress(k1(), k2()));
         game()->level = 1;
-        for (size_t j = 0; j < order.size(); ++j) putRecord(order[j], pattern(static_cast<uint8_t>(0x30 + j)));
-        for (int l : {0, 2, 3}) putRecord("tmp" + std::to_string(l), pattern(static_cast<uint8_t>(l)));
+        for (size_t j = 0; j < order.size(); ++j)
+            putRecord(order[j], pattern(static_cast<uint8_t>(0x30 + j)));
+        for (int l : {0, 2, 3})
+            putRecord("tmp" + std::to_string(l), pattern(static_cast<uint8_t>(l)));
         const std::string blocked = storageFolder() + "/rms_" + order[failing] + ".dat_1.dat";
         std::filesystem::remove(blocked);
         std::filesystem::create_directories(blocked + "/x");
 
         const std::string log = logOf([&] { EXPECT_EQ(game()->saveProgress(), 0); });
-        EXPECT_NE(log.find("save record " + order[failing] + ": not written"), std::string::npos) << log;
+        EXPECT_NE(log.find("save record " + order[failing] + ": not written"), std::string::npos)
+            << log;
         for (size_t j = 0; j < order.size(); ++j) {
             if (j == failing) continue;
             const bool old = record(order[j]) == pattern(static_cast<uint8_t>(0x30 + j));

@@ -133,7 +133,8 @@ TEST_F(SaveRecords, AShortRecordIsMissingAndALongOneGivesItsFirstBytes) {
     // Short: the buffer is left alone and the loss is logged.
     putRecord("short", std::vector<uint8_t>(100, 1));
     fillBuffer(pattern());
-    const std::string log = logOf([&] { EXPECT_EQ(game()->loadSaveRecord(name("short"), game()->saveBuffer, 2048), 0); });
+    const std::string log = logOf(
+        [&] { EXPECT_EQ(game()->loadSaveRecord(name("short"), game()->saveBuffer, 2048), 0); });
     EXPECT_NE(log.find("save record short: 100 bytes, fewer than 2048; taken as missing"),
               std::string::npos)
         << log;
@@ -164,7 +165,8 @@ TEST_F(SaveRecords, ACutIndexStillSavesIntoRecordOne) {
             EXPECT_TRUE(game()->writeSaveRecord(name(store), game()->saveBuffer, 0, 2048));
         }
         EXPECT_EQ(record(store), pattern(2));
-        EXPECT_FALSE(std::filesystem::exists(storageFolder() + "/rms_" + std::string(store) + ".dat_2.dat"));
+        EXPECT_FALSE(
+            std::filesystem::exists(storageFolder() + "/rms_" + std::string(store) + ".dat_2.dat"));
         EXPECT_EQ(index(store).m_ids, std::vector<int32_t>{1});
         EXPECT_TRUE(settled());
     }

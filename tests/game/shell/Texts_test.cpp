@@ -121,11 +121,16 @@ TEST_F(Texts, CountsAndOffsetsOutsideTheEntryGiveNullTexts) {
 TEST_F(Texts, ATextOutsideThePackageIsLoggedOnceThenCounted) {
     load(TextPackageBuilder().add("a"), false);
     std::string log;
-    for (int i = 0; i < 100; ++i) log += logOf([i] { EXPECT_EQ(cGame::getText(i % 2 == 0 ? 7 : -1), nullptr); });
+    for (int i = 0; i < 100; ++i)
+        log += logOf([i] { EXPECT_EQ(cGame::getText(i % 2 == 0 ? 7 : -1), nullptr); });
     size_t lines = 0;
-    for (size_t at = log.find("outside 0..0"); at != std::string::npos; at = log.find("outside 0..0", at + 1)) ++lines;
+    for (size_t at = log.find("outside 0..0"); at != std::string::npos;
+         at = log.find("outside 0..0", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 1u) << log;
-    EXPECT_NE(log.find("text outside the package at game/render/cGame_textsLookup.cpp:"), std::string::npos) << log;
+    EXPECT_NE(log.find("text outside the package at game/render/cGame_textsLookup.cpp:"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": 100 times"), std::string::npos) << log;
 }
 

@@ -238,11 +238,14 @@ TEST_F(Host, AnUnusableArchiveOrPoolEndsTheStartWithOneLine) {
         std::ifstream in(m_device.path() + name, std::ios::binary);
         bytes->assign(std::istreambuf_iterator<char>(in), {});
     }
-    const std::string archive = m_device.path() + "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar";
+    const std::string archive =
+        m_device.path() + "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar";
     const Case cases[] = {
         {"an empty archive", "", "cannot start: " + archive + ": no entry count"},
-        {"no pool", noPool, "cannot start: string-literal pool /constants.bin in " + archive + ": missing"},
-        {"a cut pool", cutPool, "cannot start: string-literal pool /constants.bin in " + archive + ": "},
+        {"no pool", noPool,
+         "cannot start: string-literal pool /constants.bin in " + archive + ": missing"},
+        {"a cut pool", cutPool,
+         "cannot start: string-literal pool /constants.bin in " + archive + ": "},
     };
     m_device.makeFolder("Program Files/Pebblark/Dread Harbour(R) Ironfall");
     size_t seen = 0;

@@ -77,7 +77,8 @@ TEST_F(OggPlayer, AStreamDecodingPastTheBoundFailsRealize) {
     testing::internal::CaptureStdout();
     player->realize();
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("decodes to more than " + std::to_string(pcm - 1) + " bytes"), std::string::npos)
+    EXPECT_NE(log.find("decodes to more than " + std::to_string(pcm - 1) + " bytes"),
+              std::string::npos)
         << log;
     EXPECT_EQ(player->getState(), Player::UNREALIZED);
     EXPECT_EQ(player->header.lpData, nullptr);

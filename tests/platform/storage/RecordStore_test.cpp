@@ -162,7 +162,8 @@ TEST_F(RecordStore, ADamagedIndexIsRebuiltFromTheRecordFiles) {
         std::vector<int32_t> files;
     } cases[] = {
         {"cut to 8 bytes", {0, 0, 0, 1, 0, 0, 0, 1}, {1}},
-        {"random bytes", {0xD5, 0x88, 0x10, 0x15, 0x3C, 0x02, 0x9A, 0x71, 0x05, 0x11, 0xE0, 0x42},
+        {"random bytes",
+         {0xD5, 0x88, 0x10, 0x15, 0x3C, 0x02, 0x9A, 0x71, 0x05, 0x11, 0xE0, 0x42},
          {1}},
         {"count too large", {0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, {1, 3}},
         {"id 0", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1}, {1}},
