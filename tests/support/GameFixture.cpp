@@ -7,6 +7,7 @@
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "tests/support/WorldData.h"
 #include "tools/builders/PackageBuilder.h"
 #include "tools/builders/TextPackageBuilder.h"
 
@@ -35,7 +36,14 @@ ArchiveBuilder GameFixture::startableArchive() {
 
 void GameFixture::SetUp() {
     registerGameLayer();
-    start(ArchiveBuilder().add(u"constants.bin", gamePool().build()));
+    LiteralPoolBuilder pool = gamePool();
+    ArchiveBuilder archive;
+    if (withWorldData()) {
+        WorldData::addLiterals(pool);
+        WorldData::addPackages(archive);
+    }
+    archive.add(u"constants.bin", pool.build());
+    start(archive);
 }
 
 void GameFixture::TearDown() {

@@ -3,6 +3,7 @@
 // the prompt to the main menu's items and back.
 #include "game/render/ASprite.h"
 #include "game/shell/cGame.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
 #include "runtime/String.h"
 #include "tests/support/GameSessionFixture.h"
@@ -100,6 +101,38 @@ TEST_F(MenuSession, SampleTextsFitTheirPlaces) {
             EXPECT_LT(150 + w / 2, 330 - width(title, v, false) / 2) << o.label << " " << v;
     }
     for (int32_t id : {291, 297}) EXPECT_LE(width(body, id, false), 460) << id;
+}
+
+}  // namespace
+
+namespace {
+
+// New game (row 0) on the sample data: the 40-step game load, then state 2
+// on the demo level, with nothing refused on the way.
+class NewGameSession : public GameSessionFixture {};
+
+TEST_F(NewGameSession, ANewGameEntersTheDemoLevel) {
+    SampleDataOptions options;
+    options.toneMilliseconds = 0;
+    ASSERT_TRUE(startGame(buildSampleArchive(options), true));
+    const auto state = [] { return cGameStatics().currentState; };
+    ASSERT_TRUE(session().runUntil([&] { return cGameStatics().confirmOpen && state() == cGame::STATE_MAIN_MENU; }, 14000));
+    session().run(200);
+    session().tap(360, 430);  // no sound
+    session().run(1600);
+    session().tap(240, 200);  // the prompt
+    session().run(600);
+    session().tap(240, 400);  // New game
+    ASSERT_TRUE(session().runUntil([&] { return state() == cGame::STATE_GAME; }, 8000)) << log();
+    session().run(200);
+    EXPECT_EQ(game()->level, 0);
+    EXPECT_EQ(game()->mapWidth, 72);
+    EXPECT_EQ(game()->mapHeight, 50);
+    EXPECT_EQ(game()->gameObjectCount, 5);
+    EXPECT_EQ(game()->cellZone(29, 47), 0);
+    EXPECT_EQ(game()->cellZone(30, 47), 0);
+    EXPECT_EQ(game()->player1->itemCount, 36);
+    EXPECT_EQ(log().find("refused"), std::string::npos) << log();
 }
 
 }  // namespace
