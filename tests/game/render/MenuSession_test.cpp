@@ -2,9 +2,11 @@
 // the headless device, on the manual clock, from the sound question through
 // the prompt to the main menu's items and back.
 #include "game/promo/IMarquee.h"
+#include "game/render/ASprite.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
+#include "runtime/String.h"
 #include "wince/WinCE.h"
 #include "tests/support/GameSessionFixture.h"
 #include "tests/support/GoldenFrame.h"
@@ -112,6 +114,45 @@ TEST_F(MenuSession, CrossPromotionScreenAndBack) {
     EXPECT_EQ(s.resumeMusic, 0);
     EXPECT_TRUE(IMarquee::wasVisited());
     EXPECT_EQ(IMarqueeStatics().uiImages, nullptr);
+}
+
+// The sample data's labels fit where the menus put them: an option's label,
+// centred 90 to the left of the middle, stays inside the pause panel and
+// clear of its value, centred 90 to the right; a box title stays inside its
+// box.
+TEST_F(MenuSession, SampleTextsFitTheirPlaces) {
+    cGame_Statics& s = cGameStatics();
+    auto* fonts = static_cast<ObjectArray*>(s.fonts);
+    auto* body = static_cast<ASprite*>(Array::loadReference(fonts, 0));
+    auto* title = static_cast<ASprite*>(Array::loadReference(fonts, 1));
+    auto* menu =
+        static_cast<ASprite*>(Array::loadReference(static_cast<ObjectArray*>(s.uiSprites), 0));
+    ASSERT_TRUE(body != nullptr && title != nullptr && menu != nullptr);
+    // As measureString adds up a plain text, without allocating: this
+    // thread is not one of the program's.
+    auto width = [](ASprite* font, int32_t id, bool upper) {
+        String* text = cGame::getText(id);
+        int32_t w = 0;
+        for (int32_t i = 0; text != nullptr && i < text->length(); ++i) {
+            int32_t c = text->chars()[i];
+            if (upper && c >= 'a' && c <= 'z') c -= 32;
+            w += c == ' ' ? font->spaceWidth : font->getCharAdvance(font->getCharFrame(c));
+        }
+        return w;
+    };
+    const int32_t panelLeft = 240 - menu->getFrameWidth(0) / 2;
+    struct Option {
+        int32_t label;
+        std::vector<int32_t> values;
+    };
+    for (const Option& o :
+         {Option{268, {280, 281}}, Option{11, {280, 281}}, Option{14, {15, 16}}}) {
+        const int32_t w = width(title, o.label, true);
+        EXPECT_GE(150 - w / 2, panelLeft) << o.label;
+        for (int32_t v : o.values)
+            EXPECT_LT(150 + w / 2, 330 - width(title, v, false) / 2) << o.label << " " << v;
+    }
+    for (int32_t id : {291, 297}) EXPECT_LE(width(body, id, false), 460) << id;
 }
 
 }  // namespace
