@@ -1,12 +1,15 @@
 // The renderer's hottest operations, each timed beside the equivalent pixman
 // operation on the same pixels: "pixman_ns" is pixman's time per operation
-// and "speedup" pixman's time over ours (above 1: ours is faster).
+// and "speedup" pixman's time over ours (above 1: ours is faster); and
+// beside a memcpy of the bytes the operation writes, the memory's limit
+// ("x_memcpy", ours over that copy's time).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <chrono>
 #include <vector>
 
+#include "bench/RatioToBaseline.h"
 #include "platform/lcdui/PixelFormat.h"
 #include "platform/lcdui/Raster.h"
 #include "tests/platform/lcdui/PixmanTransform.h"
@@ -37,10 +40,12 @@ struct Image16 {
     GraphicsState state{};
 };
 
-// Times ours in the benchmark loop, then pixman for as many iterations.
+// Times ours in the benchmark loop, then pixman and a memcpy of the pixels'
+// 16-bit bytes for as many iterations.
 template <class Ours, class Pixman>
 void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPerOp) {
     using Clock = std::chrono::steady_clock;
+    MemcpyOf copy(static_cast<size_t>(pixelsPerOp) * 2);
     const auto oursStart = Clock::now();
     for (auto _ : state) {
         ours();
@@ -53,11 +58,18 @@ void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPe
         benchmark::ClobberMemory();
     }
     const auto end = Clock::now();
+    for (int64_t i = 0; i < n; ++i) {
+        copy();
+        benchmark::ClobberMemory();
+    }
+    const auto copyEnd = Clock::now();
     const double oursNs =
         std::chrono::duration<double, std::nano>(pixmanStart - oursStart).count() / n;
     const double pixmanNs = std::chrono::duration<double, std::nano>(end - pixmanStart).count() / n;
+    const double copyNs = std::chrono::duration<double, std::nano>(copyEnd - end).count() / n;
     state.counters["pixman_ns"] = pixmanNs;
     state.counters["speedup"] = pixmanNs / oursNs;
+    state.counters["x_memcpy"] = oursNs / copyNs;
     state.SetItemsProcessed(n * pixelsPerOp);
 }
 
@@ -173,6 +185,27 @@ void BM_DrawImageOpaqueFullScreen(benchmark::State& state) {
         PIXMAN_OP_SRC, source, target, 0, 0, kScreenW, kScreenH);
 }
 
+// A full-screen picture drawn with a transform that swaps its axes onto a
+// screen turned the other way.
+void BM_DrawImageAxesSwappedFullScreen(benchmark::State& state) {
+    const int transform = static_cast<int>(state.range(0));
+    Image16 screen(kScreenH, kScreenW);
+    Image16 picture(kScreenW, kScreenH);
+    pixman_image_t* target = screen.pixman();
+    pixman_image_t* source = picture.pixman();
+    pixman_transform_t t = pixmanTransformFor(transform, 0, 0, kScreenW, kScreenH);
+    pixman_image_set_transform(source, &t);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    const PixelSurface src = picture.surface();
+    runBesideComposite(
+        state,
+        [&] {
+            Raster(screen.surface(), screen.state)
+                .drawRegion(&src, 0, 0, kScreenW, kScreenH, transform, 0, 0, 0);
+        },
+        PIXMAN_OP_SRC, source, target, 0, 0, kScreenH, kScreenW);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FillRectOpaqueFullScreen);
@@ -180,3 +213,4 @@ BENCHMARK(BM_FillRectAlphaFullScreen);
 BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7);
 BENCHMARK(BM_DrawRGBAlpha64);
 BENCHMARK(BM_DrawImageOpaqueFullScreen);
+BENCHMARK(BM_DrawImageAxesSwappedFullScreen)->DenseRange(4, 7);
