@@ -33,7 +33,7 @@ double secondsEach(int rounds, Body body) {
 // Runs body in the benchmark loop, then reference as many times, and sets
 // counter to body's time over the reference's.
 template <class Body, class Reference>
-void runBeside(benchmark::State& state, const char* counter, Body body, Reference reference) {
+void runBeside(benchmark::State& state, const char* counter, Body&& body, Reference&& reference) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (auto _ : state) {
