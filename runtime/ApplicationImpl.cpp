@@ -349,17 +349,17 @@ void ApplicationImpl::waitForWorld(std::unique_lock<std::mutex>& lock, uint32_t 
     const std::thread::id me = std::this_thread::get_id();
     const auto runs = [&] { return run == m_runGeneration && mayRun(me); };
     if (runs()) return;
-    if (run != m_runGeneration) {
-        // Stopped by an earlier shut-down for good: no clock of a later run
-        // waits for it.
-        m_parkChanged.wait(lock, runs);
-        return;
-    }
+    // Stopped by a shut-down for good: no clock of a later run waits for it,
+    // and it waits where the handshakes of later runs do not wake it.
+    const auto stoppedForGood = [&] { m_stoppedForGood.wait(lock, runs); };
+    if (run != m_runGeneration) return stoppedForGood();
     const uint32_t threadId = static_cast<uint32_t>(GetCurrentThreadId());
     wince::TickSource* clock = &wince::VirtualDevice::instance().clock();
     clock->setBlocked(threadId, true);
     m_worldWaiters.push_back(WorldWaiter{threadId, run, clock});
-    m_parkChanged.wait(lock, runs);
+    m_parkChanged.wait(lock, [&] { return runs() || run != m_runGeneration; });
+    // The shut-down dropped its waiter record with the run.
+    if (run != m_runGeneration) return stoppedForGood();
     std::erase_if(m_worldWaiters, [threadId](const WorldWaiter& waiter) {
         if (waiter.m_threadId != threadId) return false;
         waiter.m_clock->setBlocked(threadId, false);

@@ -202,6 +202,8 @@ private:
     // for it here; the collector's restart wakes them.
     std::mutex m_parkLock;
     std::condition_variable m_parkChanged;
+    // Threads of an earlier run wait on this; nothing notifies it.
+    std::condition_variable m_stoppedForGood;
     std::thread::id m_stopper;
     int m_stopDepth = 0;
     // Set while the stopper waits for the others to park, with the clock
