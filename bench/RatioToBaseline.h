@@ -30,6 +30,16 @@ double secondsEach(int rounds, Body body) {
     return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
 }
 
+// Seconds that one call of body takes, for the parts of a benchmark that
+// are timed by hand.
+template <class Body>
+double secondsOf(Body&& body) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    body();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // Runs body in the benchmark loop, then reference as many times, and sets
 // counter to body's time over the reference's.
 template <class Body, class Reference>
