@@ -156,6 +156,16 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
         state.SkipWithError("no game");
         return;
     }
+    // The game's start-up found no package: its font and the texts it
+    // draws, the loading line in the font's letters, are given here.
+    Array::storeReference(w.fonts, 0, w.font);
+    s.fonts = w.fonts;
+    constexpr int32_t kLoadingText = 290;
+    ObjectArray* texts = ObjectRuntime::newObjectArray(nullptr, kLoadingText + 1);
+    for (int32_t i = 0; i <= kLoadingText; ++i)
+        Array::storeReference(texts, i,
+                              String::fromCString(i == kLoadingText ? "loading" : "text"));
+    s.textCache = texts;
     game->loadStepCount = 40;
     game->loadStep = 20;
     const double plain = secondsEach(2000, [&] {
