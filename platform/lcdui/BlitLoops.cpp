@@ -142,7 +142,8 @@ void transposedTiles(uint8_t* dstBase, const uint8_t* srcBase, const BlitDescrip
 // destination runs along a row in either direction, or (through transposed
 // tiles) down a column.
 template <class Src, class Op, class VOp>
-void eachRow(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
+[[gnu::always_inline]] inline void eachRow(uint16_t* dst, const void* src, const BlitDescriptor& d,
+                                           Op op, VOp vop) {
     auto* dstBase = reinterpret_cast<uint8_t*>(dst);
     auto* srcBase = static_cast<const uint8_t*>(src);
     const int32_t width = d.width;
@@ -235,8 +236,9 @@ void rowSpan(const void* p, intptr_t pitch, int32_t rows, size_t bytes, uintptr_
 // the rows. The source rows then go through a copy first, so that every
 // pixel is computed from the source as it was before the blit.
 template <class Body>
-void withSourceApart(uint16_t* dst, const void* src, const BlitDescriptor& d, size_t pixelBytes,
-                     Body body) {
+[[gnu::always_inline]] inline void withSourceApart(uint16_t* dst, const void* src,
+                                                   const BlitDescriptor& d, size_t pixelBytes,
+                                                   Body body) {
     if (d.width <= 0 || d.rows <= 0) return;
     const size_t bytes = static_cast<size_t>(d.width) * pixelBytes;
     const intptr_t along = (d.width - 1) * d.dstStep;
@@ -264,7 +266,8 @@ void withSourceApart(uint16_t* dst, const void* src, const BlitDescriptor& d, si
 }
 
 template <class Src, class Op, class VOp>
-void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
+[[gnu::always_inline]] inline void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d,
+                                            Op op, VOp vop) {
     withSourceApart(dst, src, d, sizeof(Src), [&](const void* s, const BlitDescriptor& desc) {
         eachRow<Src>(dst, s, desc, op, vop);
     });
@@ -315,7 +318,8 @@ void Blit32To16(uint16_t* dst, const void* src, const BlitDescriptor& d) {
         [](V8u16, const uint32_t* s) { return loadRgb565From32(s); });
 }
 
-void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
+// Text bitmaps: 32-byte source words, built for AVX2 as well.
+IRONFALL_AVX2_CLONES void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
     blitRows<uint32_t>(
         dst, src, d,
         [](uint16_t old, uint32_t s) {
