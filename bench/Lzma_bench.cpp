@@ -9,8 +9,8 @@
 
 #include "bench/RatioToBaseline.h"
 #include "game/shell/LzmaDecoder.h"
-#include "tests/support/PackageBuilder.h"
-#include "tests/support/PackageSamples.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/PackageSamples.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 # Usage: tools/tsan.sh [BUILD_DIR] [extra ctest options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/jobs.sh"
 build=${1:-$root/build-tsan}
 [ $# -gt 0 ] && shift
 
@@ -17,14 +18,14 @@ for src in "$root"/tests/runtime/*_test.cpp "$root"/tests/runtime/*/*_test.cpp \
   [ -f "$src" ] && targets+=("$(basename "$src" .cpp)")
 done
 targets+=(InputStress_test)
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 cd "$build"
 
 # The monitor tests hold more than the 64 locks at once that the deadlock
 # detector can follow; races are still reported. A race exits with 66.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 detect_deadlocks=0 ${TSAN_OPTIONS:-}"
 stress='ObjectManagerStressTest.ThreeMutatorsAndCollectionsKeepTheHeapSound'
-ctest -L 'runtime|wince' -E "$stress" --output-on-failure -j "$(nproc)" "$@"
+ctest -L 'runtime|wince' -E "$stress" --output-on-failure -j "$jobs" "$@"
 # The host's threaded suites: the main thread's loop beside a frame thread.
 host_tests=()
 for src in "$root"/tests/platform/host/*_test.cpp "$root"/tests/platform/display/*_test.cpp; do

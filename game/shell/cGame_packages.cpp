@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "runtime/Class.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr int32_t kModeResource = 1;
 constexpr int32_t kModeBytes = 3;
 constexpr int32_t kSkipBlock = 256;
-constexpr int32_t kPartSeparatorLiteral = 146;
-constexpr int32_t kEmptyLiteral = 9;
-constexpr int32_t kEncodingLiteral = 56;
 
 // The device's 32-bit counters wrap instead of overflowing.
 void advance(int32_t& counter, int32_t by) {
@@ -40,6 +38,20 @@ void advance(int32_t& counter, int32_t by) {
 bool consumeException() {
     if (ObjectRuntime::pendingException() == nullptr) return false;
     ObjectRuntime::clearPendingException();
+    return true;
+}
+
+// Reads length bytes into buffer from offset, as many reads as it takes;
+// false when the stream is missing, fails or ends first.
+bool readFully(java_io_InputStream* stream, ByteArray* buffer, int32_t offset, int32_t length) {
+    int32_t remaining = length;
+    while (remaining > 0) {
+        if (stream == nullptr) return false;
+        const int32_t r = stream->read(buffer, offset, remaining);
+        if (consumeException() || r <= 0) return false;
+        offset += r;
+        remaining -= r;
+    }
     return true;
 }
 
@@ -76,7 +88,7 @@ String* partName(int32_t part) {
     StringBuffer* b = ObjectRuntime::make<StringBuffer>();
     if (b == nullptr) return nullptr;
     b->append(cGameStatics().packageName);
-    b->append(ObjectRuntime::stringLiteral(kPartSeparatorLiteral));
+    b->append(ObjectRuntime::stringLiteral(LiteralId::kPartSeparator));
     b->append(part);
     return b->toString();
 }
@@ -367,21 +379,9 @@ int32_t cGame::readPackageByte() {
 
 int32_t cGame::readPackageBytes(ByteArray* buffer, int32_t offset, int32_t length) {
     advance(cGameStatics().packagePosition, length);
-    int32_t remaining = length;
-    while (remaining > 0) {
-        java_io_InputStream* stream = cGameStatics().packageStream;
-        if (stream == nullptr) {
-            cGameStatics().packageReadShort = true;
-            break;
-        }
-        const int32_t r = stream->read(buffer, offset, remaining);
-        if (consumeException() || r <= 0) {
-            // The rest stays as it was; the entry is cut short.
-            cGameStatics().packageReadShort = true;
-            break;
-        }
-        offset += r;
-        remaining -= r;
+    // The rest stays as it was when the entry is cut short.
+    if (!readFully(cGameStatics().packageStream, buffer, offset, length)) {
+        cGameStatics().packageReadShort = true;
     }
     return length;
 }
@@ -416,20 +416,7 @@ int32_t cGame::readStreamU32(java_io_InputStream* stream) {
 int32_t cGame::readStreamBytes(java_io_InputStream* stream, ByteArray* buffer, int32_t offset,
                                int32_t length) {
     advance(cGameStatics().streamBytesRead, length);
-    int32_t remaining = length;
-    while (remaining > 0) {
-        if (stream == nullptr) {
-            cGameStatics().streamAtEnd = true;
-            break;
-        }
-        const int32_t r = stream->read(buffer, offset, remaining);
-        if (consumeException() || r <= 0) {
-            cGameStatics().streamAtEnd = true;
-            break;
-        }
-        offset += r;
-        remaining -= r;
-    }
+    if (!readFully(stream, buffer, offset, length)) cGameStatics().streamAtEnd = true;
     return length;
 }
 
@@ -526,9 +513,9 @@ void cGame::loadStringTable(String* name) {
 String* cGame::getPackageEntryString(int32_t i) {
     ObjectArray* table = cGameStatics().packageEntries;
     if (table == nullptr || i < 0 || i >= table->m_length) {
-        return ObjectRuntime::stringLiteral(kEmptyLiteral);
+        return ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     }
     ByteArray* bytes = static_cast<ByteArray*>(Array::loadReference(table, i));
-    if (bytes == nullptr) return ObjectRuntime::stringLiteral(kEmptyLiteral);
-    return ObjectRuntime::make<String>(bytes, ObjectRuntime::stringLiteral(kEncodingLiteral));
+    if (bytes == nullptr) return ObjectRuntime::stringLiteral(LiteralId::kEmpty);
+    return ObjectRuntime::make<String>(bytes, ObjectRuntime::stringLiteral(LiteralId::kTextEncoding));
 }

@@ -10,16 +10,16 @@
 
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Doodad.h"
-#include "game/world/cGame_Event.h"
-#include "game/world/cGame_GameObject.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_Event.h"
+#include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/LiteralPoolBuilder.h"
-#include "tests/support/SaveRecord.h"
+#include "tools/builders/LiteralPoolBuilder.h"
+#include "tools/builders/SaveRecord.h"
 
 namespace SaveRecordWorld {
 
@@ -110,7 +110,10 @@ inline cGame* makeGame(int32_t k1 = 3, int32_t k2 = 2,
         ObjectArray* actions = objects(kActionsPerType);
         Array::storeReference(table, t, actions);
         for (int32_t a = 0; a < kActionsPerType; ++a) {
-            Array::storeReference(actions, a, ObjectRuntime::newByteArray(6));
+            // One frame, not moving: every action animates as asked.
+            ByteArray* record = ObjectRuntime::newByteArray(6);
+            record->data()[0] = 1;
+            Array::storeReference(actions, a, record);
         }
     }
     game->mapWidth = kMapColumns;

@@ -1,6 +1,6 @@
 // The progress record, saving and continuing, checked against the record
 // layout of the test's own builder and parser.
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "tests/game/shell/SaveGameFixture.h"
 
 namespace {
@@ -20,16 +20,6 @@ protected:
     void scramble() {
         applyProgress(game(), sampleProgress(k1(), k2(), 1));
         game()->level = 1;
-    }
-    // setUnitAction belongs to the world; until it is built the actions
-    // cannot be observed.
-    bool actionsObservable() {
-        cGame_Unit* u = unitAt(game(), 20);
-        u->action = 0;
-        game()->setUnitAction(u, 1);
-        const bool changed = u->action == 1;
-        u->action = 0;
-        return changed;
     }
 };
 
@@ -125,7 +115,6 @@ TEST_F(ProgressRecord, ThePartnerOnAnotherLevelIsLeftOut) {
 }
 
 TEST_F(ProgressRecord, CharacterTwoIsIdleAfterContinuing) {
-    if (!actionsObservable()) GTEST_SKIP() << "cGame::setUnitAction is not built yet";
     Progress p = sampleProgress(k1(), k2());
     p.characters[0].action = 1;
     p.characters[1].action = 1;
