@@ -30,6 +30,9 @@ int32_t cGame::getInventoryPosition(int32_t item, int32_t character) {
     return position;
 }
 
+void cGame::removeInventoryItem(int32_t, int32_t) { UNBUILT("cGame::removeInventoryItem"); }
+void cGame::addAmmunition(int32_t) { UNBUILT("cGame::addAmmunition"); }
+
 // The item definitions come with the level files; until then nothing is
 // read and the state-2 entry goes on.
 bool cGame::loadItemDefinitions() {

@@ -175,8 +175,8 @@ TEST_F(WorldServices, ZoneBoundsAndTheSixDrawingGroups) {
     const int32_t starts[6] = {0, 2, 3, 5, 6, 7};
     const int32_t ends[6] = {2, 3, 5, 6, 7, 8};
     for (int g = 0; g < 6; ++g) {
-        EXPECT_EQ(cGameStatics().objectGroupStart[g], starts[g]) << g;
-        EXPECT_EQ(cGameStatics().objectGroupEnd[g], ends[g]) << g;
+        EXPECT_EQ(cGameStatics().zoneMetrics[g], starts[g]) << g;
+        EXPECT_EQ(cGameStatics().zoneMetrics[6 + g], ends[g]) << g;
     }
 }
 
