@@ -3,6 +3,7 @@
 // frames (steps, blocks, strikes) and the one-cell move across zones.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "game/shell/cGame.h"
@@ -419,6 +420,105 @@ TEST_F(WorldFrame, FacingNeighboursAndThePartnersNudge) {
     partner->cellY = 24;
     game->nudgePartnerUnit();
     EXPECT_EQ(partner->cellX, 2);
+}
+
+TEST_F(WorldFrame, SeededFramesOfWalksAndThrowsKeepEveryPoolAndTheRingInBounds) {
+    // Two zones with a wall between them on most rows, objects to walk
+    // into, a queue fed by zone entry and by game code.
+    zoneOneFrom(6);
+    for (int y = 0; y < kHeight - 2; ++y) {
+        Array::storeShort(static_cast<Array*>(Array::loadReference(game->wallLayerA, 6)), y, 3);
+    }
+    frame_world::makeObjects(game, 3, 1);
+    frame_world::setKind(game, 0, {0, 0, 0, 0, 1, 1, 0, 1, 0});
+    for (int i = 0; i < 3; ++i) {
+        cGame_GameObject* o = frame_world::object(game, i);
+        o->cellX = static_cast<int8_t>(3 + 3 * i);
+        o->cellY = 6;
+        o->isOn = o->usable = true;
+    }
+    frame_world::makeEvents(game, 3);
+    for (int i = 0; i < 3; ++i) {
+        cGame_Event* e = frame_world::event(game, i);
+        e->kind = static_cast<int8_t>(i == 2 ? cGame::EVENT_MOVE_UNIT : cGame::EVENT_OBJECT_ON + i % 2 - 1);
+        e->param1 = static_cast<int16_t>(i);
+        e->subject = static_cast<int8_t>(2 + i);
+        e->repeatable = true;
+    }
+    game->spawnUnit(1, 2, 2, 1);
+    for (int i = 0; i < 14; ++i) game->spawnUnit(2 + (i % 5) * 2 % 10, 1 + i % 10, 1 + i % 8, 1 + 2 * (i % 4));
+    game->enterZone(false);
+
+    std::mt19937 random(20261227);
+    auto pick = [&random](int n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    for (int frame = 0; frame < 10000; ++frame) {
+        cGame_Unit* u = unit(pick(cGame::kUnitSlots));
+        switch (pick(12)) {
+            case 0:
+                if (u->active) {
+                    game->updateOccupancyGrid();
+                    game->moveUnitTo(u, pick(kWidth), pick(kHeight));
+                }
+                break;
+            case 1: {
+                // Now and then a kind that does not fly, kept until zone entry.
+                const int32_t kinds[] = {4, 7, 8, 4, 7, 8, 4, 7, 8, 5};
+                game->spawnProjectile(kinds[pick(10)], pick(kWidth), pick(kHeight), pick(kWidth + 4) - 2,
+                                      pick(kHeight + 4) - 2, pick(8));
+                break;
+            }
+            case 2:
+                game->spawnFeedback(pick(frame_world::kEffectIds), pick(kWidth), pick(kHeight), 0, 0);
+                break;
+            case 3:
+                game->queueWaitScriptEvent(pick(2) == 0, 700 + pick(100), 0);
+                break;
+            case 4:
+                game->pushEvent(frame_world::event(game, pick(3)));
+                break;
+            case 5:
+                if (u->active) game->changeUnitHealth(u, -pick(4), true);
+                break;
+            case 6:
+                game->setUnitAction(u, pick(unit_world::kActions));
+                break;
+            case 7:
+                if (pick(50) == 0) game->spawnUnit(2 + pick(10), pick(kWidth), pick(kHeight), pick(8));
+                break;
+            case 8:
+                if (pick(40) == 0) game->enterZone(pick(2) == 0);
+                break;
+            default:
+                break;
+        }
+        game->aimTarget = pick(30) - 5;
+        game->aimCell[0] = pick(kWidth);
+        game->aimCell[1] = pick(kHeight);
+        if (cGameStatics().subState == cGame::SUBSTATE_DIALOG && pick(5) == 0) {
+            cGameStatics().subState = cGame::SUBSTATE_PLAY;
+        }
+        frame_world::step(game, pick(8) == 0 ? pick(2000) : 40);
+
+        ASSERT_GE(game->eventReadIndex, 0) << frame;
+        ASSERT_LT(game->eventReadIndex, cGame::kEventRingSize) << frame;
+        ASSERT_GE(game->eventWriteIndex, 0) << frame;
+        ASSERT_LT(game->eventWriteIndex, cGame::kEventRingSize) << frame;
+        ASSERT_TRUE(game->eventQueueState >= 0 && game->eventQueueState <= 2) << frame;
+        if (game->eventQueueState == cGame::QUEUE_EMPTY) {
+            ASSERT_EQ(game->eventReadIndex, game->eventWriteIndex) << frame;
+        }
+        for (int i = 0; i < cGame::kUnitSlots; ++i) {
+            cGame_Unit* v = unit(i);
+            if (!v->active) continue;
+            ASSERT_TRUE(v->cellX >= 0 && v->cellX < kWidth && v->cellY >= 0 && v->cellY < kHeight)
+                << frame << " slot " << i;
+            ASSERT_TRUE(v->animTime >= 0 && v->animTime < 65534) << frame << " slot " << i;
+        }
+        for (int i = 0; i < cGame::kEffectSlots; ++i) {
+            cGame_Feedback* e = effect(i);
+            ASSERT_TRUE(!e->active || (e->time >= 0 && e->time < 65534)) << frame;
+        }
+    }
 }
 
 }  // namespace

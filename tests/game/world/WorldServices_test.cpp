@@ -363,6 +363,36 @@ TEST_F(WorldServices, WalkingUnitsAreDrawnAndFollowedBetweenCells) {
     EXPECT_EQ(game->cameraY, (3 + 2 + 1) * 27 - 400 - 14);
 }
 
+TEST_F(WorldServices, ABackwardMoveTurnsTheCamerasShiftAroundButNotTheMarkers) {
+    unit_world::setAnimation(0, 2, 8, 4);
+    cGame_Unit* hero = game->spawnUnit(0, 3, 2, 1);
+    ASSERT_NE(hero, nullptr);
+    hero->action = 2;
+    hero->frame = 4;
+    hero->animTime = 32768;
+    game->cameraX = game->cameraY = 0;
+    IntArray* marker = game->getUnitScreenPosition(hero);
+    EXPECT_EQ(marker->data()[0], (3 - 2 - 1) * 54 + game->isoOriginX - 27);
+    EXPECT_EQ(marker->data()[1], (3 + 2) * 27 - 14);
+    game->zoneBounds[0] = game->zoneBounds[1] = -100000;
+    game->zoneBounds[2] = game->zoneBounds[3] = 200000;
+    EXPECT_EQ(game->moveCameraToUnit(hero, true), 0);
+    EXPECT_EQ(game->cameraX, game->isoOriginX + (3 - 2) * 54 - 240 + 27);
+    EXPECT_EQ(game->cameraY, (3 + 2 + 1) * 27 - 400 + 14);
+    // The speed, 30 px a call while aiming: 100 px in 30, 30, 30, 10.
+    cGameStatics().subState = cGame::SUBSTATE_AIM;
+    const int32_t target = game->cameraX;
+    game->cameraX = target - 100;
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 5; ++i) {
+        const int32_t before = game->cameraX;
+        game->moveCameraToUnit(hero, false);
+        steps.push_back(game->cameraX - before);
+    }
+    EXPECT_EQ(steps, (std::vector<int32_t>{30, 30, 30, 10, 0}));
+    EXPECT_FALSE(game->cameraMoved);
+}
+
 TEST_F(WorldServices, TheSplashEndsAfterTenSeconds) {
     cGame_Statics& s = cGameStatics();
     s.currentState = cGame::STATE_SPLASH;
