@@ -685,6 +685,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // The unit an event of kind 9 moves, or null.
     cGame_Unit* eventSubjectUnit(int32_t subject);
 
+    // The next occupancy update rebuilds the collision grid first.
+    bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;
     int8_t eventQueueState;

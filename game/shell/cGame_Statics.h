@@ -203,8 +203,7 @@ struct cGame_Statics {
     // The six object groups of the current zone in objectDrawOrder: the
     // start of each, then the end of each.
     int32_t zoneMetrics[12];
-    bool collisionGridDirty;  // the next occupancy update rebuilds the collision grid first
-    bool playerHitFlag;       // on level 3 the controlled character does not fall while the charger stands
+    bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;

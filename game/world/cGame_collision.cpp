@@ -75,9 +75,9 @@ void cGame::addObjectFootprints(ObjectArray* grid) {
 
 void cGame::updateOccupancyGrid() {
     cGame_Statics& s = cGameStatics();
-    if (s.collisionGridDirty) {
+    if (collisionGridDirty) {
         buildCollisionGrid();
-        s.collisionGridDirty = false;
+        collisionGridDirty = false;
     }
     for (int32_t x = 0; x < mapWidth; ++x) {
         auto* from = Array::elementOr<ByteArray>(collisionGrid, x);
@@ -106,7 +106,8 @@ void cGame::updateOccupancyGrid() {
                 markCell(occupancyGrid, x, y - 1, CELL_OCCUPIED);
                 break;
             case TYPE_STRIKER:
-                for (int32_t k = 1; k <= 4; ++k) markCell(occupancyGrid, x - 1, y - k, CELL_OCCUPIED);
+                for (int32_t k = 1; k <= 4; ++k)
+                    markCell(occupancyGrid, x - 1, y - k, CELL_OCCUPIED);
                 for (int32_t k = 0; k <= 4; ++k) markCell(occupancyGrid, x, y - k, CELL_OCCUPIED);
                 markCell(occupancyGrid, x + 1, y - 1, CELL_OCCUPIED);
                 break;
@@ -136,11 +137,28 @@ bool cGame::canStep(int32_t x, int32_t y, int32_t d, bool zoneCheck) {
     int32_t leaving = 0;   // the edge of the cell left behind
     int32_t entering = 0;  // the edge of the cell stepped into
     switch (d) {
-        case 1: tx = x + 1; leaving = EDGE_HIGH_X; entering = EDGE_LOW_X; break;
-        case 3: ty = y - 1; leaving = EDGE_LOW_Y; entering = EDGE_HIGH_Y; break;
-        case 5: tx = x - 1; leaving = EDGE_LOW_X; entering = EDGE_HIGH_X; break;
-        case 7: ty = y + 1; leaving = EDGE_HIGH_Y; entering = EDGE_LOW_Y; break;
-        default: return true;
+        case 1:
+            tx = x + 1;
+            leaving = EDGE_HIGH_X;
+            entering = EDGE_LOW_X;
+            break;
+        case 3:
+            ty = y - 1;
+            leaving = EDGE_LOW_Y;
+            entering = EDGE_HIGH_Y;
+            break;
+        case 5:
+            tx = x - 1;
+            leaving = EDGE_LOW_X;
+            entering = EDGE_HIGH_X;
+            break;
+        case 7:
+            ty = y + 1;
+            leaving = EDGE_HIGH_Y;
+            entering = EDGE_LOW_Y;
+            break;
+        default:
+            return true;
     }
     if (!isCellOnMap(x, y) || !isCellOnMap(tx, ty)) return false;
     const int32_t there = cellByte(occupancyGrid, tx, ty);
@@ -168,10 +186,15 @@ int32_t cGame::findUnitAt(int32_t except, int32_t x, int32_t y, bool charactersO
 
 int32_t cGame::findUnitAhead(int32_t except, int32_t x, int32_t y, int32_t d, bool charactersOnly) {
     switch (d) {
-        case 1: return findUnitAt(except, x + 1, y, charactersOnly);
-        case 3: return findUnitAt(except, x, y - 1, charactersOnly);
-        case 5: return findUnitAt(except, x - 1, y, charactersOnly);
-        case 7: return findUnitAt(except, x, y + 1, charactersOnly);
-        default: return -1;
+        case 1:
+            return findUnitAt(except, x + 1, y, charactersOnly);
+        case 3:
+            return findUnitAt(except, x, y - 1, charactersOnly);
+        case 5:
+            return findUnitAt(except, x - 1, y, charactersOnly);
+        case 7:
+            return findUnitAt(except, x, y + 1, charactersOnly);
+        default:
+            return -1;
     }
 }

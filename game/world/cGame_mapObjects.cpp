@@ -47,7 +47,7 @@ int32_t cGame::findObjectAt(int32_t x, int32_t y, int32_t d) {
 }
 
 void cGame::switchGameObject(int32_t i, bool on) {
-    cGameStatics().collisionGridDirty = true;
+    collisionGridDirty = true;
     if (i < 0 || i >= gameObjectCount) return;
     auto* object = Array::elementOr<cGame_GameObject>(gameObjects, i);
     if (object == nullptr) return;
@@ -57,7 +57,7 @@ void cGame::switchGameObject(int32_t i, bool on) {
 }
 
 void cGame::switchDoodad(int32_t i, int32_t j, bool on) {
-    cGameStatics().collisionGridDirty = true;
+    collisionGridDirty = true;
     if (i < 0 || i >= gameObjectCount || j < 0) return;
     auto* object = Array::elementOr<cGame_GameObject>(gameObjects, i);
     if (object == nullptr || j >= object->doodadCount) return;

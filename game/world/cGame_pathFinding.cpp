@@ -41,14 +41,16 @@ void cGame::findPath(int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
     pathResult = nullptr;
     if (!isCellOnMap(sx, sy) || !isCellOnMap(gx, gy)) {
         static std::atomic<bool> once{false};
-        world::logOnce(once, "cGame::findPath: (%d, %d) to (%d, %d) leaves the %d x %d map: no path",
-                       sx, sy, gx, gy, mapWidth, mapHeight);
+        world::logOnce(once,
+                       "cGame::findPath: (%d, %d) to (%d, %d) leaves the %d x %d map: no path", sx,
+                       sy, gx, gy, mapWidth, mapHeight);
         return;
     }
     // The four walkable steps, in the table's order.
     int32_t steps[4][3];
     for (int32_t i = 0; i < 4; ++i) {
-        auto* step = Array::elementOr<IntArray>(static_cast<ObjectArray*>(IDefinesStatics().directionSteps), i);
+        auto* step = Array::elementOr<IntArray>(
+            static_cast<ObjectArray*>(IDefinesStatics().directionSteps), i);
         const int32_t dx = step != nullptr && step->m_length >= 2 ? step->data()[0] : 0;
         const int32_t dy = step != nullptr && step->m_length >= 2 ? step->data()[1] : 0;
         steps[i][0] = dx;

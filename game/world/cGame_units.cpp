@@ -18,25 +18,42 @@ namespace {
 // Starting hit points by unit type.
 int32_t maxHitPoints(int32_t type) {
     switch (type) {
-        case 0: case 1: return 16;
-        case 3: case 7: case 10: return 127;
-        case 6: return 60;
-        case 8: return 30;
-        case 5: case 9: return 125;
-        case 11: return 6;
-        default: return 10;
+        case cGame::TYPE_CHARACTER_1:
+        case cGame::TYPE_CHARACTER_2:
+            return 16;
+        case cGame::TYPE_FIGURE:
+        case cGame::TYPE_FIGURE_B:
+        case cGame::TYPE_STRIKER:
+            return 127;
+        case cGame::TYPE_HEAVY_CHASER:
+            return 60;
+        case cGame::TYPE_BRAWLER:
+            return 30;
+        case cGame::TYPE_CHARGER:
+        case cGame::TYPE_SHOOTER:
+            return 125;
+        case cGame::TYPE_CONTACT_WALKER:
+            return 6;
+        default:
+            return 10;
     }
 }
 
 // The fixed slot of a type, or -1 for the pooled ones.
 int32_t fixedSlot(int32_t type) {
     switch (type) {
-        case 0: return 0;
-        case 1: return 1;
-        case 3: return 2;
-        case 5: return 3;
-        case 10: return 4;
-        default: return -1;
+        case cGame::TYPE_CHARACTER_1:
+            return 0;
+        case cGame::TYPE_CHARACTER_2:
+            return 1;
+        case cGame::TYPE_FIGURE:
+            return 2;
+        case cGame::TYPE_CHARGER:
+            return 3;
+        case cGame::TYPE_STRIKER:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -49,7 +66,9 @@ int32_t frameCount(ByteArray* record) {
     return record != nullptr && record->m_length > 0 ? record->data()[0] : -1;
 }
 
-bool hasFrames(int32_t type, int32_t action) { return frameCount(cGame::unitAnimRecord(type, action)) > 0; }
+bool hasFrames(int32_t type, int32_t action) {
+    return frameCount(cGame::unitAnimRecord(type, action)) > 0;
+}
 
 bool isAttack(int32_t action) {
     return action == cGame::ACTION_ATTACK || action == cGame::ACTION_SECOND_ATTACK ||
@@ -65,7 +84,8 @@ constexpr EnemyPlacement kLevel0Enemies[] = {
     {2, 11, 28, 1}, {4, 8, 24, 3},  {2, 8, 18, 5},  {2, 46, 18, 3}, {4, 57, 22, 1}, {2, 52, 17, 7},
 };
 constexpr EnemyPlacement kLevel1Enemies[] = {
-    {4, 9, 6, 3}, {2, 15, 8, 5}, {4, 14, 9, 7}, {2, 14, 17, 1}, {4, 2, 10, 3}, {2, 26, 42, 1}, {4, 25, 45, 5},
+    {4, 9, 6, 3},  {2, 15, 8, 5},  {4, 14, 9, 7},  {2, 14, 17, 1},
+    {4, 2, 10, 3}, {2, 26, 42, 1}, {4, 25, 45, 5},
 };
 // After the shooter beside game object 172.
 constexpr EnemyPlacement kLevel2Enemies[] = {
@@ -86,7 +106,8 @@ void cGame::changeUnitHealth(cGame_Unit* unit, int32_t delta, bool hurt) {
     // Once the charger has fallen its fight is over.
     if (unit == controlled && chargerFell) return;
     s.redrawHud = true;
-    if (unit->action == ACTION_DYING || unit->action == ACTION_DEAD || unit->type == TYPE_FIGURE) return;
+    if (unit->action == ACTION_DYING || unit->action == ACTION_DEAD || unit->type == TYPE_FIGURE)
+        return;
     if (activePlayer != nullptr && activePlayer->weapon == 4 && partnerPlayer != nullptr &&
         partnerPlayer->unit != nullptr && unit->type == partnerPlayer->unit->type) {
         return;
@@ -174,14 +195,23 @@ cGame_Unit* cGame::spawnUnit(int32_t type, int32_t x, int32_t y, int32_t directi
     unit->queuedAction = -1;
     unit->targetX = -1;
     unit->targetY = -1;
-    unit->weaponOverlay = unit->type == 9 ? 10 : 127;
+    unit->weaponOverlay = unit->type == TYPE_SHOOTER ? 10 : 127;
+    // Nothing of the slot's last unit stays, its action included: the
+    // first action below is chosen from a standing start.
+    unit->frame = 0;
+    unit->previousFrame = 0;
+    unit->action = ACTION_IDLE;
+    unit->animTime = 0;
+    unit->animRestarted = false;
+    unit->actionChanged = false;
+    unit->keepCorpse = false;
     unit->actionTime = 0;
     unit->attackTime = 0;
-    unit->keepCorpse = false;
+    unit->scripted = false;
     unit->maxHp = static_cast<int8_t>(maxHitPoints(unit->type));
     unit->hp = unit->maxHp;
     unit->corpseTimer = 2500;
-    setUnitAction(unit, unit->type == 11 ? 1 : 0);
+    setUnitAction(unit, unit->type == TYPE_CONTACT_WALKER ? ACTION_WALK : ACTION_IDLE);
     unit->direction = static_cast<int8_t>(direction & 7);
     return unit;
 }
@@ -230,9 +260,12 @@ void cGame::setUnitAction(cGame_Unit* unit, int32_t action) {
             const int32_t weapon = activePlayer->weapon;
             if (unit->weaponOverlay != 127) {
                 if (a == ACTION_STANCE) {
-                    if (weapon == 0) a = ACTION_STANCE_BARE;
-                    else if (weapon == 1 || weapon == 2) a = ACTION_STANCE_LIGHT;
-                    else if (weapon == 3 || weapon == 4) a = ACTION_STANCE_HEAVY;
+                    if (weapon == 0)
+                        a = ACTION_STANCE_BARE;
+                    else if (weapon == 1 || weapon == 2)
+                        a = ACTION_STANCE_LIGHT;
+                    else if (weapon == 3 || weapon == 4)
+                        a = ACTION_STANCE_HEAVY;
                 } else if (a == ACTION_ATTACK && (weapon == 3 || weapon == 4)) {
                     a = ACTION_SECOND_ATTACK;
                 }
@@ -268,7 +301,8 @@ void cGame::setUnitAction(cGame_Unit* unit, int32_t action) {
 
 void cGame::spawnLevelEnemies() {
     auto spawnAll = [this](const EnemyPlacement* list, size_t count) {
-        for (size_t i = 0; i < count; ++i) spawnUnit(list[i].type, list[i].x, list[i].y, list[i].direction);
+        for (size_t i = 0; i < count; ++i)
+            spawnUnit(list[i].type, list[i].x, list[i].y, list[i].direction);
     };
     switch (level) {
         case 0:
@@ -285,8 +319,10 @@ void cGame::spawnLevelEnemies() {
                 spawnUnit(TYPE_SHOOTER, post->cellX - 1, post->cellY, 7);
             } else {
                 static std::atomic<bool> once{false};
-                world::logOnce(once, "cGame::spawnLevelEnemies: level 2 has no game object %d: "
-                               "its shooter is left out", kShooterPost);
+                world::logOnce(once,
+                               "cGame::spawnLevelEnemies: level 2 has no game object %d: "
+                               "its shooter is left out",
+                               kShooterPost);
             }
             spawnAll(kLevel2Enemies, std::size(kLevel2Enemies));
             break;

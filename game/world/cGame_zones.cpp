@@ -88,7 +88,8 @@ int32_t cGame::getUnitZone(cGame_Unit* unit) {
 int32_t cGame::findHostileTypeInZone() {
     for (int32_t i = 0; i < kUnitSlots; ++i) {
         auto* unit = Array::elementOr<cGame_Unit>(units, i);
-        if (unit == nullptr || !unit->active || unit->hp <= 0 || unit->action == ACTION_DEAD) continue;
+        if (unit == nullptr || !unit->active || unit->hp <= 0 || unit->action == ACTION_DEAD)
+            continue;
         const int32_t zone = getUnitZone(unit);
         if (zone == -1 || zone != currentZone || unit->scripted) continue;
         if (unit->type == TYPE_CHARGER || !isAlwaysActiveType(unit)) return unit->type;

@@ -34,7 +34,8 @@ Run run(cGame* game, const std::vector<uint8_t>& cells, int32_t width, int32_t h
         auto* c = static_cast<ByteArray*>(Array::loadReference(game->occupancyGrid, x));
         for (int32_t y = 0; y < kRows; ++y) {
             const bool onMap = x < width && y < height;
-            c->data()[y] = static_cast<int8_t>(onMap ? cells[x * height + y] : (x * 7 + y * 3) | 0x40);
+            c->data()[y] =
+                static_cast<int8_t>(onMap ? cells[x * height + y] : (x * 7 + y * 3) | 0x40);
         }
     }
     game->random->setSeed(seed);

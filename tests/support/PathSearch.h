@@ -18,7 +18,7 @@ struct Run {
     // From the start to the end of the path; the start alone when there is
     // no path.
     std::vector<Cell> cells;
-    bool found = false;  // a result was left (the start itself for start = goal)
+    bool found = false;      // a result was left (the start itself for start = goal)
     uint64_t seedAfter = 0;  // the generator's 48-bit seed after the search
     // The whole 72 x 50 occupancy grid, before and after, [x * 50 + y].
     std::vector<int8_t> gridBefore;

@@ -11,7 +11,9 @@ namespace unit_world {
 
 namespace {
 
-ObjectArray* objects(int32_t n) { return ObjectRuntime::newObjectArray(nullptr, n); }
+ObjectArray* objects(int32_t n) {
+    return ObjectRuntime::newObjectArray(nullptr, n);
+}
 
 ObjectArray* shortLayer(int32_t width, int32_t height) {
     const int32_t counts[] = {width, height};
@@ -51,7 +53,8 @@ void build(cGame* game, int32_t width, int32_t height) {
     for (int32_t t = 0; t < kTypes; ++t) {
         ObjectArray* row = objects(kActions);
         Array::storeReference(table, t, row);
-        for (int32_t a = 0; a < kActions; ++a) Array::storeReference(row, a, ObjectRuntime::newByteArray(6));
+        for (int32_t a = 0; a < kActions; ++a)
+            Array::storeReference(row, a, ObjectRuntime::newByteArray(6));
     }
     for (int32_t t = 0; t < kTypes; ++t) {
         for (int32_t a = 0; a < kActions; ++a) {

@@ -276,12 +276,12 @@ TEST_F(Events, SwitchesObjectsAtACellAndRetiredBareHandEvents) {
     EXPECT_EQ(game->findObjectAt(4, 4, 1), -1);
 
     // Bad indices only mark the grid for a rebuild.
-    cGameStatics().collisionGridDirty = false;
+    game->collisionGridDirty = false;
     game->sceneDirty = false;
     game->setGameObjectOn(99);
     game->setDoodadOff(1, 0);
     game->setDoodadOn(-1, 0);
-    EXPECT_TRUE(cGameStatics().collisionGridDirty);
+    EXPECT_TRUE(game->collisionGridDirty);
     EXPECT_FALSE(game->sceneDirty);
 
     // Object 224 goes off with its doodad.

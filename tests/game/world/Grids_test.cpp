@@ -55,9 +55,10 @@ protected:
     };
     // Kinds (extent x, extent y, wall-type, blocks); every object in the
     // order given is in group A to E except those listed after groupEnd.
-    void setObjects(const std::vector<std::vector<int16_t>>& kinds, const std::vector<Object>& objects,
-                    int32_t groupEnd) {
-        game->objectKinds = ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(kinds.size()));
+    void setObjects(const std::vector<std::vector<int16_t>>& kinds,
+                    const std::vector<Object>& objects, int32_t groupEnd) {
+        game->objectKinds =
+            ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(kinds.size()));
         for (size_t k = 0; k < kinds.size(); ++k) {
             ShortArray* r = ObjectRuntime::newShortArray(9);
             for (int i = 0; i < 4; ++i) r->data()[4 + i] = kinds[k][static_cast<size_t>(i)];
@@ -193,17 +194,18 @@ TEST_F(Grids, WallsAndFootprintsOfTheCollisionGrid) {
     object(0)->isOn = true;
     game->updateOccupancyGrid();
     EXPECT_EQ(occupancy(10, 10), 0);
-    cGameStatics().collisionGridDirty = true;
+    game->collisionGridDirty = true;
     game->updateOccupancyGrid();
-    EXPECT_FALSE(cGameStatics().collisionGridDirty);
-    const std::vector<std::pair<int32_t, int32_t>> more = {{2, 14}, {3, 14}, {4, 14},
+    EXPECT_FALSE(game->collisionGridDirty);
+    const std::vector<std::pair<int32_t, int32_t>> more = {{2, 14},  {3, 14},  {4, 14},
                                                            {10, 10}, {10, 11}, {10, 12}};
     EXPECT_EQ(occupiedCells(), more);
 }
 
 TEST_F(Grids, AFootprintReachingPastTheMapIsCutAtItsEdge) {
     // Extents far beyond any map: written up to the map's edge only.
-    setObjects({{120, 3, 0, 1}, {0, 30000, 1, 1}}, {{0, 20, 18, true, false}, {1, 3, 15, true, false}}, 2);
+    setObjects({{120, 3, 0, 1}, {0, 30000, 1, 1}},
+               {{0, 20, 18, true, false}, {1, 3, 15, true, false}}, 2);
     game->buildCollisionGrid();
     EXPECT_EQ(collision(23, 19), cGame::CELL_OCCUPIED);
     EXPECT_EQ(collision(3, 19), cGame::EDGE_LOW_X);
@@ -222,7 +224,17 @@ TEST_F(Grids, UnitsAndTheBodiesTheyLeave) {
         {3, {{12, 10}}},
         {7, {{12, 9}, {12, 10}}},
         {9, {{12, 10}}},
-        {10, {{11, 6}, {11, 7}, {11, 8}, {11, 9}, {12, 6}, {12, 7}, {12, 8}, {12, 9}, {12, 10}, {13, 9}}},
+        {10,
+         {{11, 6},
+          {11, 7},
+          {11, 8},
+          {11, 9},
+          {12, 6},
+          {12, 7},
+          {12, 8},
+          {12, 9},
+          {12, 10},
+          {13, 9}}},
         {11, {}},
     };
     for (const Case& c : cases) {
@@ -290,7 +302,8 @@ TEST_F(Grids, BodiesAtTheMapsEdgeWriteNothingOffIt) {
     edge->hp = 0;
     edge->action = 4;
     game->updateOccupancyGrid();
-    const std::vector<std::pair<int32_t, int32_t>> blocked = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {kW - 1, 0}};
+    const std::vector<std::pair<int32_t, int32_t>> blocked = {
+        {0, 0}, {0, 1}, {0, 2}, {1, 1}, {kW - 1, 0}};
     EXPECT_EQ(occupiedCells(), blocked);
     corner->cellX = kW - 1;
     corner->cellY = kH - 1;

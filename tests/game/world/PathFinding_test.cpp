@@ -54,7 +54,9 @@ int32_t drawsMade(const JavaDraws& java, uint64_t seedAfter) {
     return -1;
 }
 
-int32_t manhattan(Cell a, Cell b) { return std::abs(a.first - b.first) + std::abs(a.second - b.second); }
+int32_t manhattan(Cell a, Cell b) {
+    return std::abs(a.first - b.first) + std::abs(a.second - b.second);
+}
 
 // The step direction from a to its neighbour b; -1 for anything else.
 int32_t stepDirection(Cell a, Cell b) {
@@ -85,7 +87,8 @@ protected:
             for (int32_t y = 0; y < h; ++y) {
                 int32_t v = cells[x * h + y];
                 if (Cell{x, y} == s || Cell{x, y} == g) v &= 0x0F;
-                Array::storeByte(static_cast<Array*>(Array::loadReference(game->occupancyGrid, x)), y, v);
+                Array::storeByte(static_cast<Array*>(Array::loadReference(game->occupancyGrid, x)),
+                                 y, v);
             }
         }
     }
@@ -97,11 +100,14 @@ protected:
         while (!todo.empty()) {
             const Cell c = todo.front();
             todo.pop_front();
-            const Cell next[] = {{c.first + 1, c.second}, {c.first, c.second - 1},
-                                 {c.first - 1, c.second}, {c.first, c.second + 1}};
+            const Cell next[] = {{c.first + 1, c.second},
+                                 {c.first, c.second - 1},
+                                 {c.first - 1, c.second},
+                                 {c.first, c.second + 1}};
             for (const Cell& n : next) {
                 if (n.first < 0 || n.second < 0 || n.first >= w || n.second >= h) continue;
-                if (seen.count(n) || !game->canStep(c.first, c.second, stepDirection(c, n), false)) continue;
+                if (seen.count(n) || !game->canStep(c.first, c.second, stepDirection(c, n), false))
+                    continue;
                 seen.insert(n);
                 todo.push_back(n);
             }
@@ -218,8 +224,8 @@ TEST_F(PathFinding, AStartWithEveryWayBlockedGivesNoPath) {
 
 TEST_F(PathFinding, AStartOrGoalOffTheMapGivesNoPathAndLeavesTheGrid) {
     const std::vector<uint8_t> open(10 * 8, kOccupied);
-    const Cell starts[][2] = {{{-1, 3}, {4, 4}}, {{10, 3}, {4, 4}}, {{3, 8}, {4, 4}},
-                              {{3, -2}, {4, 4}}, {{2, 2}, {-3, 0}}, {{2, 2}, {10, 7}},
+    const Cell starts[][2] = {{{-1, 3}, {4, 4}}, {{10, 3}, {4, 4}},  {{3, 8}, {4, 4}},
+                              {{3, -2}, {4, 4}}, {{2, 2}, {-3, 0}},  {{2, 2}, {10, 7}},
                               {{2, 2}, {9, 8}},  {{2, 2}, {71, 49}}, {{10, 0}, {10, 0}}};
     for (const auto& c : starts) {
         const Cell s = c[0];
@@ -287,8 +293,8 @@ TEST_F(PathFinding, FacingACellAlongAnAxis) {
     u->cellY = 10;
     const struct {
         int32_t x, y, direction;
-    } cases[] = {{12, 8, 1}, {10, 7, 3}, {10, 13, 7}, {7, 9, 5}, {13, 9, 1},
-                 {11, 14, 7}, {10, 10, 1}, {8, 12, 5}, {9, 6, 3}};
+    } cases[] = {{12, 8, 1},  {10, 7, 3},  {10, 13, 7}, {7, 9, 5}, {13, 9, 1},
+                 {11, 14, 7}, {10, 10, 1}, {8, 12, 5},  {9, 6, 3}};
     for (const auto& c : cases) {
         u->direction = 0;
         cGame::faceTile4(u, c.x, c.y);
@@ -300,7 +306,9 @@ TEST_F(PathFinding, RandomGridsKeepEveryRule) {
     const std::vector<JavaDraws> java = javaDraws();
     ASSERT_EQ(java.size(), 64u);
     std::mt19937 gen(20261227u);
-    auto pick = [&gen](int32_t n) { return static_cast<int32_t>(gen() % static_cast<uint32_t>(n)); };
+    auto pick = [&gen](int32_t n) {
+        return static_cast<int32_t>(gen() % static_cast<uint32_t>(n));
+    };
     int32_t reachedGoal = 0, cutOff = 0, pooled = 0, openMaps = 0;
     for (int32_t i = 0; i < 3000; ++i) {
         // Mostly maps small enough that the pool cannot run out, then some
@@ -323,11 +331,11 @@ TEST_F(PathFinding, RandomGridsKeepEveryRule) {
         SCOPED_TRACE(testing::Message() << "grid " << i << " " << w << "x" << h << " from "
                                         << path_search::describe({s, g}));
 
-        const path_search::Run run = path_search::run(game, cells, w, h, s.first, s.second,
-                                                      g.first, g.second, j.seed);
+        const path_search::Run run =
+            path_search::run(game, cells, w, h, s.first, s.second, g.first, g.second, j.seed);
         ASSERT_EQ(run.gridAfter, run.gridBefore);
-        const path_search::Run again = path_search::run(game, cells, w, h, s.first, s.second,
-                                                        g.first, g.second, j.seed);
+        const path_search::Run again =
+            path_search::run(game, cells, w, h, s.first, s.second, g.first, g.second, j.seed);
         ASSERT_EQ(again.cells, run.cells);
         ASSERT_EQ(again.seedAfter, run.seedAfter);
 
@@ -343,7 +351,8 @@ TEST_F(PathFinding, RandomGridsKeepEveryRule) {
             const Cell to = run.cells[k];
             const int32_t d = stepDirection(from, to);
             ASSERT_NE(d, -1) << path_search::describe(run.cells);
-            ASSERT_TRUE(game->canStep(from.first, from.second, d, false)) << path_search::describe(run.cells);
+            ASSERT_TRUE(game->canStep(from.first, from.second, d, false))
+                << path_search::describe(run.cells);
             ASSERT_TRUE(visited.insert(to).second) << path_search::describe(run.cells);
         }
         if (s == g) {

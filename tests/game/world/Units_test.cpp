@@ -138,10 +138,12 @@ TEST_F(Units, ARequestStartsTheActionTheSituationAsksFor) {
              g->player1->weapon = 3;
              g->player2->unit->weaponOverlay = 10;
          }},
-        {"the other character's stance", 1, 0, 0, 0, [](cGame* g) { g->player1->aimStance = true; }},
+        {"the other character's stance", 1, 0, 0, 0,
+         [](cGame* g) { g->player1->aimStance = true; }},
         {"an attack while the controlled character is down", 2, 7, 5, 7,
          [](cGame* g) { g->player1->unit->hp = 0; }},
-        {"a second attack while it is down", 2, 7, 6, 6, [](cGame* g) { g->player1->unit->hp = 0; }},
+        {"a second attack while it is down", 2, 7, 6, 6,
+         [](cGame* g) { g->player1->unit->hp = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,20 +195,39 @@ TEST_F(Units, AnActionStartsItsAnimationStampedAndFacingAnAxis) {
     EXPECT_EQ(walker->direction, 6);
 }
 
+TEST_F(Units, ASpawnKeepsNothingOfTheSlotsLastUnit) {
+    cGame_Unit* old = game->spawnUnit(2, 5, 5, 1);
+    ASSERT_NE(old, nullptr);
+    old->scripted = true;
+    old->keepCorpse = true;
+    old->previousFrame = 3;
+    old->action = 12;
+    old->hp = 0;  // the slot is free again
+    cGameStatics().subState = cGame::SUBSTATE_AIM;
+    cGame_Unit* walker = game->spawnUnit(11, 6, 6, 1);
+    ASSERT_EQ(walker, old);
+    EXPECT_FALSE(walker->scripted);
+    EXPECT_FALSE(walker->keepCorpse);
+    EXPECT_EQ(walker->previousFrame, 0);
+    EXPECT_EQ(walker->action, 12) << "a raised walk from a standing start";
+    EXPECT_EQ(walker->hp, 6);
+}
+
 TEST_F(Units, ActionSoundsByTypeOnTheEffectChannel) {
     struct Case {
         int32_t type, action, sound;  // -1 none
     };
     const Case cases[] = {
-        {2, 5, 11}, {2, 6, 11}, {2, 7, 11}, {2, 3, 13},  {2, 0, -1},  {2, 14, -1}, {2, 1, -1},
-        {4, 5, 11}, {4, 3, 13}, {5, 6, 11}, {5, 3, 13},  {6, 7, 11},  {6, 3, 13},  {11, 3, 30},
-        {11, 5, -1}, {9, 5, 31}, {9, 7, 31}, {9, 3, 32}, {9, 14, -1}, {8, 5, -1},  {8, 3, -1},
-        {7, 3, -1}, {10, 5, -1}, {3, 3, -1}, {0, 3, -1}, {1, 5, -1},
+        {2, 5, 11},  {2, 6, 11},  {2, 7, 11}, {2, 3, 13}, {2, 0, -1},  {2, 14, -1}, {2, 1, -1},
+        {4, 5, 11},  {4, 3, 13},  {5, 6, 11}, {5, 3, 13}, {6, 7, 11},  {6, 3, 13},  {11, 3, 30},
+        {11, 5, -1}, {9, 5, 31},  {9, 7, 31}, {9, 3, 32}, {9, 14, -1}, {8, 5, -1},  {8, 3, -1},
+        {7, 3, -1},  {10, 5, -1}, {3, 3, -1}, {0, 3, -1}, {1, 5, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " action " << c.action);
         reset();
-        cGame_Unit* u = c.type <= 1 ? (c.type == 0 ? controlled() : partner()) : game->spawnUnit(c.type, 5, 5, 1);
+        cGame_Unit* u = c.type <= 1 ? (c.type == 0 ? controlled() : partner())
+                                    : game->spawnUnit(c.type, 5, 5, 1);
         ASSERT_NE(u, nullptr);
         queued(1);
         game->setUnitAction(u, c.action);
@@ -249,64 +270,94 @@ TEST_F(Units, HitPointChangesFollowTheirRulesInOrder) {
         {"past 127 a heal gives 125", enemy(7, 120), 100, false, 125, 0, true, quiet, 0},
         {"below -127 a loss gives 0", enemy(7, 10), -200, false, 0, 3, true, quiet, 0},
         {"a death", enemy(2, 3), -5, true, 0, 3, true, {13}, 0},
-        {"a dying unit", [](cGame* g) {
+        {"a dying unit",
+         [](cGame* g) {
              cGame_Unit* u = g->spawnUnit(2, 5, 5, 1);
              u->hp = 0;
              u->action = 3;
              return u;
-         }, -1, true, 0, 3, true, quiet, 0},
-        {"a dead unit", [](cGame* g) {
+         },
+         -1, true, 0, 3, true, quiet, 0},
+        {"a dead unit",
+         [](cGame* g) {
              cGame_Unit* u = g->spawnUnit(2, 5, 5, 1);
              u->hp = 4;
              u->action = 4;
              return u;
-         }, 5, false, 4, 4, true, quiet, 0},
+         },
+         5, false, 4, 4, true, quiet, 0},
         {"the scripted figure", enemy(3, 127), -50, false, 127, 0, true, quiet, 0},
-        {"the charger while the controlled character is down", [](cGame* g) {
+        {"the charger while the controlled character is down",
+         [](cGame* g) {
              g->player1->unit->hp = 0;
              return g->spawnUnit(5, 5, 5, 1);
-         }, -10, false, 125, 0, false, quiet, 0},
-        {"the controlled character after the charger fell", [](cGame* g) {
+         },
+         -10, false, 125, 0, false, quiet, 0},
+        {"the controlled character after the charger fell",
+         [](cGame* g) {
              g->spawnUnit(5, 5, 5, 1)->hp = 0;
              return g->player1->unit;
-         }, -5, true, 16, 0, false, quiet, 0},
-        {"the controlled character beside a gone charger", [](cGame* g) {
+         },
+         -5, true, 16, 0, false, quiet, 0},
+        {"the controlled character beside a gone charger",
+         [](cGame* g) {
              cGame_Unit* charger = g->spawnUnit(5, 5, 5, 1);
              charger->hp = 0;
              charger->active = false;
              return g->player1->unit;
-         }, -5, false, 11, 0, true, quiet, 0},
-        {"the partner's type under weapon 4", [](cGame* g) {
+         },
+         -5, false, 11, 0, true, quiet, 0},
+        {"the partner's type under weapon 4",
+         [](cGame* g) {
              g->player1->weapon = 4;
              return g->player2->unit;
-         }, -5, true, 16, 0, true, quiet, 0},
-        {"cheat 1", [](cGame* g) {
+         },
+         -5, true, 16, 0, true, quiet, 0},
+        {"cheat 1",
+         [](cGame* g) {
              cGame::toggleCheat(1);
              return g->player1->unit;
-         }, -5, true, 16, 0, true, quiet, 0},
-        {"cheat 1 and the partner", [](cGame* g) {
+         },
+         -5, true, 16, 0, true, quiet, 0},
+        {"cheat 1 and the partner",
+         [](cGame* g) {
              cGame::toggleCheat(1);
              return g->player2->unit;
-         }, -5, false, 11, 0, true, quiet, 0},
+         },
+         -5, false, 11, 0, true, quiet, 0},
         {"character 1 hurt", hero, -1, true, 15, 0, true, {14}, 1000},
-        {"character 2 hurt", [](cGame* g) { return g->player2->unit; }, -1, true, 15, 0, true, {15}, 1000},
+        {"character 2 hurt",
+         [](cGame* g) { return g->player2->unit; },
+         -1,
+         true,
+         15,
+         0,
+         true,
+         {15},
+         1000},
         {"character 1 hit without the flash", hero, -1, false, 15, 0, true, quiet, 0},
-        {"character 1 healed", [](cGame* g) {
+        {"character 1 healed",
+         [](cGame* g) {
              g->player1->unit->hp = 3;
              return g->player1->unit;
-         }, 2, true, 5, 0, true, quiet, 0},
+         },
+         2, true, 5, 0, true, quiet, 0},
         {"an enemy hurt", enemy(2, 10), -1, true, 9, 0, true, quiet, 0},
-        {"level 3 holds the controlled character up", [](cGame* g) {
+        {"level 3 holds the controlled character up",
+         [](cGame* g) {
              cGameStatics().playerHitFlag = true;
              g->player1->level = 3;
              g->spawnUnit(5, 5, 5, 1);
              return g->player1->unit;
-         }, -20, false, 1, 0, true, quiet, 0},
-        {"level 3 without the flag", [](cGame* g) {
+         },
+         -20, false, 1, 0, true, quiet, 0},
+        {"level 3 without the flag",
+         [](cGame* g) {
              g->player1->level = 3;
              g->spawnUnit(5, 5, 5, 1);
              return g->player1->unit;
-         }, -20, false, 0, 3, true, quiet, 0},
+         },
+         -20, false, 0, 3, true, quiet, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,13 +380,16 @@ TEST_F(Units, EachLevelSpawnsItsEnemiesInListOrder) {
     struct Placed {
         int32_t type, x, y, direction;
     };
-    const std::vector<Placed> level0 = {{2, 16, 30, 1}, {4, 24, 26, 5}, {2, 18, 25, 3}, {2, 27, 12, 3},
-                                        {2, 3, 30, 5},  {4, 6, 22, 7},  {2, 11, 28, 1}, {4, 8, 24, 3},
-                                        {2, 8, 18, 5},  {2, 46, 18, 3}, {4, 57, 22, 1}, {2, 52, 17, 7}};
-    const std::vector<Placed> level1 = {{4, 9, 6, 3},  {2, 15, 8, 5},  {4, 14, 9, 7}, {2, 14, 17, 1},
-                                        {4, 2, 10, 3}, {2, 26, 42, 1}, {4, 25, 45, 5}};
-    const std::vector<Placed> level2 = {{6, 18, 29, 1}, {2, 25, 43, 1}, {4, 25, 31, 5}, {2, 11, 19, 7},
-                                        {4, 9, 13, 7},  {2, 5, 8, 3},   {11, 15, 7, 3}, {4, 19, 11, 5}};
+    const std::vector<Placed> level0 = {{2, 16, 30, 1}, {4, 24, 26, 5}, {2, 18, 25, 3},
+                                        {2, 27, 12, 3}, {2, 3, 30, 5},  {4, 6, 22, 7},
+                                        {2, 11, 28, 1}, {4, 8, 24, 3},  {2, 8, 18, 5},
+                                        {2, 46, 18, 3}, {4, 57, 22, 1}, {2, 52, 17, 7}};
+    const std::vector<Placed> level1 = {{4, 9, 6, 3},   {2, 15, 8, 5}, {4, 14, 9, 7},
+                                        {2, 14, 17, 1}, {4, 2, 10, 3}, {2, 26, 42, 1},
+                                        {4, 25, 45, 5}};
+    const std::vector<Placed> level2 = {{6, 18, 29, 1}, {2, 25, 43, 1}, {4, 25, 31, 5},
+                                        {2, 11, 19, 7}, {4, 9, 13, 7},  {2, 5, 8, 3},
+                                        {11, 15, 7, 3}, {4, 19, 11, 5}};
     auto placed = [this] {
         std::vector<Placed> out;
         for (int32_t slot = 5; slot < cGame::kUnitSlots; ++slot) {
@@ -398,7 +452,8 @@ TEST_F(Units, UnitQueries) {
     for (int32_t type = 0; type < 13; ++type) {
         cGame_Unit* u = unit_world::unitAt(game, 20);
         u->type = static_cast<int8_t>(type);
-        const bool always = type == 0 || type == 1 || type == 3 || type == 5 || type == 7 || type == 10;
+        const bool always =
+            type == 0 || type == 1 || type == 3 || type == 5 || type == 7 || type == 10;
         EXPECT_EQ(cGame::isAlwaysActiveType(u), always) << type;
         const bool shared = type == 2 || type == 4 || type == 5 || type == 6;
         EXPECT_EQ(cGame::usesSharedEnemySounds(type), shared) << type;
