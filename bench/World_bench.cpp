@@ -37,7 +37,8 @@ public:
         frame_world::makeObjects(g, 4, 1);
         for (int32_t i = 0; i < 4; ++i) {
             cGame_Event* e = frame_world::event(g, i);
-            e->kind = static_cast<int8_t>(i % 2 == 0 ? cGame::EVENT_OBJECT_ON : cGame::EVENT_OBJECT_OFF);
+            e->kind =
+                static_cast<int8_t>(i % 2 == 0 ? cGame::EVENT_OBJECT_ON : cGame::EVENT_OBJECT_OFF);
             e->param1 = static_cast<int16_t>(i);
             e->repeatable = true;
         }

@@ -39,11 +39,14 @@ void cGame::dispatchScripts() {
     auto* third = static_cast<KVXCode_04*>(s.script04);
     int32_t r = ScriptSteps::SCRIPT_RESULT_NOT_MINE;
     while (s.scriptPhase != SCRIPT_PHASE_IDLE && r != ScriptSteps::SCRIPT_RESULT_DONE) {
-        if (first != nullptr && (r = first->runScript()) != ScriptSteps::SCRIPT_RESULT_NOT_MINE) continue;
-        if (second != nullptr && (r = second->runScript()) != ScriptSteps::SCRIPT_RESULT_NOT_MINE) continue;
-        if (third != nullptr && (r = third->runScript()) != ScriptSteps::SCRIPT_RESULT_NOT_MINE) continue;
-        // No class knows the id or takes the phase: the script ends.
-        advanceScript(true);
-        return;
+        constexpr int32_t kNotMine = ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+        r = first != nullptr ? first->runScript() : kNotMine;
+        if (r == kNotMine && second != nullptr) r = second->runScript();
+        if (r == kNotMine && third != nullptr) r = third->runScript();
+        if (r == kNotMine) {
+            // No class knows the id or takes the phase: the script ends.
+            advanceScript(true);
+            return;
+        }
     }
 }

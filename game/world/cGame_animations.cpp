@@ -59,8 +59,9 @@ void cGame::updateAnimations() {
         if (!readRecord(unitAnimRecord(unit->type, unit->action), r) || r.speed == 0) continue;
         if (r.frames < 1) {
             static std::atomic<bool> once{false};
-            world::logOnce(once, "cGame::updateAnimations: unit type %d action %d has speed %d and no frames",
-                           unit->type, unit->action, r.speed);
+            world::logOnce(
+                once, "cGame::updateAnimations: unit type %d action %d has speed %d and no frames",
+                unit->type, unit->action, r.speed);
             continue;
         }
         if (unit->type == TYPE_CHARGER) {
@@ -70,7 +71,8 @@ void cGame::updateAnimations() {
                 (unit->action == ACTION_BACK_STEP && (f == 0 || f == 3))) {
                 shakeTimer = 100;
             }
-            if (unit->action == ACTION_SECOND_ATTACK && f >= 4 && f <= 7 && f != unit->previousFrame &&
+            if (unit->action == ACTION_SECOND_ATTACK && f >= 4 && f <= 7 &&
+                f != unit->previousFrame &&
                 canStep(unit->cellX, unit->cellY, unit->direction, true)) {
                 stepUnit(unit, unit->direction);
             }
@@ -84,11 +86,13 @@ void cGame::updateAnimations() {
             if (r.stepFrame == r.frames) {
                 // The direction the cycle start tested: backward moves step
                 // against the facing.
-                const bool backward = unit->action == ACTION_BACK_STEP || unit->action == ACTION_EXTRA_ATTACK;
+                const bool backward =
+                    unit->action == ACTION_BACK_STEP || unit->action == ACTION_EXTRA_ATTACK;
                 applyCellStep(i, unit, backward ? (unit->direction + 4) & 7 : unit->direction);
             }
             const bool onTarget = unit->cellX == unit->targetX && unit->cellY == unit->targetY;
-            if (unit->actionTime != currentTime && (unit->targetX < 0 || unit->targetY < 0 || onTarget)) {
+            if (unit->actionTime != currentTime &&
+                (unit->targetX < 0 || unit->targetY < 0 || onTarget)) {
                 unit->targetX = -1;
                 unit->targetY = -1;
             }
@@ -112,7 +116,8 @@ void cGame::updateEffectAnimations() {
         AnimRecord r;
         if (!readRecord(effectRecord(sprite->animation), r) || r.frames < 1) {
             static std::atomic<bool> once{false};
-            world::logOnce(once, "cGame::updateAnimations: effect animation %d has no frames", sprite->animation);
+            world::logOnce(once, "cGame::updateAnimations: effect animation %d has no frames",
+                           sprite->animation);
             return false;
         }
         sprite->time += animationStep(r.speed * 256, r.frames);
@@ -146,7 +151,9 @@ bool cGame::chooseNextAction(cGame_Unit* unit) {
         if (weapon) toggleWeaponReady(false);
     };
     auto walkRule = [this, unit] {
-        return eventQueueState == QUEUE_EMPTY ? ACTION_WALK : isUnitIdle(unit) ? ACTION_IDLE : ACTION_WALK;
+        return eventQueueState == QUEUE_EMPTY ? ACTION_WALK
+               : isUnitIdle(unit)             ? ACTION_IDLE
+                                              : ACTION_WALK;
     };
     switch (unit->type) {
         case TYPE_CHARACTER_1:
@@ -162,7 +169,8 @@ bool cGame::chooseNextAction(cGame_Unit* unit) {
                 const int32_t turns[] = {2, -2, 4};
                 for (int k = 0; k < 3; ++k) {
                     if (pending[k] == nullptr || !*pending[k] || controlled == nullptr) continue;
-                    controlled->direction = static_cast<int8_t>((controlled->direction + turns[k]) & 7);
+                    controlled->direction =
+                        static_cast<int8_t>((controlled->direction + turns[k]) & 7);
                     setUnitAction(controlled, ACTION_IDLE);
                     *pending[k] = false;
                     return true;
@@ -173,7 +181,8 @@ bool cGame::chooseNextAction(cGame_Unit* unit) {
                 start(ACTION_DEAD, false);
             } else if (a == ACTION_DEAD) {
                 return false;
-            } else if (a == ACTION_ATTACK || a == ACTION_SECOND_ATTACK || a == ACTION_PLAIN_ATTACK) {
+            } else if (a == ACTION_ATTACK || a == ACTION_SECOND_ATTACK ||
+                       a == ACTION_PLAIN_ATTACK) {
                 start(ACTION_IDLE, true);
             } else if (unit->actionTime != currentTime) {
                 start(ACTION_IDLE, false);
@@ -181,31 +190,45 @@ bool cGame::chooseNextAction(cGame_Unit* unit) {
             break;
         case TYPE_CHASER:
         case TYPE_CHASER_B:
-            if (a == ACTION_WALK) start(walkRule(), false);
-            else if (a == ACTION_DYING || a == ACTION_DEAD) start(ACTION_DEAD, true);
-            else if (a == ACTION_ATTACK) start(ACTION_IDLE, true);
-            else if (a == ACTION_BACK_STEP || a > ACTION_ATTACK) start(ACTION_WALK, false);
+            if (a == ACTION_WALK)
+                start(walkRule(), false);
+            else if (a == ACTION_DYING || a == ACTION_DEAD)
+                start(ACTION_DEAD, true);
+            else if (a == ACTION_ATTACK)
+                start(ACTION_IDLE, true);
+            else if (a == ACTION_BACK_STEP || a > ACTION_ATTACK)
+                start(ACTION_WALK, false);
             break;
         case TYPE_FIGURE:
         case TYPE_FIGURE_B:
-            if (a == ACTION_WALK) start(isUnitIdle(unit) ? ACTION_IDLE : ACTION_WALK, false);
-            else if (a == ACTION_DYING || a == ACTION_DEAD) start(ACTION_DEAD, false);
-            else if (a == ACTION_ATTACK) start(ACTION_IDLE, false);
+            if (a == ACTION_WALK)
+                start(isUnitIdle(unit) ? ACTION_IDLE : ACTION_WALK, false);
+            else if (a == ACTION_DYING || a == ACTION_DEAD)
+                start(ACTION_DEAD, false);
+            else if (a == ACTION_ATTACK)
+                start(ACTION_IDLE, false);
             break;
         case TYPE_CHARGER:
         case TYPE_HEAVY_CHASER:
         case TYPE_BRAWLER:
-            if (a == ACTION_WALK) start(walkRule(), false);
+            if (a == ACTION_WALK)
+                start(walkRule(), false);
             else if (a == ACTION_BACK_STEP || a == ACTION_ATTACK || a == ACTION_SECOND_ATTACK ||
-                     a == ACTION_EXTRA_ATTACK) start(ACTION_IDLE, true);
-            else if (a == ACTION_DYING || a == ACTION_DEAD) start(ACTION_DEAD, true);
-            else if (a >= ACTION_PLAIN_ATTACK) start(ACTION_WALK, false);
+                     a == ACTION_EXTRA_ATTACK)
+                start(ACTION_IDLE, true);
+            else if (a == ACTION_DYING || a == ACTION_DEAD)
+                start(ACTION_DEAD, true);
+            else if (a >= ACTION_PLAIN_ATTACK)
+                start(ACTION_WALK, false);
             break;
         case TYPE_SHOOTER:
         case TYPE_STRIKER:
-            if (a == ACTION_DYING || a == ACTION_DEAD) start(ACTION_DEAD, true);
-            else if (a == ACTION_ATTACK) start(ACTION_IDLE, true);
-            else if (a != ACTION_IDLE) start(ACTION_IDLE, false);
+            if (a == ACTION_DYING || a == ACTION_DEAD)
+                start(ACTION_DEAD, true);
+            else if (a == ACTION_ATTACK)
+                start(ACTION_IDLE, true);
+            else if (a != ACTION_IDLE)
+                start(ACTION_IDLE, false);
             break;
         case TYPE_CONTACT_WALKER:
             if (a == ACTION_IDLE || a == ACTION_ATTACK) {
@@ -216,9 +239,11 @@ bool cGame::chooseNextAction(cGame_Unit* unit) {
                 // Bodies falling on one cell in one direction turn apart.
                 for (int32_t j = 0; j < kUnitSlots; ++j) {
                     auto* other = Array::elementOr<cGame_Unit>(units, j);
-                    if (other == nullptr || other == unit || other->type != TYPE_CONTACT_WALKER) continue;
+                    if (other == nullptr || other == unit || other->type != TYPE_CONTACT_WALKER)
+                        continue;
                     if (other->cellX != unit->cellX || other->cellY != unit->cellY) continue;
-                    if (other->direction != unit->direction || other->action != ACTION_DEAD) continue;
+                    if (other->direction != unit->direction || other->action != ACTION_DEAD)
+                        continue;
                     const int32_t d = unit->direction + 2;
                     unit->direction = static_cast<int8_t>(d > 7 ? 1 : d);
                 }

@@ -36,7 +36,9 @@ bool cGame::pushEvent(cGame_Event* event) {
     // more would overwrite the oldest and lose the queue's order.
     if (eventQueueState != QUEUE_EMPTY && eventReadIndex == eventWriteIndex) {
         static std::atomic<bool> once{false};
-        world::logOnce(once, "cGame::pushEvent: the event ring holds %d pending entries; an event of kind %d is dropped",
+        world::logOnce(once,
+                       "cGame::pushEvent: the event ring holds %d pending entries; an event of "
+                       "kind %d is dropped",
                        kEventRingSize, event->kind);
         return false;
     }
@@ -70,13 +72,20 @@ void cGame::queueWaitScriptEvent(bool repeatable, int32_t scriptId, int32_t valu
 
 cGame_Unit* cGame::eventSubjectUnit(int32_t subject) {
     switch (subject) {
-        case 0: return player1 != nullptr ? player1->unit : nullptr;
-        case 1: return player2 != nullptr ? player2->unit : nullptr;
-        case 2: return activePlayer != nullptr ? activePlayer->unit : nullptr;
-        case 3: return type3Unit;
-        case 4: return type7Unit;
-        case 7: return scriptUnit;
-        default: return nullptr;
+        case 0:
+            return player1 != nullptr ? player1->unit : nullptr;
+        case 1:
+            return player2 != nullptr ? player2->unit : nullptr;
+        case 2:
+            return activePlayer != nullptr ? activePlayer->unit : nullptr;
+        case 3:
+            return type3Unit;
+        case 4:
+            return type7Unit;
+        case 7:
+            return scriptUnit;
+        default:
+            return nullptr;
     }
 }
 
@@ -118,14 +127,17 @@ void cGame::runEvent(cGame_Event* event) {
     cGame_Unit* controlled = activePlayer != nullptr ? activePlayer->unit : nullptr;
     switch (event->kind) {
         case EVENT_SAY: {
-            const int32_t index = p1 != -1 && controlled != nullptr && controlled->type == TYPE_CHARACTER_1 ? p1 : p2;
+            const int32_t index =
+                p1 != -1 && controlled != nullptr && controlled->type == TYPE_CHARACTER_1 ? p1 : p2;
             openMessageBox(0, event->subject, getText(sayTextBase(level) + index / 5), 0);
             break;
         }
         case EVENT_GIVE_ITEM: {
             const int32_t item = static_cast<int8_t>(p1);
-            auto* entry = Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, item);
-            if (item >= 2 && item <= 5 && entry != nullptr && entry->owned && messageBuffer != nullptr) {
+            auto* entry = Array::elementOr<cGame_Item>(
+                activePlayer != nullptr ? activePlayer->items : nullptr, item);
+            if (item >= 2 && item <= 5 && entry != nullptr && entry->owned &&
+                messageBuffer != nullptr) {
                 addAmmunition(item);
                 messageBuffer->setLength(0);
                 messageBuffer->append(getText(27));
@@ -168,7 +180,9 @@ void cGame::runEvent(cGame_Event* event) {
                 moveUnitTo(unit, p1, p2);
             } else if (subject >= 0 && subject <= 7) {
                 static std::atomic<bool> once{false};
-                world::logOnce(once, "cGame::runEvent: a move event names subject %d, which has no unit; it is done at once",
+                world::logOnce(once,
+                               "cGame::runEvent: a move event names subject %d, which has no unit; "
+                               "it is done at once",
                                subject);
             }
             break;
@@ -202,13 +216,16 @@ void cGame::runEventCommands() {
 }
 
 void cGame::markObjectEventsUsed(int32_t object) {
-    auto* bareHands = Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, 0);
+    auto* bareHands =
+        Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, 0);
     if (bareHands == nullptr) return;
     for (int32_t k = 0; k < bareHands->eventCount; ++k) {
         auto* entry = Array::elementOr<cGame_ObjectEvent>(bareHands->events, k);
         if (entry == nullptr || entry->key != object) continue;
         auto* event = Array::elementOr<cGame_Event>(events, entry->eventIndex);
-        if (event == nullptr || event->used || event->kind == EVENT_START_SCRIPT || !event->repeatable) continue;
+        if (event == nullptr || event->used || event->kind == EVENT_START_SCRIPT ||
+            !event->repeatable)
+            continue;
         event->used = true;
     }
 }

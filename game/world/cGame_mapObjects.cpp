@@ -27,18 +27,29 @@ int32_t cGame::findObjectAt(int32_t x, int32_t y, int32_t d) {
         const int32_t oy = object->cellY;
         const int32_t w = object->mirrored ? k->data()[5] : k->data()[4];
         const int32_t h = object->mirrored ? k->data()[4] : k->data()[5];
-        auto covers = [&](int32_t cx, int32_t cy) { return ox <= cx && cx < ox + w && oy <= cy && cy < oy + h; };
+        auto covers = [&](int32_t cx, int32_t cy) {
+            return ox <= cx && cx < ox + w && oy <= cy && cy < oy + h;
+        };
         bool found = false;
         if (k->data()[0] == 0) {
             found = covers(x, y);
         } else {
             // A wall object is reached only across its wall.
             switch (d) {
-                case 1: found = !object->mirrored && covers(x, y); break;
-                case 7: found = object->mirrored && covers(x, y); break;
-                case 3: found = object->mirrored && covers(x, y + 1); break;
-                case 5: found = !object->mirrored && covers(x + 1, y); break;
-                default: break;
+                case 1:
+                    found = !object->mirrored && covers(x, y);
+                    break;
+                case 7:
+                    found = object->mirrored && covers(x, y);
+                    break;
+                case 3:
+                    found = object->mirrored && covers(x, y + 1);
+                    break;
+                case 5:
+                    found = !object->mirrored && covers(x + 1, y);
+                    break;
+                default:
+                    break;
             }
         }
         if (found) return i;
@@ -69,7 +80,15 @@ void cGame::switchDoodad(int32_t i, int32_t j, bool on) {
     if (!on && i == kObjectOffWithDoodad) object->isOn = false;
 }
 
-void cGame::setGameObjectOn(int32_t i) { switchGameObject(i, true); }
-void cGame::setGameObjectOff(int32_t i) { switchGameObject(i, false); }
-void cGame::setDoodadOn(int32_t i, int32_t j) { switchDoodad(i, j, true); }
-void cGame::setDoodadOff(int32_t i, int32_t j) { switchDoodad(i, j, false); }
+void cGame::setGameObjectOn(int32_t i) {
+    switchGameObject(i, true);
+}
+void cGame::setGameObjectOff(int32_t i) {
+    switchGameObject(i, false);
+}
+void cGame::setDoodadOn(int32_t i, int32_t j) {
+    switchDoodad(i, j, true);
+}
+void cGame::setDoodadOff(int32_t i, int32_t j) {
+    switchDoodad(i, j, false);
+}

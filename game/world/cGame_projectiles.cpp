@@ -15,10 +15,10 @@
 namespace {
 
 // Start offsets by the controlled unit's direction: grenades, scripted.
-constexpr int16_t kGrenadeOffsets[8][2] = {{0, 12},   {24, 4},   {40, -20}, {32, -32},
-                                           {0, -24},  {-32, -32}, {-40, -20}, {-48, 4}};
-constexpr int16_t kScriptedOffsets[8][2] = {{0, 12},   {24, 4},   {32, -32}, {32, -32},
-                                            {0, -24},  {-32, -32}, {-32, -32}, {-48, 4}};
+constexpr int16_t kGrenadeOffsets[8][2] = {{0, 12},  {24, 4},    {40, -20},  {32, -32},
+                                           {0, -24}, {-32, -32}, {-40, -20}, {-48, 4}};
+constexpr int16_t kScriptedOffsets[8][2] = {{0, 12},  {24, 4},    {32, -32},  {32, -32},
+                                            {0, -24}, {-32, -32}, {-32, -32}, {-48, 4}};
 
 int16_t toShort(int64_t v) {
     return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
@@ -52,7 +52,8 @@ int32_t cGame::spawnFeedback(int32_t animation, int32_t x, int32_t y, int32_t dx
     return kEffectSlots;
 }
 
-int32_t cGame::spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t value) {
+int32_t cGame::spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, int32_t ty,
+                               int32_t value) {
     for (int32_t i = 0; i < kProjectileSlots; ++i) {
         auto* p = Array::elementOr<cGame_Projectile>(projectiles, i);
         if (p == nullptr || p->active || p->sprite == nullptr) continue;
@@ -68,7 +69,8 @@ int32_t cGame::spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, i
         sprite->screenX = sprite->screenY = sprite->height = 0;
         sprite->frame = 0;
         sprite->time = 0;
-        if (kind != PROJECTILE_GRENADE && kind != PROJECTILE_ENEMY_THROW && kind != PROJECTILE_SCRIPTED) {
+        if (kind != PROJECTILE_GRENADE && kind != PROJECTILE_ENEMY_THROW &&
+            kind != PROJECTILE_SCRIPTED) {
             p->endX = p->startX;
             p->endY = p->startY;
             return i;
@@ -99,7 +101,8 @@ int32_t cGame::spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, i
 
 void cGame::updateProjectiles() {
     const cGame_Statics& s = cGameStatics();
-    if (s.overlayMenuOpen || s.subState == SUBSTATE_AIM_CLOSING || s.subState == SUBSTATE_SHOT) return;
+    if (s.overlayMenuOpen || s.subState == SUBSTATE_AIM_CLOSING || s.subState == SUBSTATE_SHOT)
+        return;
     for (int32_t i = 0; i < kProjectileSlots; ++i) {
         auto* p = Array::elementOr<cGame_Projectile>(projectiles, i);
         if (p == nullptr || !p->active || p->sprite == nullptr) continue;
@@ -121,8 +124,9 @@ void cGame::updateProjectiles() {
                 sprite->screenX = toShort(p->startX + (p->endX - p->startX) * t / T);
                 sprite->screenY = toShort(p->startY + (p->endY - p->startY) * t / T);
                 const __int128 h = H - static_cast<__int128>(H) * t * t / (T * T);
-                height = h < std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::min()
-                                                                 : static_cast<int64_t>(h);
+                height = h < std::numeric_limits<int64_t>::min()
+                             ? std::numeric_limits<int64_t>::min()
+                             : static_cast<int64_t>(h);
             }
             sprite->height = toShort(height);
             cGame_Unit* controlled = activePlayer != nullptr ? activePlayer->unit : nullptr;
@@ -156,8 +160,11 @@ void cGame::landGrenade(cGame_Projectile* p) {
     // Slot 0 is never examined.
     for (int32_t i = 1; i < kUnitSlots; ++i) {
         auto* unit = Array::elementOr<cGame_Unit>(units, i);
-        if (unit == nullptr || !unit->active || unit->action == ACTION_DYING || unit->action == ACTION_DEAD) continue;
-        if (std::abs(aimCell[0] - unit->cellX) > 1 || std::abs(aimCell[1] - unit->cellY) > 1) continue;
+        if (unit == nullptr || !unit->active || unit->action == ACTION_DYING ||
+            unit->action == ACTION_DEAD)
+            continue;
+        if (std::abs(aimCell[0] - unit->cellX) > 1 || std::abs(aimCell[1] - unit->cellY) > 1)
+            continue;
         statistics[1] += 1;
         if (unit->type == TYPE_CHARACTER_1 || unit->type == TYPE_CHARACTER_2) continue;
         changeUnitHealth(unit, -20, true);
@@ -176,7 +183,8 @@ void cGame::landGrenade(cGame_Projectile* p) {
 
 void cGame::shiftProjectileTimes(int32_t delta) {
     for (int32_t i = 0; i < kProjectileSlots; ++i) {
-        if (auto* projectile = Array::elementOr<cGame_Projectile>(projectiles, i)) projectile->launchTime += delta;
+        if (auto* projectile = Array::elementOr<cGame_Projectile>(projectiles, i))
+            projectile->launchTime += delta;
     }
 }
 
@@ -185,6 +193,7 @@ void cGame::clearEffectsAndProjectiles() {
         if (auto* effect = Array::elementOr<cGame_Feedback>(effects, i)) effect->active = false;
     }
     for (int32_t i = 0; i < kProjectileSlots; ++i) {
-        if (auto* projectile = Array::elementOr<cGame_Projectile>(projectiles, i)) projectile->active = false;
+        if (auto* projectile = Array::elementOr<cGame_Projectile>(projectiles, i))
+            projectile->active = false;
     }
 }

@@ -48,21 +48,23 @@ bool cGame::updateUnitLogic() {
     cGame_Unit* controlled = activePlayer != nullptr ? activePlayer->unit : nullptr;
     for (int32_t i = 0; i < kUnitSlots; ++i) {
         auto* unit = Array::elementOr<cGame_Unit>(units, i);
-        if (unit == nullptr || !isCellOnMap(unit->cellX, unit->cellY) || !isUnitInPlay(unit)) continue;
+        if (unit == nullptr || !isCellOnMap(unit->cellX, unit->cellY) || !isUnitInPlay(unit))
+            continue;
         ByteArray* record = unitAnimRecord(unit->type, unit->action);
         const int32_t stepFrame = record != nullptr && record->m_length > 2 ? record->data()[2] : 0;
         if (stepFrame != 0) {
-            const bool backward = unit->action == ACTION_BACK_STEP || unit->action == ACTION_EXTRA_ATTACK;
+            const bool backward =
+                unit->action == ACTION_BACK_STEP || unit->action == ACTION_EXTRA_ATTACK;
             const int32_t d = backward ? (unit->direction + 4) & 7 : unit->direction;
             if (unit->animRestarted) {
                 if (canStep(unit->cellX, unit->cellY, d, (s.subState & 0x200) != 0)) {
                     unit->queuedAction = -1;
                 } else {
                     auto* gate = Array::elementOr<cGame_GameObject>(gameObjects, 21);
-                    const bool waits =
-                        (unit->type == TYPE_FIGURE && unit->action == ACTION_ATTACK && level == 0) ||
-                        (unit->type == TYPE_CHARGER && level == 3 && unit->cellY == 3 && gate != nullptr &&
-                         gate->isOn);
+                    const bool waits = (unit->type == TYPE_FIGURE &&
+                                        unit->action == ACTION_ATTACK && level == 0) ||
+                                       (unit->type == TYPE_CHARGER && level == 3 &&
+                                        unit->cellY == 3 && gate != nullptr && gate->isOn);
                     if (!waits) {
                         unit->queuedAction = unit->action;
                         setUnitAction(unit, ACTION_IDLE);
@@ -72,13 +74,14 @@ bool cGame::updateUnitLogic() {
             }
             if (unit->frame == stepFrame && unit->frame != unit->previousFrame) {
                 applyCellStep(i, unit, d);
-                if ((unit->type == TYPE_CHARACTER_1 || unit->type == TYPE_CHARACTER_2) && controlled != nullptr &&
-                    getUnitZone(controlled) != currentZone) {
+                if ((unit->type == TYPE_CHARACTER_1 || unit->type == TYPE_CHARACTER_2) &&
+                    controlled != nullptr && getUnitZone(controlled) != currentZone) {
                     enterZone(true);
                 }
             }
         } else if (unit->targetX != -1 || unit->targetY != -1) {
-            if (unit->action != ACTION_DYING && unit->action != ACTION_DEAD && unit->queuedAction != -1) {
+            if (unit->action != ACTION_DYING && unit->action != ACTION_DEAD &&
+                unit->queuedAction != -1) {
                 if (canStep(unit->cellX, unit->cellY, unit->direction, false)) {
                     setUnitAction(unit, unit->queuedAction);
                     unit->queuedAction = -1;
@@ -103,8 +106,8 @@ bool cGame::updateUnitLogic() {
             case TYPE_CHARGER:
                 if (a == ACTION_DYING && f == 2) queueWaitScriptEvent(true, kScriptChargerFalls, 0);
                 if (a == ACTION_ATTACK && (f == 5 || f == 6)) strikeActiveUnit(unit, 2);
-                if (a == ACTION_SECOND_ATTACK && f >= 4 && f <= 7 && unit->cellX == controlled->cellX &&
-                    unit->cellY == controlled->cellY) {
+                if (a == ACTION_SECOND_ATTACK && f >= 4 && f <= 7 &&
+                    unit->cellX == controlled->cellX && unit->cellY == controlled->cellY) {
                     strikeActiveUnit(unit, 2);
                 }
                 break;
@@ -118,8 +121,8 @@ bool cGame::updateUnitLogic() {
                 break;
             case TYPE_SHOOTER:
                 if (a == ACTION_ATTACK && f == 2) {
-                    spawnProjectile(PROJECTILE_ENEMY_THROW, unit->cellX, unit->cellY, controlled->cellX,
-                                    controlled->cellY, unit->direction);
+                    spawnProjectile(PROJECTILE_ENEMY_THROW, unit->cellX, unit->cellY,
+                                    controlled->cellX, controlled->cellY, unit->direction);
                 }
                 break;
             default:
@@ -164,7 +167,8 @@ bool cGame::knifeStrike() {
     if (target == nullptr) return true;
     changeUnitHealth(target, -damage, true);
     placeImpactAnimation();
-    if (target->hp > 0 && usesSharedEnemySounds(target->type)) playSoundEffect(12 + (randomInt() & 1));
+    if (target->hp > 0 && usesSharedEnemySounds(target->type))
+        playSoundEffect(12 + (randomInt() & 1));
     return true;
 }
 
@@ -177,11 +181,28 @@ void cGame::stepUnit(cGame_Unit* unit, int32_t d) {
     ObjectArray* layer = nullptr;
     int32_t axis = 0;
     switch (d) {
-        case 1: tx = x + 1; layer = wallLayerA; axis = 0; break;
-        case 5: tx = x - 1; layer = wallLayerA; axis = 0; break;
-        case 7: ty = y + 1; layer = wallLayerB; axis = 1; break;
-        case 3: ty = y - 1; layer = wallLayerB; axis = 1; break;
-        default: return;
+        case 1:
+            tx = x + 1;
+            layer = wallLayerA;
+            axis = 0;
+            break;
+        case 5:
+            tx = x - 1;
+            layer = wallLayerA;
+            axis = 0;
+            break;
+        case 7:
+            ty = y + 1;
+            layer = wallLayerB;
+            axis = 1;
+            break;
+        case 3:
+            ty = y - 1;
+            layer = wallLayerB;
+            axis = 1;
+            break;
+        default:
+            return;
     }
     // The zone and wall maps end at the map's edge: no move leaves it.
     if (!isCellOnMap(tx, ty)) return;

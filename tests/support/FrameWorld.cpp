@@ -33,9 +33,11 @@ void build(cGame* game, int32_t width, int32_t height) {
     }
     for (int32_t i = 0; i < cGame::kProjectileSlots; ++i) {
         if (Array::loadReference(game->projectiles, i) == nullptr) {
-            Array::storeReference(game->projectiles, i, ObjectRuntime::make<cGame_Projectile>(game));
+            Array::storeReference(game->projectiles, i,
+                                  ObjectRuntime::make<cGame_Projectile>(game));
         }
-        auto* projectile = static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, i));
+        auto* projectile =
+            static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, i));
         projectile->active = false;
     }
     ObjectArray* table = ObjectRuntime::newObjectArray(nullptr, kEffectIds);
@@ -78,7 +80,8 @@ void setEffect(int32_t id, int32_t frames, int32_t speed) {
 void makeEvents(cGame* game, int32_t count) {
     game->eventCount = static_cast<int16_t>(count);
     game->events = ObjectRuntime::newObjectArray(nullptr, count);
-    for (int32_t i = 0; i < count; ++i) Array::storeReference(game->events, i, ObjectRuntime::make<cGame_Event>(game));
+    for (int32_t i = 0; i < count; ++i)
+        Array::storeReference(game->events, i, ObjectRuntime::make<cGame_Event>(game));
 }
 
 cGame_Event* event(cGame* game, int32_t i) {
@@ -92,7 +95,8 @@ void makeObjects(cGame* game, int32_t count, int32_t kinds) {
         Array::storeReference(game->gameObjects, i, ObjectRuntime::make<cGame_GameObject>(game));
     }
     game->objectKinds = ObjectRuntime::newObjectArray(nullptr, kinds);
-    for (int32_t k = 0; k < kinds; ++k) Array::storeReference(game->objectKinds, k, ObjectRuntime::newShortArray(9));
+    for (int32_t k = 0; k < kinds; ++k)
+        Array::storeReference(game->objectKinds, k, ObjectRuntime::newShortArray(9));
 }
 
 cGame_GameObject* object(cGame* game, int32_t i) {

@@ -47,13 +47,16 @@ protected:
         e->repeatable = repeatable;
         return e;
     }
-    cGame_Event* entry(int i) { return static_cast<cGame_Event*>(Array::loadReference(game->eventQueue, i)); }
+    cGame_Event* entry(int i) {
+        return static_cast<cGame_Event*>(Array::loadReference(game->eventQueue, i));
+    }
     void frame() { frame_world::step(game, 40); }
     // Zone z's list of (prerequisite, event) pairs.
     void setZoneList(int z, const std::vector<std::pair<int, int>>& list) {
         if (game->zones == nullptr || game->zones->m_length <= z) {
             game->zones = ObjectRuntime::newObjectArray(nullptr, z + 1);
-            for (int i = 0; i <= z; ++i) Array::storeReference(game->zones, i, ObjectRuntime::make<cGame_Zone>(game));
+            for (int i = 0; i <= z; ++i)
+                Array::storeReference(game->zones, i, ObjectRuntime::make<cGame_Zone>(game));
         }
         auto* zone = static_cast<cGame_Zone*>(Array::loadReference(game->zones, z));
         zone->entryCount = static_cast<int8_t>(list.size());
@@ -85,7 +88,8 @@ TEST_F(Events, ScriptStartsQueuedTogetherKeepTheirOwnIds) {
     std::vector<int32_t> ran;
     for (int f = 0; f < 3 && game->eventQueueState != cGame::QUEUE_EMPTY; ++f) {
         frame();
-        if (game->eventQueueState == cGame::QUEUE_WAITING) ran.push_back(entry(game->eventReadIndex)->param1);
+        if (game->eventQueueState == cGame::QUEUE_WAITING)
+            ran.push_back(entry(game->eventReadIndex)->param1);
     }
     EXPECT_EQ(ran, (std::vector<int32_t>{730, 780}));
     EXPECT_EQ(game->eventQueueState, cGame::QUEUE_EMPTY);
@@ -144,7 +148,8 @@ TEST_F(Events, EachKindAndWhenItIsDone) {
             frame();
             ++frames;
         }
-        EXPECT_EQ(game->eventQueueState == cGame::QUEUE_EMPTY ? frames : -1, c.framesToEmpty) << c.what;
+        EXPECT_EQ(game->eventQueueState == cGame::QUEUE_EMPTY ? frames : -1, c.framesToEmpty)
+            << c.what;
     }
     EXPECT_EQ(hero->hp, 11);
     EXPECT_TRUE(frame_world::object(game, 1)->isOn);  // off, then on again by the swap
@@ -160,7 +165,8 @@ TEST_F(Events, TextEventsWaitForTheMessageBoxAndSwitchesRunTogether) {
     cGame_GameObject* holder = frame_world::object(game, 3);
     holder->doodadCount = 2;
     holder->doodads = ObjectRuntime::newObjectArray(nullptr, 2);
-    for (int j = 0; j < 2; ++j) Array::storeReference(holder->doodads, j, ObjectRuntime::make<cGame_Doodad>(game));
+    for (int j = 0; j < 2; ++j)
+        Array::storeReference(holder->doodads, j, ObjectRuntime::make<cGame_Doodad>(game));
     frame_world::object(game, 1)->kind = 1;  // drawn with the map
     game->sceneDirty = false;
     for (int i : {2, 3, 4, 0, 1}) game->pushEvent(event(i));
@@ -264,13 +270,14 @@ TEST_F(Events, SwitchesObjectsAtACellAndRetiredBareHandEvents) {
         int x, y, d, found;
     };
     const Case cases[] = {
-        {false, 5, 4, 3, 0},  {false, 6, 4, 3, -1}, {false, 6, 7, 1, 1},  {false, 5, 6, 5, 1},
-        {false, 6, 6, 7, -1}, {true, 7, 6, 7, 1},   {true, 6, 5, 3, 1},   {true, 6, 6, 1, -1},
-        {true, 6, 7, 7, -1},
+        {false, 5, 4, 3, 0}, {false, 6, 4, 3, -1}, {false, 6, 7, 1, 1},
+        {false, 5, 6, 5, 1}, {false, 6, 6, 7, -1}, {true, 7, 6, 7, 1},
+        {true, 6, 5, 3, 1},  {true, 6, 6, 1, -1},  {true, 6, 7, 7, -1},
     };
     for (const Case& c : cases) {
         wall->mirrored = c.mirrored;
-        EXPECT_EQ(game->findObjectAt(c.x, c.y, c.d), c.found) << c.x << "," << c.y << " d" << c.d << " m" << c.mirrored;
+        EXPECT_EQ(game->findObjectAt(c.x, c.y, c.d), c.found)
+            << c.x << "," << c.y << " d" << c.d << " m" << c.mirrored;
     }
     block->usable = false;
     EXPECT_EQ(game->findObjectAt(4, 4, 1), -1);

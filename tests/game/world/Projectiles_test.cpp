@@ -35,7 +35,9 @@ protected:
     cGame_Projectile* projectile(int i) {
         return static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, i));
     }
-    cGame_Feedback* effect(int i) { return static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i)); }
+    cGame_Feedback* effect(int i) {
+        return static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i));
+    }
     int32_t centreX(int x, int y) { return (x - y) * 54 + game->isoOriginX; }
     static int32_t centreY(int x, int y) { return (x + y + 1) * 27; }
     // The flight of p at t ms after its launch, run by the game.
@@ -54,7 +56,8 @@ TEST_F(Projectiles, PoolsDropWhatDoesNotFit) {
     for (int i = 0; i < cGame::kProjectileSlots; ++i) {
         EXPECT_EQ(game->spawnProjectile(cGame::PROJECTILE_GRENADE, 1, 1, 5, 5, 1), i);
     }
-    EXPECT_EQ(game->spawnProjectile(cGame::PROJECTILE_GRENADE, 1, 1, 5, 5, 1), cGame::kProjectileSlots);
+    EXPECT_EQ(game->spawnProjectile(cGame::PROJECTILE_GRENADE, 1, 1, 5, 5, 1),
+              cGame::kProjectileSlots);
 
     // An effect's place: the cell's reference point plus the offset.
     game->clearEffectsAndProjectiles();
@@ -69,8 +72,8 @@ TEST_F(Projectiles, StartOffsetsFollowTheControlledUnitsDirection) {
     struct Case {
         int32_t kind, direction, dx, dy, animation;
     };
-    const Case cases[] = {{4, 2, 40, -20, 2}, {8, 2, 32, -32, 2}, {4, 7, -48, 4, 2},
-                          {8, 6, -32, -32, 2}, {7, 2, 0, 0, 40}, {4, 0, 0, 12, 2}};
+    const Case cases[] = {{4, 2, 40, -20, 2},  {8, 2, 32, -32, 2}, {4, 7, -48, 4, 2},
+                          {8, 6, -32, -32, 2}, {7, 2, 0, 0, 40},   {4, 0, 0, 12, 2}};
     for (const Case& c : cases) {
         game->clearEffectsAndProjectiles();
         hero->direction = static_cast<int8_t>(c.direction);
@@ -208,8 +211,7 @@ TEST_F(Projectiles, TheGrenadesBlastAndTheScriptedLanding) {
         {2, 7, 5, 10, 0},    // two cells away: untouched
         {2, 6, 4, 0, 3},     // diagonal neighbour: 20, dies
         {5, 4, 5, 105, 14},  // survives, every neighbour in the zone: thrown back
-        {6, 5, 6, 40, 0},
-        {9, 4, 4, 105, 0},   // the plain blast
+        {6, 5, 6, 40, 0},   {9, 4, 4, 105, 0},  // the plain blast
     };
     std::vector<cGame_Unit*> units;
     for (const Placed& u : placed) units.push_back(game->spawnUnit(u.type, u.x, u.y, 1));

@@ -54,7 +54,9 @@ protected:
             for (int y = 0; y < kHeight; ++y) unit_world::setZone(game, x, y, 1);
         }
     }
-    cGame_Feedback* effect(int i) { return static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i)); }
+    cGame_Feedback* effect(int i) {
+        return static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i));
+    }
 
     cGame* game = nullptr;
     cGame_Unit* hero = nullptr;
@@ -65,17 +67,18 @@ TEST_F(WorldFrame, AnimationStepIsOneFrameAtMostAndOneUnitAtLeast) {
         int32_t delta, speed, frames, step;
     };
     const Case cases[] = {
-        {0, 16, 4, 1},          // a 0-ms frame still moves on
+        {0, 16, 4, 1},  // a 0-ms frame still moves on
         {40, 16, 4, 16 * 256 * 40 / 64},
-        {40, 127, 4, 16385},    // 127 * 256 * 40 / 64 = 20320 capped at 65536 / 4 + 1
+        {40, 127, 4, 16385},  // 127 * 256 * 40 / 64 = 20320 capped at 65536 / 4 + 1
         {40, 1, 100, 160},
-        {9999, 16, 8, 8193},    // a fast-forwarded frame: one frame
+        {9999, 16, 8, 8193},  // a fast-forwarded frame: one frame
         {9999, 99, 1, 65537},
         {40, -3, 4, 1},
     };
     for (const Case& c : cases) {
         game->frameDelta = c.delta;
-        EXPECT_EQ(game->animationStep(c.speed * 256, c.frames), c.step) << c.delta << " " << c.speed;
+        EXPECT_EQ(game->animationStep(c.speed * 256, c.frames), c.step)
+            << c.delta << " " << c.speed;
     }
 }
 
@@ -87,17 +90,37 @@ TEST_F(WorldFrame, TheActionAfterAnEndedAnimation) {
         bool weaponToggled;
     };
     const Case cases[] = {
-        {0, 1, NONE, 0, false},          {0, 1, WALKING, 1, false},   {0, 12, NONE, 0, false},
-        {0, 3, AIMING, 4, false},        {0, 5, NONE, 0, true},       {0, 7, NONE, 0, true},
-        {0, 8, NONE, 0, false},          {2, 0, NONE, -1, false},     {2, 1, NONE, 1, false},
-        {2, 1, QUEUE_BUSY, 0, false},    {2, 1, QUEUE_BUSY | WALKING, 1, false},
-        {2, 3, NONE, 4, true},           {2, 5, NONE, 0, true},       {2, 6, NONE, 1, false},
-        {4, 2, NONE, 1, false},          {3, 1, NONE, 0, false},      {3, 5, NONE, 0, false},
-        {7, 6, NONE, -1, false},         {7, 3, NONE, 4, false},      {5, 0, NONE, -1, false},
-        {5, 14, NONE, 0, true},          {6, 6, NONE, 0, true},       {8, 9, NONE, 1, false},
-        {5, 4, NONE, 4, true},           {9, 0, NONE, -1, false},     {9, 6, NONE, 0, false},
-        {10, 5, NONE, 0, true},          {11, 0, NONE, 1, true},      {11, 1, NONE, 1, false},
-        {11, 4, NONE, 4, true},          {11, 7, NONE, 1, false},
+        {0, 1, NONE, 0, false},
+        {0, 1, WALKING, 1, false},
+        {0, 12, NONE, 0, false},
+        {0, 3, AIMING, 4, false},
+        {0, 5, NONE, 0, true},
+        {0, 7, NONE, 0, true},
+        {0, 8, NONE, 0, false},
+        {2, 0, NONE, -1, false},
+        {2, 1, NONE, 1, false},
+        {2, 1, QUEUE_BUSY, 0, false},
+        {2, 1, QUEUE_BUSY | WALKING, 1, false},
+        {2, 3, NONE, 4, true},
+        {2, 5, NONE, 0, true},
+        {2, 6, NONE, 1, false},
+        {4, 2, NONE, 1, false},
+        {3, 1, NONE, 0, false},
+        {3, 5, NONE, 0, false},
+        {7, 6, NONE, -1, false},
+        {7, 3, NONE, 4, false},
+        {5, 0, NONE, -1, false},
+        {5, 14, NONE, 0, true},
+        {6, 6, NONE, 0, true},
+        {8, 9, NONE, 1, false},
+        {5, 4, NONE, 4, true},
+        {9, 0, NONE, -1, false},
+        {9, 6, NONE, 0, false},
+        {10, 5, NONE, 0, true},
+        {11, 0, NONE, 1, true},
+        {11, 1, NONE, 1, false},
+        {11, 4, NONE, 4, true},
+        {11, 7, NONE, 1, false},
     };
     cGame_Statics& s = cGameStatics();
     for (const Case& c : cases) {
@@ -200,7 +223,8 @@ TEST_F(WorldFrame, WalkersStepOnTheirStepFrameAndStopForUnitsAhead) {
         int32_t endX;  // where the walker is after its step frame
         int32_t action;
     };
-    const Case cases[] = {{2, false, 5, 1}, {2, true, 4, 0}, {8, true, 5, 1}, {11, true, 5, 1}, {5, true, 4, 0}};
+    const Case cases[] = {
+        {2, false, 5, 1}, {2, true, 4, 0}, {8, true, 5, 1}, {11, true, 5, 1}, {5, true, 4, 0}};
     for (const Case& c : cases) {
         frame_world::build(game, kWidth, kHeight);
         hero = game->spawnUnit(0, 1, 8, 1);
@@ -223,7 +247,8 @@ TEST_F(WorldFrame, ABlockedCycleQueuesItsActionAndResumesWhenFree) {
     w->targetY = 4;
     game->setUnitAction(w, 1);
     game->updateOccupancyGrid();
-    Array::storeByte(static_cast<Array*>(Array::loadReference(game->occupancyGrid, 5)), 4, cGame::CELL_OCCUPIED);
+    Array::storeByte(static_cast<Array*>(Array::loadReference(game->occupancyGrid, 5)), 4,
+                     cGame::CELL_OCCUPIED);
     frame_world::step(game, 40);
     EXPECT_EQ(w->action, 0);
     EXPECT_EQ(w->queuedAction, 1);
@@ -287,7 +312,7 @@ TEST_F(WorldFrame, AKnifeStrikeAtNothingHoldsTheRestOfTheFrame) {
     game->updateUnitsAndProjectiles();
     EXPECT_EQ(game->statistics[0], 1);
     EXPECT_EQ(game->statistics[5], 1);
-    EXPECT_EQ(hero->hp, 16);  // the later unit did not strike
+    EXPECT_EQ(hero->hp, 16);                // the later unit did not strike
     EXPECT_EQ(flight->sprite->screenX, 0);  // nor did the flight move
 
     // With a target: a hit of 3, a critical of 10, a miss's puff.
@@ -342,7 +367,8 @@ TEST_F(WorldFrame, StepsAcrossZonesMeetWallsObjectsAndTheMapEdge) {
         {"wall-group door across its axis", 2, 5, 1, false, false, true, true, true, 6},
         {"type 11 never crosses", 11, 5, 1, false, false, false, false, false, 5},
         {"off the map's low edge", 2, 0, 5, false, false, false, false, false, 0},
-        {"off the map's high edge", 2, kWidth - 1, 1, false, false, false, false, false, kWidth - 1},
+        {"off the map's high edge", 2, kWidth - 1, 1, false, false, false, false, false,
+         kWidth - 1},
     };
     for (const Case& c : cases) {
         setWall(6, 4, c.wall ? 7 : -1);
@@ -410,7 +436,8 @@ TEST_F(WorldFrame, FacingNeighboursAndThePartnersNudge) {
         u->cellX = static_cast<int8_t>(c.ux);
         u->cellY = static_cast<int8_t>(c.uy);
         u->direction = static_cast<int8_t>(c.d);
-        EXPECT_EQ(game->isFacingNeighbour(u, c.x, c.y), c.facing) << c.ux << "," << c.uy << " d" << c.d;
+        EXPECT_EQ(game->isFacingNeighbour(u, c.x, c.y), c.facing)
+            << c.ux << "," << c.uy << " d" << c.d;
     }
     frame_world::build(game, 6, 30);
     cGame_Unit* partner = game->spawnUnit(1, 2, 21, 1);
@@ -440,17 +467,21 @@ TEST_F(WorldFrame, SeededFramesOfWalksAndThrowsKeepEveryPoolAndTheRingInBounds) 
     frame_world::makeEvents(game, 3);
     for (int i = 0; i < 3; ++i) {
         cGame_Event* e = frame_world::event(game, i);
-        e->kind = static_cast<int8_t>(i == 2 ? cGame::EVENT_MOVE_UNIT : cGame::EVENT_OBJECT_ON + i % 2 - 1);
+        e->kind = static_cast<int8_t>(i == 2 ? cGame::EVENT_MOVE_UNIT
+                                             : cGame::EVENT_OBJECT_ON + i % 2 - 1);
         e->param1 = static_cast<int16_t>(i);
         e->subject = static_cast<int8_t>(2 + i);
         e->repeatable = true;
     }
     game->spawnUnit(1, 2, 2, 1);
-    for (int i = 0; i < 14; ++i) game->spawnUnit(2 + (i % 5) * 2 % 10, 1 + i % 10, 1 + i % 8, 1 + 2 * (i % 4));
+    for (int i = 0; i < 14; ++i)
+        game->spawnUnit(2 + (i % 5) * 2 % 10, 1 + i % 10, 1 + i % 8, 1 + 2 * (i % 4));
     game->enterZone(false);
 
     std::mt19937 random(20261227);
-    auto pick = [&random](int n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    auto pick = [&random](int n) {
+        return static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+    };
     for (int frame = 0; frame < 10000; ++frame) {
         cGame_Unit* u = unit(pick(cGame::kUnitSlots));
         switch (pick(12)) {
@@ -463,12 +494,13 @@ TEST_F(WorldFrame, SeededFramesOfWalksAndThrowsKeepEveryPoolAndTheRingInBounds) 
             case 1: {
                 // Now and then a kind that does not fly, kept until zone entry.
                 const int32_t kinds[] = {4, 7, 8, 4, 7, 8, 4, 7, 8, 5};
-                game->spawnProjectile(kinds[pick(10)], pick(kWidth), pick(kHeight), pick(kWidth + 4) - 2,
-                                      pick(kHeight + 4) - 2, pick(8));
+                game->spawnProjectile(kinds[pick(10)], pick(kWidth), pick(kHeight),
+                                      pick(kWidth + 4) - 2, pick(kHeight + 4) - 2, pick(8));
                 break;
             }
             case 2:
-                game->spawnFeedback(pick(frame_world::kEffectIds), pick(kWidth), pick(kHeight), 0, 0);
+                game->spawnFeedback(pick(frame_world::kEffectIds), pick(kWidth), pick(kHeight), 0,
+                                    0);
                 break;
             case 3:
                 game->queueWaitScriptEvent(pick(2) == 0, 700 + pick(100), 0);
@@ -483,7 +515,8 @@ TEST_F(WorldFrame, SeededFramesOfWalksAndThrowsKeepEveryPoolAndTheRingInBounds) 
                 game->setUnitAction(u, pick(unit_world::kActions));
                 break;
             case 7:
-                if (pick(50) == 0) game->spawnUnit(2 + pick(10), pick(kWidth), pick(kHeight), pick(8));
+                if (pick(50) == 0)
+                    game->spawnUnit(2 + pick(10), pick(kWidth), pick(kHeight), pick(8));
                 break;
             case 8:
                 if (pick(40) == 0) game->enterZone(pick(2) == 0);
