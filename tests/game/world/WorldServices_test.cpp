@@ -254,6 +254,16 @@ TEST_F(WorldServices, DeadUnitsBlinkBeforeTheyGo) {
     cGameStatics().subState = cGame::SUBSTATE_DIALOG;
     EXPECT_FALSE(game->updateDeadUnitFade(v));
     EXPECT_EQ(v->corpseTimer, 2500);
+    // The pause menu holds it too, unless its question is the script's.
+    cGameStatics().subState = cGame::SUBSTATE_PLAY;
+    cGameStatics().paused = true;
+    cGameStatics().confirmKind = 3;
+    game->updateDeadUnitFade(v);
+    EXPECT_EQ(v->corpseTimer, 2500);
+    cGameStatics().confirmKind = cGame::CONFIRM_SCRIPT_QUESTION;
+    game->updateDeadUnitFade(v);
+    EXPECT_EQ(v->corpseTimer, 2400);
+    cGameStatics().paused = false;
 }
 
 TEST_F(WorldServices, ShakeOffsetsForAHundredMilliseconds) {
