@@ -297,6 +297,69 @@ TEST_F(WorldFrame, StrikesLandOnTheirFramesWhenFacingOrOnTheCell) {
     EXPECT_EQ(hero->hp, 10);
 }
 
+TEST_F(WorldFrame, FrameEventsByType) {
+    struct Case {
+        int32_t type, action, frame;
+        int32_t loss;  // of the hero, who stands in front of the unit
+        bool script;   // 730 queued
+        bool thrown;   // a projectile launched at the hero
+    };
+    const Case cases[] = {
+        {4, 5, 3, 2, false, false}, {4, 5, 5, 0, false, false}, {6, 5, 2, 4, false, false},
+        {6, 5, 4, 0, false, false}, {8, 5, 1, 2, false, false}, {8, 6, 2, 2, false, false},
+        {8, 6, 1, 0, false, false}, {5, 5, 6, 2, false, false}, {5, 3, 2, 0, true, false},
+        {9, 5, 2, 0, false, true},  {9, 5, 3, 0, false, false}, {10, 5, 3, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        frame_world::build(game, kWidth, kHeight);
+        hero = game->spawnUnit(0, 1, 1, 1);
+        cGame_Unit* e = game->spawnUnit(c.type, 2, 1, 5);
+        game->setUnitAction(e, c.action);
+        e->previousFrame = static_cast<int8_t>(c.frame - 1);
+        e->frame = static_cast<int8_t>(c.frame);
+        game->updateUnitsAndProjectiles();
+        const auto what = ::testing::Message()
+                          << "type " << c.type << " action " << c.action << " frame " << c.frame;
+        EXPECT_EQ(16 - hero->hp, c.loss) << what;
+        EXPECT_EQ(game->eventQueueState == cGame::QUEUE_READY, c.script) << what;
+        auto* p = static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, 0));
+        EXPECT_EQ(p->active, c.thrown) << what;
+        if (c.thrown) {
+            EXPECT_EQ(p->kind, cGame::PROJECTILE_ENEMY_THROW);
+            EXPECT_EQ(p->targetCellX, 1);
+            EXPECT_EQ(p->launcherValue, 5);
+        }
+    }
+}
+
+TEST_F(WorldFrame, TwoBlockedUnitsWaitInsteadOfQueueing) {
+    struct Case {
+        int32_t type, action, level, y;
+        bool gateOn;
+        bool waits;
+    };
+    const Case cases[] = {{3, 5, 0, 4, false, true}, {3, 5, 1, 4, false, false},
+                          {5, 1, 3, 3, true, true},  {5, 1, 3, 3, false, false},
+                          {5, 1, 3, 4, true, false}, {2, 1, 3, 3, true, false}};
+    for (const Case& c : cases) {
+        frame_world::build(game, kWidth, kHeight);
+        hero = game->spawnUnit(0, 1, 8, 1);
+        unit_world::setAnimation(c.type, c.action, 4, 2);
+        frame_world::makeObjects(game, 22, 1);
+        frame_world::object(game, 21)->isOn = c.gateOn;
+        game->level = static_cast<int8_t>(c.level);
+        cGame_Unit* u = game->spawnUnit(c.type, 4, c.y, 1);
+        game->setUnitAction(u, c.action);
+        game->updateOccupancyGrid();
+        Array::storeByte(static_cast<Array*>(Array::loadReference(game->occupancyGrid, 5)), c.y,
+                         cGame::CELL_OCCUPIED);
+        game->updateUnitsAndProjectiles();
+        const auto what = ::testing::Message() << "type " << c.type << " level " << c.level;
+        EXPECT_EQ(u->action, c.waits ? c.action : 0) << what;
+        EXPECT_EQ(u->queuedAction, c.waits ? -1 : c.action) << what;
+    }
+}
+
 TEST_F(WorldFrame, AKnifeStrikeAtNothingHoldsTheRestOfTheFrame) {
     game->setUnitAction(hero, 7);
     hero->previousFrame = 0;
