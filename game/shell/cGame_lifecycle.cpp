@@ -156,8 +156,8 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     }
     scratchEvent = Array::elementOr<cGame_Event>(scriptEvents, 0);
     graphicMirrored = ObjectRuntime::newBooleanArray(189);
-    collisionGrid = newGrid(72, 50);
-    occupancyGrid = newGrid(72, 50);
+    collisionGrid = newGrid(kMapColumns, kMapRows);
+    occupancyGrid = newGrid(kMapColumns, kMapRows);
     messageBuffer = ObjectRuntime::make<StringBuffer>(256);
     unreadBytes8 = ObjectRuntime::newByteArray(8);
     unreadFlags4 = ObjectRuntime::newBooleanArray(4);

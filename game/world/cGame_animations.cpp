@@ -25,15 +25,13 @@ struct AnimRecord {
 
 // A record shorter than its three bytes reads as missing.
 bool readRecord(ByteArray* record, AnimRecord& out) {
-    if (record == nullptr || record->m_length < 2) return false;
+    if (record == nullptr || record->m_classId != ClassId::ByteArray || record->m_length < 2) {
+        return false;
+    }
     out.frames = record->data()[0];
     out.speed = record->data()[1];
     out.stepFrame = record->m_length > 2 ? record->data()[2] : 0;
     return true;
-}
-
-ByteArray* effectRecord(int32_t animation) {
-    return Array::elementOr<ByteArray>(cGameStatics().effectAnimTable, animation);
 }
 
 }  // namespace
@@ -114,7 +112,9 @@ void cGame::updateAnimations() {
 void cGame::updateEffectAnimations() {
     auto advance = [this](cGame_Feedback* sprite) {
         AnimRecord r;
-        if (!readRecord(effectRecord(sprite->animation), r) || r.frames < 1) {
+        r.frames = effectAnimValue(sprite->animation, 0);
+        r.speed = effectAnimValue(sprite->animation, 1);
+        if (r.frames < 1) {
             static std::atomic<bool> once{false};
             world::logOnce(once, "cGame::updateAnimations: effect animation %d has no frames",
                            sprite->animation);

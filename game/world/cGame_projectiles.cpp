@@ -1,6 +1,6 @@
 // Effects and projectiles: starting them in their fixed pools, the flights
-// with their arcs and landings, the grenade's blast, the pause shift and
-// the clearing at zone entry.
+// with their arcs and landings, the grenade's blast, the pause shift, the
+// clearing at zone entry and the effect animations' records.
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -179,6 +179,21 @@ void cGame::landGrenade(cGame_Projectile* p) {
         spawnFeedback(0, x, y, 54, 2);
     }
     playSoundEffect(28);
+}
+
+int32_t cGame::effectAnimValue(int32_t animation, int32_t k) {
+    auto* row = Array::elementOr<Array>(cGameStatics().effectAnimTable, animation);
+    if (row == nullptr || k < 0 || k >= row->m_length) return 0;
+    switch (Array::elementSizeOf(row)) {
+        case 1:
+            return Array::loadByte(row, k);
+        case 2:
+            return Array::loadShort(row, k);
+        case 4:
+            return Array::loadIntOrReference(row, k);
+        default:
+            return 0;
+    }
 }
 
 void cGame::shiftProjectileTimes(int32_t delta) {

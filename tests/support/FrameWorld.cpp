@@ -48,8 +48,8 @@ void build(cGame* game, int32_t width, int32_t height) {
     }
     game->resetEventRing();
     makeEvents(game, 0);
+    // The map's zones keep their count; their event lists are empty.
     game->zones = ObjectRuntime::newObjectArray(nullptr, 0);
-    game->zoneCount = 0;
     game->objectKinds = ObjectRuntime::newObjectArray(nullptr, 0);
     game->zoneWallsOpen = false;
     game->level = 0;
