@@ -5,6 +5,7 @@
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Projectile.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/UnitWorld.h"
@@ -117,6 +118,29 @@ void step(cGame* game, int32_t frameDelta) {
     game->updateUnitsAndProjectiles();
     game->runEventCommands();
     game->clearFrameFlags();
+}
+
+std::string boundsFault(cGame* game) {
+    auto inRing = [](int32_t i) { return i >= 0 && i < cGame::kEventRingSize; };
+    if (!inRing(game->eventReadIndex) || !inRing(game->eventWriteIndex)) return "ring index";
+    if (game->eventQueueState < 0 || game->eventQueueState > 2) return "ring state";
+    if (game->eventQueueState == cGame::QUEUE_EMPTY &&
+        game->eventReadIndex != game->eventWriteIndex) {
+        return "empty ring with entries";
+    }
+    for (int32_t i = 0; i < cGame::kUnitSlots; ++i) {
+        cGame_Unit* u = unit_world::unitAt(game, i);
+        if (!u->active) continue;
+        if (!game->isCellOnMap(u->cellX, u->cellY))
+            return "unit off the map, slot " + std::to_string(i);
+        if (u->animTime < 0 || u->animTime >= 65534) return "unit time, slot " + std::to_string(i);
+    }
+    for (int32_t i = 0; i < cGame::kEffectSlots; ++i) {
+        auto* e = static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i));
+        if (e->active && (e->time < 0 || e->time >= 65534))
+            return "effect time, slot " + std::to_string(i);
+    }
+    return "";
 }
 
 }  // namespace frame_world

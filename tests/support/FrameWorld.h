@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class cGame;
 class cGame_Event;
@@ -29,5 +30,9 @@ void setKind(cGame* game, int32_t k, const int16_t (&values)[9]);
 // One world frame of frameDelta ms: the clock moves on, then the world
 // passes run in their order.
 void step(cGame* game, int32_t frameDelta);
+// What is out of bounds after a frame: the ring's indices and state, an
+// active unit off the map or an animation time past its end; empty when
+// nothing is.
+std::string boundsFault(cGame* game);
 
 }  // namespace frame_world

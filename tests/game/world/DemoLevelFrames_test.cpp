@@ -99,24 +99,7 @@ TEST_F(DemoLevelFrames, SeededFramesKeepThePoolsTheRingAndTheUnitsInBounds) {
         if (s.subState == cGame::SUBSTATE_DIALOG && pick(4) == 0) s.subState = cGame::SUBSTATE_PLAY;
         frame_world::step(game, pick(10) == 0 ? pick(3000) : 40);
 
-        ASSERT_TRUE(game->eventReadIndex >= 0 && game->eventReadIndex < cGame::kEventRingSize)
-            << frame;
-        ASSERT_TRUE(game->eventWriteIndex >= 0 && game->eventWriteIndex < cGame::kEventRingSize)
-            << frame;
-        ASSERT_TRUE(game->eventQueueState >= 0 && game->eventQueueState <= 2) << frame;
-        ASSERT_TRUE(game->eventQueueState != cGame::QUEUE_EMPTY ||
-                    game->eventReadIndex == game->eventWriteIndex)
-            << frame;
-        for (int i = 0; i < cGame::kUnitSlots; ++i) {
-            cGame_Unit* v = unit_world::unitAt(game, i);
-            if (!v->active) continue;
-            ASSERT_TRUE(game->isCellOnMap(v->cellX, v->cellY)) << frame << " slot " << i;
-            ASSERT_TRUE(v->animTime >= 0 && v->animTime < 65534) << frame << " slot " << i;
-        }
-        for (int i = 0; i < cGame::kEffectSlots; ++i) {
-            auto* e = static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i));
-            ASSERT_TRUE(!e->active || (e->time >= 0 && e->time < 65534)) << frame;
-        }
+        ASSERT_EQ(frame_world::boundsFault(game), "") << frame;
     }
 }
 

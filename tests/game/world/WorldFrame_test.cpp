@@ -595,25 +595,7 @@ TEST_F(WorldFrame, SeededFramesOfWalksAndThrowsKeepEveryPoolAndTheRingInBounds) 
         }
         frame_world::step(game, pick(8) == 0 ? pick(2000) : 40);
 
-        ASSERT_GE(game->eventReadIndex, 0) << frame;
-        ASSERT_LT(game->eventReadIndex, cGame::kEventRingSize) << frame;
-        ASSERT_GE(game->eventWriteIndex, 0) << frame;
-        ASSERT_LT(game->eventWriteIndex, cGame::kEventRingSize) << frame;
-        ASSERT_TRUE(game->eventQueueState >= 0 && game->eventQueueState <= 2) << frame;
-        if (game->eventQueueState == cGame::QUEUE_EMPTY) {
-            ASSERT_EQ(game->eventReadIndex, game->eventWriteIndex) << frame;
-        }
-        for (int i = 0; i < cGame::kUnitSlots; ++i) {
-            cGame_Unit* v = unit(i);
-            if (!v->active) continue;
-            ASSERT_TRUE(v->cellX >= 0 && v->cellX < kWidth && v->cellY >= 0 && v->cellY < kHeight)
-                << frame << " slot " << i;
-            ASSERT_TRUE(v->animTime >= 0 && v->animTime < 65534) << frame << " slot " << i;
-        }
-        for (int i = 0; i < cGame::kEffectSlots; ++i) {
-            cGame_Feedback* e = effect(i);
-            ASSERT_TRUE(!e->active || (e->time >= 0 && e->time < 65534)) << frame;
-        }
+        ASSERT_EQ(frame_world::boundsFault(game), "") << frame;
     }
 }
 
