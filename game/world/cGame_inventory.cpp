@@ -1,4 +1,5 @@
 // The characters' inventories: taking an item and its place in the list.
+#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
@@ -38,4 +39,11 @@ int32_t cGame::getInventoryPosition(int32_t item, int32_t character) {
         if (entry != nullptr && entry->owned && other != kNoPosition && other < own) ++position;
     }
     return position;
+}
+
+void cGame::removeInventoryItem(int32_t, int32_t) {
+    UNBUILT("cGame::removeInventoryItem");
+}
+void cGame::addAmmunition(int32_t) {
+    UNBUILT("cGame::addAmmunition");
 }

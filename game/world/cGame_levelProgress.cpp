@@ -72,7 +72,7 @@ void cGame::applyLevelProgress() {
     }
     for (int32_t i : kStages[stage].on) setGameObjectOn(i);
     for (int32_t i : kStages[stage].off) setGameObjectOff(i);
-    floorAnimReload[1] = kStages[stage].tileAnimPeriod;
+    tileAnimPeriod = kStages[stage].tileAnimPeriod;
 }
 
 void cGame::retileZone() {

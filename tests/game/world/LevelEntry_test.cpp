@@ -64,12 +64,18 @@ TEST_F(LevelEntry, TheEntryFixUps) {
         game->partnerPlayer->level = static_cast<int8_t>(c.partnerLevel);
         statics().scriptPhase = cGame::SCRIPT_PHASE_RUNNING;
         statics().scriptId = 44;
+        game->eventQueueState = cGame::QUEUE_READY;
+        game->eventReadIndex = 3;
+        game->eventWriteIndex = 5;
         logOf([&] { game->enterLevel(0, true); });
         ASSERT_EQ(ObjectRuntime::pendingException(), nullptr);
         EXPECT_EQ(cell(game->wallLayerB, kWallCellX, kWallCellY), c.wall) << c.storyFlag;
         EXPECT_EQ(game->partnerPlayer->unit->active, c.partnerActive) << c.partnerLevel;
         EXPECT_EQ(statics().scriptPhase, cGame::SCRIPT_PHASE_IDLE);
         EXPECT_EQ(statics().scriptId, 0);
+        EXPECT_EQ(game->eventQueueState, cGame::QUEUE_EMPTY);
+        EXPECT_EQ(game->eventReadIndex, 0);
+        EXPECT_EQ(game->eventWriteIndex, 0);
     }
 
     // A level without object 545: nothing is taken out, said once.

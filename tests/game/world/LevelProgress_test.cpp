@@ -38,7 +38,7 @@ protected:
             cGame_GameObject* o = object(i);
             v.insert(v.end(), {o->isOn, o->cellX, o->cellY, o->screenX, o->screenY});
         }
-        v.push_back(game->floorAnimReload[1]);
+        v.push_back(game->tileAnimPeriod);
         return v;
     }
 };
@@ -83,7 +83,7 @@ TEST_F(LevelProgress, LevelOneByItsStage) {
         load(1);
         game->levelOneStage() = static_cast<int8_t>(c.stage);
         game->areaSide() = 0;
-        game->floorAnimReload[1] = 4;
+        game->tileAnimPeriod = 4;
         // Every object the table names starts the other way.
         for (int i : c.on) object(i)->isOn = false;
         object(20)->isOn = c.staged;
@@ -95,7 +95,7 @@ TEST_F(LevelProgress, LevelOneByItsStage) {
             EXPECT_EQ(object(i)->isOn, c.staged) << c.stage << " " << i;
         for (int i : c.on) EXPECT_TRUE(object(i)->isOn) << c.stage << " " << i;
         for (int i : c.off) EXPECT_FALSE(object(i)->isOn) << c.stage << " " << i;
-        EXPECT_EQ(game->floorAnimReload[1], c.period) << c.stage;
+        EXPECT_EQ(game->tileAnimPeriod, c.period) << c.stage;
         EXPECT_EQ(cell(game->floorLayer, 35, 27), c.staged ? 10 : 2) << c.stage;
         if (!c.staged) {
             EXPECT_TRUE(game->sceneDirty);
