@@ -69,8 +69,10 @@ void BM_Level_LoadDemoLevel(benchmark::State& state) {
         return;
     }
     String* name = ObjectRuntime::stringLiteral(LiteralId::kLevelPackages[0]);
-    const double read = secondsEach(20, [name] { benchmark::DoNotOptimize(cGame::readPackageEntryFrom(name, 0)); });
-    runAsRatio(state, read, "ratio_to_entry_read", [game] { benchmark::DoNotOptimize(game->loadLevelData()); });
+    const double read =
+        secondsEach(20, [name] { benchmark::DoNotOptimize(cGame::readPackageEntryFrom(name, 0)); });
+    runAsRatio(state, read, "ratio_to_entry_read",
+               [game] { benchmark::DoNotOptimize(game->loadLevelData()); });
 }
 BENCHMARK(BM_Level_LoadDemoLevel)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +85,8 @@ void runAgainstLevelData(benchmark::State& state, Body body) {
         state.SkipWithError("the demo level does not load");
         return;
     }
-    const double baseline = secondsEach(10, [game] { benchmark::DoNotOptimize(game->loadLevelData()); });
+    const double baseline =
+        secondsEach(40, [game] { benchmark::DoNotOptimize(game->loadLevelData()); });
     runAsRatio(state, baseline, "ratio_to_level_data", [game, &body] { body(game); });
 }
 
