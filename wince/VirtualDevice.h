@@ -1,6 +1,7 @@
 // The virtual device under the stand-in layer. Tests drive it directly.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,9 @@ public:
     // While set for a thread, it waits for other threads of the program, not
     // for the clock; whoever ends the wait clears it first.
     virtual void setBlocked(uint32_t /*threadId*/, bool /*blocked*/) {}
+    // A thread of the program has ended: whoever waits for the program's
+    // threads to sleep counts them again.
+    virtual void threadEnded() {}
 };
 
 // The woken threads of a clock, kept under the clock's own lock.
@@ -71,6 +75,9 @@ public:
     bool settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop = nullptr);
     // Wakes settle to look at its stop condition again.
     void poke();
+    void threadEnded() override;
+    // threadEnded calls so far.
+    uint64_t threadEnds() const { return m_threadEnds.load(); }
 
 private:
     std::mutex m_mutex;
@@ -85,6 +92,7 @@ private:
     uint64_t m_elapsed = 0;
     WokenThreads m_woken;
     std::multiset<uint32_t> m_blocked;
+    std::atomic<uint64_t> m_threadEnds{0};
 };
 
 // What a front end does on the main thread inside the message pump (turn its
