@@ -1,7 +1,6 @@
 // Kernel thread calls of the stand-in, on POSIX threads.
 #include "wince/WinCE.h"
 #include "wince/DeviceInternals.h"
-#include "wince/VirtualDevice.h"
 
 #include <unistd.h>
 
@@ -74,6 +73,23 @@ std::shared_ptr<KernelThread> selfThread() {
     return t_self.thread;
 }
 
+struct ThreadEndObserver {
+    std::mutex mutex;
+    void (*observer)(void*) = nullptr;
+    void* context = nullptr;
+};
+
+ThreadEndObserver& threadEndObserver() {
+    static ThreadEndObserver instance;
+    return instance;
+}
+
+void notifyThreadEnd() {
+    ThreadEndObserver& o = threadEndObserver();
+    std::lock_guard lock(o.mutex);
+    if (o.observer != nullptr) o.observer(o.context);
+}
+
 const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 
 std::shared_ptr<KernelThread> resolve(HANDLE handle) {
@@ -107,7 +123,7 @@ void* threadEntry(void* argument) {
         thread->finished = true;
         thread->changed.notify_all();
     }
-    wince::VirtualDevice::instance().clock().threadEnded();
+    notifyThreadEnd();
     return nullptr;
 }
 
@@ -213,6 +229,13 @@ namespace wince {
 
 uint64_t nextThreadSerial() {
     return g_nextSerial.load();
+}
+
+void setThreadEndObserver(void (*observer)(void*), void* context) {
+    ThreadEndObserver& o = threadEndObserver();
+    std::lock_guard lock(o.mutex);
+    o.observer = observer;
+    o.context = context;
 }
 
 int runningThreadsSince(uint64_t serial) {

@@ -25,9 +25,6 @@ public:
     // While set for a thread, it waits for other threads of the program, not
     // for the clock; whoever ends the wait clears it first.
     virtual void setBlocked(uint32_t /*threadId*/, bool /*blocked*/) {}
-    // A thread of the program has ended: whoever waits for the program's
-    // threads to sleep counts them again.
-    virtual void threadEnded() {}
 };
 
 // The woken threads of a clock, kept under the clock's own lock.
@@ -75,7 +72,9 @@ public:
     bool settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop = nullptr);
     // Wakes settle to look at its stop condition again.
     void poke();
-    void threadEnded() override;
+    // A thread of the program has ended: whoever waits for the program's
+    // threads to sleep counts them again.
+    void threadEnded();
     // threadEnded calls so far.
     uint64_t threadEnds() const { return m_threadEnds.load(); }
 

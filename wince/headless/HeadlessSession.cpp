@@ -39,6 +39,8 @@ void HeadlessSession::start(Entry entry, const Options& options) {
     device.setInProcess(true);
     Windows::create(u"HHTaskBar", u"");
     m_firstThread = nextThreadSerial();
+    setThreadEndObserver([](void* clock) { static_cast<ManualClock*>(clock)->threadEnded(); },
+                         m_clock);
     m_main = std::thread([this, entry] {
         int code = 0;
         try {
@@ -90,6 +92,7 @@ HeadlessSession::~HeadlessSession() {
     } else {
         m_main.join();
     }
+    setThreadEndObserver(nullptr, nullptr);
     VirtualDevice& device = VirtualDevice::instance();
     device.setInProcess(false);
     device.setClock(nullptr);
