@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "tests/support/ArchiveBuilder.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/ArchiveBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 inline void writeGameFolder(const TempDeviceRoot& root, const LiteralPoolBuilder& pool) {
     const std::string folder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";

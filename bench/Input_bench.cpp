@@ -13,8 +13,8 @@
 #include "platform/host/PlatformLayer.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
 #include "runtime/ApplicationImpl.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/SaveRecordWorld.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

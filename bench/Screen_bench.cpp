@@ -10,8 +10,8 @@
 #include "game/shell/GameLayer.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
 #include "platform/host/PlatformLayer.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -21,9 +21,9 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/util/java_util_Vector.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/ScreenSprites.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

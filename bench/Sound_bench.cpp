@@ -15,8 +15,8 @@
 #include "platform/media/SoundPlayerNull.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

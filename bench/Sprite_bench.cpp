@@ -19,8 +19,8 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
-#include "tests/support/FontBuilder.h"
-#include "tests/support/SpriteBuilder.h"
+#include "tools/builders/FontBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 namespace {
 

@@ -43,6 +43,12 @@ public:
     static int32_t loadShort(Array* array, int32_t index);               // sign-extended
     static void storeShort(Array* array, int32_t index, int32_t value);  // low 16 bits
 
+    // Element i of a reference array as T, or fallback when the array is
+    // null or not a reference array, or i lies outside it. For tables read
+    // from data, where an absent entry is skipped rather than reported.
+    template <class T = Object>
+    static T* elementOr(Object* array, int32_t index, T* fallback = nullptr);
+
     // Constant tables: stores the values into elements 0..count-1 as bytes,
     // 16-bit or 32-bit values and returns the array. Only the values given
     // are stored; a table longer than the array is reported and skipped.
@@ -172,3 +178,11 @@ constexpr bool rangeInside(int32_t offset, int64_t count, int32_t length) {
 bool isRangeReported(int32_t offset, int64_t count, int32_t length);
 
 }  // namespace ObjectRuntime
+
+template <class T>
+T* Array::elementOr(Object* array, int32_t index, T* fallback) {
+    if (array == nullptr || array->m_classId != ClassId::ObjectArray) return fallback;
+    auto* objects = static_cast<ObjectArray*>(array);
+    if (index < 0 || index >= objects->m_length) return fallback;
+    return static_cast<T*>(objects->data()[index]);
+}

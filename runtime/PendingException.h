@@ -9,6 +9,12 @@
 // - Parsers of bytes (archive index, literal pool, PNG, record stores) throw
 //   nothing: they return a result with a problem text, which the caller logs
 //   once before applying its fallback.
+// - Game code tells data from program faults. Data that is absent or
+//   damaged (a missing package entry, a short table, an index a file gave)
+//   is skipped: the place logs it once and goes on with its fallback
+//   (Array::elementOr gives null for an element that is not there). A
+//   program fault (a null the code itself made, an index the code computed)
+//   is reported as above.
 // - The Windows CE stand-in answers as Win32 does: a BOOL (or a null handle)
 //   and the reason in the thread's last error.
 #pragma once

@@ -1,4 +1,4 @@
-// Writes the reference inputs that the test builders are checked against,
+// Writes the reference inputs that the data builders are checked against,
 // with java.io.DataOutputStream as the independent writer. Run once with a
 // JDK (11 or later) from the repository root; the output is committed:
 //   java tools/StorageFixtures.java tests/data

@@ -4,6 +4,7 @@
 # Given options, the configure step runs again so that they take effect.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/jobs.sh"
 build=$1; shift
 
 packages=(build-essential cmake ninja-build pkg-config python3
@@ -30,4 +31,4 @@ fi
 if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
   cmake -S "$root" -B "$build" -G Ninja "$@"
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"

@@ -10,12 +10,14 @@
 #include <map>
 #include <vector>
 
-#include "tests/support/AppJadBuilder.h"
-#include "tests/support/LiteralPoolBuilder.h"
-#include "tests/support/PackageBuilder.h"
-#include "tests/support/SpriteBuilder.h"
-#include "tests/support/TextPackageBuilder.h"
-#include "tests/support/TypedArrayWriter.h"
+#include "game/shell/LiteralIds.h"
+#include "tools/builders/AppJadBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
+#include "tools/builders/TypedArrayWriter.h"
+#include "tools/builders/WaveFile.h"
 
 namespace {
 
@@ -289,36 +291,16 @@ Bytes tableSprite() {
     return s.build();
 }
 
-void appendLE(Bytes& out, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 // An 8 kHz 8-bit mono tone.
 Bytes wave(int sound, int milliseconds) {
     const int samples = 8 * milliseconds;
-    Bytes w;
-    const auto tag = [&w](const char* t) {
-        for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    appendLE(w, static_cast<uint32_t>(36 + samples), 4);
-    tag("WAVE");
-    tag("fmt ");
-    appendLE(w, 16, 4);
-    appendLE(w, 1, 2);
-    appendLE(w, 1, 2);
-    appendLE(w, 8000, 4);
-    appendLE(w, 8000, 4);
-    appendLE(w, 1, 2);
-    appendLE(w, 8, 2);
-    tag("data");
-    appendLE(w, static_cast<uint32_t>(samples), 4);
+    Bytes pcm;
     const double frequency = 220.0 * std::pow(2.0, sound / 12.0);
     for (int i = 0; i < samples; ++i) {
         const double fade = 1.0 - static_cast<double>(i) / samples;
-        w.push_back(static_cast<uint8_t>(128 + 60 * fade * std::sin(2 * M_PI * frequency * i / 8000.0)));
+        pcm.push_back(static_cast<uint8_t>(128 + 60 * fade * std::sin(2 * M_PI * frequency * i / 8000.0)));
     }
-    return w;
+    return WaveFile::build(8000, 1, 8, pcm);
 }
 
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -418,31 +400,35 @@ std::string text(int id) {
 
 LiteralPoolBuilder literalPool() {
     LiteralPoolBuilder pool;
-    for (int i = 0; i < 4; ++i) pool.set(i, u"lvl" + u16(std::to_string(i)));
-    for (int i = 0; i < 4; ++i) pool.set(4 + i, u"tmp" + u16(std::to_string(i)));
-    pool.set(9, u"")
+    for (int i = 0; i < 4; ++i) pool.set(LiteralId::kLevelStores + i, u"lvl" + u16(std::to_string(i)));
+    for (int i = 0; i < 4; ++i) pool.set(LiteralId::kLevelTempStores + i, u"tmp" + u16(std::to_string(i)));
+    pool.set(LiteralId::kEmpty, u"")
         .set(21, u"0")
-        .set(56, u"UTF-8")
-        .set(81, u"VolumeControl")
+        .set(LiteralId::kTextEncoding, u"UTF-8")
+        .set(LiteralId::kVolumeControl, u"VolumeControl")
         .set(91, u"RecordStoreFull")
         .set(92, u"\\")
         .set(93, u"rms_")
         .set(94, u".dat")
         .set(95, u"RecordStoreException")
         .set(96, u"_")
-        .set(97, u"title")
-        .set(98, u"prog");
-    for (int n = 99; n <= 105; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(106, u"").set(107, u"").set(108, u"").set(109, u"/").set(110, u"MIDlet-Version").set(111, u"");
-    pool.set(112, u"sndtypes").set(113, u"sounds").set(114, u"").set(115, u"opt").set(116, u"");
-    pool.set(117, u"texts").set(118, u"fonts").set(119, u"ui").set(120, u"tables").set(121, u"titlepng");
-    pool.set(122, u"Version ").set(123, u":").set(124, u"AAAA");
-    pool.set(126, u"*").set(127, u"#");
-    pool.set(128, u"Please hold the device")
-        .set(129, u"upright (portrait)")
-        .set(130, u"to go on playing.")
-        .set(131, u"");
-    pool.set(146, u"_");
+        .set(LiteralId::kSplashPackage, u"title")
+        .set(LiteralId::kProgressStore, u"prog");
+    for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
+    pool.set(106, u"").set(107, u"").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
+    pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(116, u"");
+    pool.set(LiteralId::kTextPackage, u"texts")
+        .set(LiteralId::kFontPackage, u"fonts")
+        .set(LiteralId::kUiPackage, u"ui")
+        .set(LiteralId::kTablesPackage, u"tables")
+        .set(LiteralId::kTitlePackage, u"titlepng");
+    pool.set(LiteralId::kVersionLabel, u"Version ").set(123, u":").set(LiteralId::kCodeCharacters, u"AAAA");
+    pool.set(LiteralId::kStarKeyLabel, u"*").set(LiteralId::kPoundKeyLabel, u"#");
+    pool.set(LiteralId::kRotatePrompt, u"Please hold the device")
+        .set(LiteralId::kRotatePrompt + 1, u"upright (portrait)")
+        .set(LiteralId::kRotatePrompt + 2, u"to go on playing.")
+        .set(LiteralId::kRotatePrompt + 3, u"");
+    pool.set(LiteralId::kPartSeparator, u"_");
     pool.set(202, u"microedition.platform").set(203, u"Ironfall");
     return pool;
 }

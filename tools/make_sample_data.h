@@ -1,11 +1,11 @@
 // The sample device folder: a resource archive of our own (literal pool,
 // app.jad, texts, fonts, pictures, interface sprites, sound bank) that boots
-// the game to its main menu. Built with the tests' builders.
+// the game to its main menu. Built with the data builders.
 #pragma once
 
 #include <string>
 
-#include "tests/support/ArchiveBuilder.h"
+#include "tools/builders/ArchiveBuilder.h"
 
 struct SampleDataOptions {
     // Length of each of the 41 tones; 0 writes WAVE files without samples.

@@ -9,6 +9,7 @@
 # Usage: tools/tsan.sh [BUILD_DIR] [extra ctest options...]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/jobs.sh"
 build=${1:-$root/build-tsan}
 [ $# -gt 0 ] && shift
 
@@ -22,7 +23,7 @@ for src in "$root"/tests/runtime/*_test.cpp "$root"/tests/runtime/*/*_test.cpp \
 done
 session_tests=(InputStress_test GameLifecycle_test MenuSession_test Boot_test PlayRunScript_test)
 targets+=("${session_tests[@]}")
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" || exit 1
+cmake --build "$build" -j "$jobs" --target "${targets[@]}" || exit 1
 cd "$build" || exit 1
 
 # The monitor tests hold more than the 64 locks at once that the deadlock
@@ -40,7 +41,7 @@ step() {
   fi
 }
 
-step "runtime and stand-in suites" ctest -L 'runtime|wince' --output-on-failure -j "$(nproc)" "$@"
+step "runtime and stand-in suites" ctest -L 'runtime|wince' --output-on-failure -j "$jobs" "$@"
 # The host's threaded suites: the main thread's loop beside a frame thread.
 for src in "$root"/tests/platform/host/*_test.cpp "$root"/tests/platform/display/*_test.cpp; do
   t=$(basename "$src" .cpp)

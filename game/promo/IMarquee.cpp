@@ -1,5 +1,6 @@
 #include "game/promo/IMarquee.h"
 
+#include "game/shell/LiteralIds.h"
 #include "game/shell/Unbuilt.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
@@ -20,8 +21,8 @@ void IMarquee::run() {}
 
 void IMarquee::staticInit(StaticClass*) {
     IMarquee_Statics& s = IMarqueeStatics();
-    s.expectedVersion = ObjectRuntime::stringLiteral(76);
-    s.packVersion = ObjectRuntime::stringLiteral(9);
+    s.expectedVersion = ObjectRuntime::stringLiteral(LiteralId::kPromoVersion);
+    s.packVersion = ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     s.accentColour = 0xCF0900;
     s.softKeyMarginX = 2;
     s.softKeyMarginY = 2;
@@ -36,10 +37,10 @@ void IMarquee::staticInit(StaticClass*) {
     s.glyphFieldHeight = 3;
     ObjectArray* names = ObjectRuntime::newObjectArray(nullptr, 3);
     s.listPropertyNames = names;
-    for (int32_t i = 0; i < 3; ++i) Array::storeReference(names, i, ObjectRuntime::stringLiteral(78 + i));
+    for (int32_t i = 0; i < 3; ++i) Array::storeReference(names, i, ObjectRuntime::stringLiteral(LiteralId::kPromoListProperties + i));
     s.languageCodes = ObjectRuntime::newObjectArray(nullptr, 0);
     s.presentCount = -1;
-    s.linkBase = ObjectRuntime::stringLiteral(9);
+    s.linkBase = ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     s.lineBreaks = ObjectRuntime::newShortArray(50);
     s.newIconVisible = 1;
 }
@@ -57,7 +58,7 @@ bool IMarquee::wasVisited() {
         // Opening without creating fails (an Exception pending) when the
         // record store does not exist: the module was never opened.
         auto* store = javax_microedition_rms_RecordStore::openRecordStore(
-            ObjectRuntime::stringLiteral(60), false);
+            ObjectRuntime::stringLiteral(LiteralId::kPromoVisitedStore), false);
         if (ObjectRuntime::pendingException() == nullptr && store != nullptr) {
             store->closeRecordStore();
             if (ObjectRuntime::pendingException() == nullptr) s.visited = true;
@@ -79,4 +80,22 @@ bool IMarquee::drawNewIcon(javax_microedition_lcdui_Graphics* g, javax_microedit
     }
     if (s.newIconVisible) g->drawImage(icon, x, y, anchor);
     return true;
+}
+
+// The module's start, its screen's entry and the lookups the main menu's
+// items depend on come with the module's pages: no entries and no link
+// until then.
+void IMarquee::init(Object*, Object*, int32_t, int32_t, Object*) { UNBUILT("IMarquee::init"); }
+void IMarquee::enter(int32_t, int32_t) { UNBUILT("IMarquee::enter"); }
+bool IMarquee::isEnabled() {
+    UNBUILT("IMarquee::isEnabled");
+    return false;
+}
+int32_t IMarquee::countFlaggedEntries() {
+    UNBUILT("IMarquee::countFlaggedEntries");
+    return 0;
+}
+bool IMarquee::readLinkProperty() {
+    UNBUILT("IMarquee::readLinkProperty");
+    return false;
 }

@@ -223,8 +223,7 @@ class IMarquee : public Object, public java_lang_Runnable {
     // Whether the visited record exists, looked up at most once per run.
     static bool wasVisited();
 
-    // The game's calls into the module (bodies pending in
-    // game/shell/cGame_pending.cpp): start with the MIDlet, the game's
+    // The game's calls into the module: start with the MIDlet, the game's
     // Canvas, its size and a listener; the screen's entry; the enabled byte;
     // the entries flagged for the menu; the link property.
     static void init(Object* midlet, Object* canvas, int32_t width, int32_t height,

@@ -2,6 +2,7 @@
 
 #include "game/render/ITouch.h"
 #include "game/shell/cGame.h"
+#include "platform/host/HostGlobals.h"
 
 namespace {
 constexpr int kStaticInitStep = 13;
@@ -17,8 +18,8 @@ void IAbout::staticInit(StaticClass*) { fill(IAboutStatics(), cGameStatics().can
 void IAbout::fill(IAbout_Statics& s, int32_t w) {
     s.boxWidth = scaleDesignUnits(224, w);
     s.boxHeight = scaleDesignUnits(340, w);
-    s.boxX = (480 - s.boxWidth) >> 1;
-    s.boxY = (800 - s.boxHeight) >> 1;
+    s.boxX = (kVirtualScreenWidth - s.boxWidth) >> 1;
+    s.boxY = (kVirtualScreenHeight - s.boxHeight) >> 1;
     s.textTop = s.boxY + scaleDesignUnits(5, w);
     s.textHeight = s.boxHeight - scaleDesignUnits(5, w);
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/render/ITouch.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -241,8 +242,8 @@ bool IDefines::fill(IDefines_Statics& s, int32_t w) {
     }
 
     if (intPairs(s.directionSteps, kDirectionSteps) == nullptr) return false;
-    if (literalNames(s.levelSaveNames, 0) == nullptr) return false;
-    if (literalNames(s.levelTempSaveNames, 4) == nullptr) return false;
+    if (literalNames(s.levelSaveNames, LiteralId::kLevelStores) == nullptr) return false;
+    if (literalNames(s.levelTempSaveNames, LiteralId::kLevelTempStores) == nullptr) return false;
 
     constexpr int32_t kTypes = static_cast<int32_t>(std::size(kBodyFramesByType));
     ObjectArray* body = ObjectRuntime::newObjectArray(nullptr, kTypes);

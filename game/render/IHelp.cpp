@@ -2,6 +2,7 @@
 
 #include "game/render/ITouch.h"
 #include "game/shell/cGame.h"
+#include "platform/host/HostGlobals.h"
 
 namespace {
 constexpr int kStaticInitStep = 10;
@@ -23,8 +24,8 @@ void IHelp::staticInit(StaticClass*) {
 void IHelp::fill(IHelp_Statics& s, int32_t w) {
     s.boxWidth = scaleDesignUnits(224, w);
     s.boxHeight = scaleDesignUnits(340, w);
-    s.boxX = (480 - s.boxWidth) >> 1;
-    s.boxY = ((800 - s.boxHeight) >> 1) - 20;
+    s.boxX = (kVirtualScreenWidth - s.boxWidth) >> 1;
+    s.boxY = ((kVirtualScreenHeight - s.boxHeight) >> 1) - 20;
     s.titleY = scaleDesignUnits(12, w);
     s.margin = scaleDesignUnits(15, w);
     s.textX = s.margin + 5;

@@ -19,7 +19,7 @@ class ObjectArray;
 // The class's static fields, in block order.
 struct QXLibPlayer_Statics {
     int32_t frameUnit;  // ms per AFrame time tick; also the sound thread's period
-    // ---- sound channels (game/shell/QXLibPlayer_sound.cpp) --------------
+    // ---- sound channels (game/render/QXLibPlayer_sound.cpp) --------------
     int32_t channelCount;
     int32_t masterVolume;
     int32_t soundCount;
@@ -76,10 +76,10 @@ class QXLibPlayer : public Object, public java_lang_Runnable {
     static void staticInit(StaticClass* block);
 
     void* getInterface(int32_t interfaceId) override;
-    // The sound thread (game/shell/QXLibPlayer_sound.cpp).
+    // The sound thread (game/render/QXLibPlayer_sound.cpp).
     void run() override;
 
-    // ---- sound channels (game/shell/QXLibPlayer_sound.cpp) ----------------
+    // ---- sound channels (game/render/QXLibPlayer_sound.cpp) ----------------
     // Commands of the rings; arguments a command does not take are -1.
     static constexpr int32_t CMD_CANCELLED = 0;
     static constexpr int32_t CMD_PREPARE = 1;  // sound id, priority
@@ -98,8 +98,6 @@ class QXLibPlayer : public Object, public java_lang_Runnable {
     static constexpr int32_t kRingEntries = 7;
     static constexpr int32_t kCommandInts = 5;
     static constexpr int32_t kRingInts = kRingEntries * kCommandInts;
-    // The bank's content-type names and the volume control's name.
-    static constexpr int32_t kVolumeControlLiteral = 81;
 
     // The sound side of the class initialiser (step 6) and the two statics
     // of step 12.

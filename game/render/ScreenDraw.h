@@ -13,16 +13,10 @@
 
 namespace screen {
 
-// Element i of a sprite bank (an Object[] static), or null.
-inline ASprite* spriteOf(Object* bank, int32_t i) {
-    auto* array = static_cast<ObjectArray*>(bank);
-    if (array == nullptr || i < 0 || i >= array->m_length) return nullptr;
-    return static_cast<ASprite*>(array->data()[i]);
-}
-inline ASprite* menuSprite() { return spriteOf(cGameStatics().uiSprites, 0); }
-inline ASprite* iconSprite() { return spriteOf(cGameStatics().uiSprites, 1); }
-inline ASprite* bodyFont() { return spriteOf(cGameStatics().fonts, 0); }
-inline ASprite* titleFont() { return spriteOf(cGameStatics().fonts, 1); }
+inline ASprite* menuSprite() { return Array::elementOr<ASprite>(cGameStatics().uiSprites, 0); }
+inline ASprite* iconSprite() { return Array::elementOr<ASprite>(cGameStatics().uiSprites, 1); }
+inline ASprite* bodyFont() { return Array::elementOr<ASprite>(cGameStatics().fonts, 0); }
+inline ASprite* titleFont() { return Array::elementOr<ASprite>(cGameStatics().fonts, 1); }
 
 inline int32_t frameWidth(ASprite* s, int32_t f) { return s != nullptr ? s->getFrameWidth(f) : 0; }
 inline int32_t frameHeight(ASprite* s, int32_t f) { return s != nullptr ? s->getFrameHeight(f) : 0; }

@@ -1,5 +1,6 @@
 // The modal question or notice over the menus.
 #include "game/render/ScreenDraw.h"
+#include "platform/host/HostGlobals.h"
 #include "runtime/String.h"
 
 using namespace screen;
@@ -8,8 +9,6 @@ using Graphics = javax_microedition_lcdui_Graphics;
 namespace {
 constexpr int32_t kPlainButton = 37;
 constexpr int32_t kLitButton = 38;
-constexpr int32_t kQuestionKind = 3;
-constexpr int32_t kScriptQuestionKind = 24;
 
 String* upperText(int32_t id) {
     String* t = cGame::getText(id);
@@ -26,7 +25,7 @@ void cGame::openConfirmBox(int32_t style, int32_t title, int32_t kind) {
     s.confirmKind = kind;
     clearSoftKeyTouchZones();
     clearTouchZones();
-    if (kind == kScriptQuestionKind) s.confirmAnswer = 0;
+    if (kind == CONFIRM_SCRIPT_QUESTION) s.confirmAnswer = 0;
 }
 
 void cGame::paintConfirmBox() {
@@ -49,8 +48,9 @@ void cGame::paintConfirmBox() {
         addTouchZone(x - w / 2, y - h / 2, w, h, zone);
     };
     if (s.confirmStyle == 2) {
-        fillBlackRect(g, 0, 0, 480, 800);
-        drawTextBox(g, getText(s.confirmKind), 0, 240, 300, 0, 0, 472, 800, fontPalette, 0x24);
+        fillBlackRect(g, 0, 0, kVirtualScreenWidth, kVirtualScreenHeight);
+        drawTextBox(g, getText(s.confirmKind), 0, 240, 300, 0, 0, 472, kVirtualScreenHeight, fontPalette,
+                    0x24);
         button(0, 120, 430, 438, 1, 10);
         button(1, 360, 430, 438, 2, 11);
     } else {
@@ -62,7 +62,7 @@ void cGame::paintConfirmBox() {
         setPalette(body, 3);
         drawTextBox(g, getText(s.confirmKind), 0, 12, 293, 12, 293, 470, 493, fontPalette, 0x14);
         if (s.confirmStyle == 1) {
-            const bool script = s.confirmKind == kScriptQuestionKind;
+            const bool script = s.confirmKind == CONFIRM_SCRIPT_QUESTION;
             button(0, 120, 410, 410, script ? 1 : 295, 10);
             button(1, 360, 410, 410, script ? 2 : 296, 11);
         } else {
@@ -103,7 +103,7 @@ void cGame::updateConfirmBox() {
         applyConfirmAnswer();
         return;
     }
-    if (testKey(KEY_SOFT_RIGHT) && s.confirmKind != kQuestionKind && s.confirmKind != kScriptQuestionKind) {
+    if (testKey(KEY_SOFT_RIGHT) && s.confirmKind != CONFIRM_SOUND_QUESTION && s.confirmKind != CONFIRM_SCRIPT_QUESTION) {
         clearSoftKeyTouchZones();
         clearTouchZones();
         s.longPressed = false;
@@ -123,37 +123,34 @@ void cGame::applyConfirmAnswer() {
     cGame_Statics& s = cGameStatics();
     const int32_t kind = s.confirmKind;
     if (s.confirmAnswer == 1) {
-        if (kind == kScriptQuestionKind) {
+        if (kind == CONFIRM_SCRIPT_QUESTION) {
             stopSounds();
             setState(STATE_LOAD_MENU, 0);
             resumeFromPause();
             s.scriptPhase = 2;
             s.scriptId = 0;
-        } else if (kind == kQuestionKind) {
+        } else if (kind == CONFIRM_SOUND_QUESTION) {
             s.menuExtraScreen = true;
         }
         clearKeyMasks();
         return;
     }
     switch (kind) {
-        case kQuestionKind:
+        case CONFIRM_SOUND_QUESTION:
             s.soundEnabled = 1;
             s.menuExtraScreen = true;
             requestSound(MUSIC_MENU);
             playSoundEffect(SOUND_MENU_SELECT);
             break;
-        case 5:
+        case CONFIRM_NEW_GAME:
             level = 0;
             progressFlag1 = false;
             progressFlag2 = false;
             s.savedGameExists = 0;
             saveOptions();
-            startStateNow(STATE_LOAD_GAME);
-            loadKind = 260;
-            savedLevel = 0;
-            s.skipDisabled = false;
+            startNewGameLoad();
             break;
-        case kScriptQuestionKind:
+        case CONFIRM_SCRIPT_QUESTION:
             if (s.savedGameExists) {
                 if (!continueGame()) resumeFromPause();
                 loadLevelSprites();
@@ -165,10 +162,10 @@ void cGame::applyConfirmAnswer() {
             s.scriptId = 0;
             stopSounds();
             break;
-        case 292:
+        case CONFIRM_SAVE:
             saveGame();
             break;
-        case 4:
+        case CONFIRM_QUIT:
             quitApplication(true);
             break;
         default: {

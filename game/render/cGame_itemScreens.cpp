@@ -1,7 +1,8 @@
 // The item list and the item exchange screens over the frozen world.
 #include "game/render/ScreenDraw.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
+#include "game/shell/LiteralIds.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
@@ -14,12 +15,8 @@ constexpr int32_t kRowHeight = 70;
 constexpr int32_t kMaxVisibleRows = 6;
 constexpr int32_t kMinTrack = 30;
 
-cGame_Item* itemOf(cGame_Players* p, int32_t i) {
-    if (p == nullptr || p->items == nullptr || i < 0 || i >= p->items->m_length) return nullptr;
-    return static_cast<cGame_Item*>(p->items->data()[i]);
-}
 bool owns(cGame_Players* p, int32_t i) {
-    cGame_Item* item = itemOf(p, i);
+    cGame_Item* item = Array::elementOr<cGame_Item>(p != nullptr ? p->items : nullptr, i);
     return item != nullptr && item->owned;
 }
 // Row r's item id, -1 outside the table.
@@ -36,7 +33,7 @@ void addAmmo(cGame_Players* p, int32_t slot, int32_t delta) {
     p->ammo->data()[slot] = static_cast<int8_t>(p->ammo->data()[slot] + delta);
 }
 void setOwned(cGame_Players* p, int32_t i, bool owned) {
-    cGame_Item* item = itemOf(p, i);
+    cGame_Item* item = Array::elementOr<cGame_Item>(p != nullptr ? p->items : nullptr, i);
     if (item == nullptr || item->owned == owned) return;
     item->owned = owned;
     p->ownedItemCount = static_cast<int8_t>(p->ownedItemCount + (owned ? 1 : -1));
@@ -49,7 +46,7 @@ int32_t descriptionLines(int8_t font) {
     return n > 0 ? n : 0;
 }
 String* nameText(cGame_Players* p, int32_t id, int32_t offset) {
-    cGame_Item* item = itemOf(p, id);
+    cGame_Item* item = Array::elementOr<cGame_Item>(p != nullptr ? p->items : nullptr, id);
     return item != nullptr ? cGame::getText(item->nameTextId + offset) : nullptr;
 }
 // The thumb offset within a track of t pixels (thumb travel t - slack); it
@@ -149,7 +146,7 @@ void cGame::paintItemList(Graphics* g) {
     const int32_t Y = a + 510 + bh;
     fillBlackRect(g, 7, Y, W - 28, H - Y - 60);
     paintDescription(this, g, p, selectedRowItem, Y, Y + 9 + 7 * n);
-    ASprite* hud = spriteOf(s.hudSprites, 0);
+    ASprite* hud = Array::elementOr<ASprite>(s.hudSprites, 0);
     if (itemTextScroll != 0) paintFrame(hud, g, 2, s.screenCentreX, Y - 5);
     const int32_t end = itemTextHeight - 7 * (n + 1) > 0 ? itemTextHeight - 7 * (n + 1) : 0;
     if (itemTextScroll != end) paintFrame(hud, g, 3, 240, H - 5);
@@ -166,7 +163,7 @@ void cGame::paintItemExchange(Graphics* g) {
     g->fillRect(0, 0, W, H);
     g->setColor(255, 255, 255);
     drawText(g, getText(33), C, 20, 0, 0x24);
-    ASprite* portraits = spriteOf(s.hudSprites, 3);
+    ASprite* portraits = Array::elementOr<ASprite>(s.hudSprites, 3);
     paintFrame(portraits, g, 0, 2, 74);
     paintFrame(portraits, g, 1, W - 84, 74);
     const int32_t P = 8 * fontMetric + 84, Y = H - P;
@@ -203,7 +200,7 @@ void cGame::paintItemExchange(Graphics* g) {
                 const int32_t ammo = ammoOf(p, kind - 1);
                 if (ammo >= 0) drawText(g, String::valueOf(ammo), left ? 133 : C + 131, labelY, 0, 0x24);
             } else if (kind == 36 || kind == 37) {
-                drawText(g, ObjectRuntime::stringLiteral(kind == 36 ? 126 : 127), left ? 133 : C + 138,
+                drawText(g, ObjectRuntime::stringLiteral(kind == 36 ? LiteralId::kStarKeyLabel : LiteralId::kPoundKeyLabel), left ? 133 : C + 138,
                          labelY, 0, 0x24);
             }
             y += kRowHeight;

@@ -1,9 +1,10 @@
 // The main menu, the pause overlay and the list they share.
 #include "game/promo/IMarquee.h"
 #include "game/render/ScreenDraw.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_System.h"
@@ -38,8 +39,8 @@ void cGame::paintMainMenu(Graphics* g) {
         return;
     }
     fillBlackRect(g, viewRect[0], viewRect[1], viewRect[2], viewRect[3]);
-    paintFrame(spriteOf(s.splashSprites, 0), g, 0, 0, 0);
-    paintFrame(spriteOf(s.splashSprites, 2), g, 0, s.screenCentreX, s.screenCentreY - 100);
+    paintFrame(Array::elementOr<ASprite>(s.splashSprites, 0), g, 0, 0, 0);
+    paintFrame(Array::elementOr<ASprite>(s.splashSprites, 2), g, 0, s.screenCentreX, s.screenCentreY - 100);
     if (s.menuExtraScreen) {
         paintPressKeyPrompt(g, 720);
         if (testKey(KEYS_FIRE) || (s.touchedZone != nullptr && s.touchReleased)) {
@@ -66,13 +67,13 @@ void cGame::paintIngameMenu(Graphics* g) {
         return;
     }
     const int32_t n = s.menuItemCount < kMaxRows ? s.menuItemCount : kMaxRows;
-    s.menuY = ((800 - (n + 1) * kRowStep) >> 1) + 80;
+    s.menuY = ((kVirtualScreenHeight - (n + 1) * kRowStep) >> 1) + 80;
     paintFrame(menuSprite(), g, 0, 240, 400);
     const int32_t c = s.cornerZoneSize;
     addTouchZone(0, 0, c, c, 500);
-    addTouchZone(480 - c, 0, c, c, 501);
-    addTouchZone(0, 800 - c, c, c, 502);
-    addTouchZone(480 - c, 800 - c, c, c, 503);
+    addTouchZone(kVirtualScreenWidth - c, 0, c, c, 501);
+    addTouchZone(0, kVirtualScreenHeight - c, c, c, 502);
+    addTouchZone(kVirtualScreenWidth - c, kVirtualScreenHeight - c, c, c, 503);
     addTouchZone(240 - c / 2, 0, c, c, 504);
     paintMenuList();
     updateMenuList();
@@ -222,7 +223,7 @@ void cGame::doMenuAction() {
         case 20:
             if (canSaveNow(this)) {
                 if (s.savedGameExists) {
-                    openConfirmBox(1, 297, 292);
+                    openConfirmBox(1, 297, CONFIRM_SAVE);
                 } else {
                     saveGame();
                     initMenu(2);
@@ -241,18 +242,15 @@ void cGame::doMenuAction() {
             break;
         case 260:
             if (s.savedGameExists) {
-                openConfirmBox(2, -1, 5);
+                openConfirmBox(2, -1, CONFIRM_NEW_GAME);
             } else {
-                startStateNow(STATE_LOAD_GAME);
-                loadKind = 260;
-                savedLevel = 0;
-                s.skipDisabled = false;
+                startNewGameLoad();
             }
             s.newGameFlag = 0;
             break;
         case 261:
             startStateNow(STATE_LOAD_GAME);
-            setLoadKind(261);
+            setLoadKind(LOAD_CONTINUE);
             s.newGameFlag = 1;
             s.skipDisabled = true;
             break;
@@ -275,7 +273,7 @@ void cGame::doMenuAction() {
             openCrossPromotionLink();
             break;
         case 267:
-            openConfirmBox(2, -1, 4);
+            openConfirmBox(2, -1, CONFIRM_QUIT);
             break;
         default:
             break;

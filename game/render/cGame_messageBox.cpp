@@ -2,9 +2,12 @@
 #include "game/render/ITouch.h"
 #include "game/render/QXLibPlayer.h"
 #include "game/render/ScreenDraw.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/scripts/ScriptIds.h"
+#include "game/shell/LiteralIds.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
+#include "platform/host/HostGlobals.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
@@ -14,12 +17,6 @@ using namespace screen;
 using Graphics = javax_microedition_lcdui_Graphics;
 
 namespace {
-constexpr int32_t kCodeLiteral = 124;
-
-cGame_Item* itemOf(cGame_Players* p, int32_t i) {
-    if (p == nullptr || p->items == nullptr || i < 0 || i >= p->items->m_length) return nullptr;
-    return static_cast<cGame_Item*>(p->items->data()[i]);
-}
 
 int32_t controlledUnitType(cGame* game) {
     cGame_Players* p = game->activePlayer;
@@ -49,7 +46,8 @@ void cGame::openMessageBox(int32_t kind, int32_t param, String* text, int32_t va
 void cGame::announceItem(int32_t item, int32_t character) {
     addInventoryItem(item, character);
     if (messageBuffer == nullptr) return;
-    cGame_Item* entry = itemOf(activePlayer, item);
+    cGame_Item* entry =
+        Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, item);
     messageBuffer->setLength(0);
     messageBuffer->append(getText(entry != nullptr && entry->category == 4 ? 26 : 25));
     messageBuffer->append(' ');
@@ -72,7 +70,7 @@ void cGame::openCodeEntry(String* prompt, int32_t value, int32_t length) {
         messageBuffer->setLength(0);
         // A literal shorter than the code is padded with the cycle's first
         // symbol rather than read past its end.
-        String* initial = ObjectRuntime::stringLiteral(kCodeLiteral);
+        String* initial = ObjectRuntime::stringLiteral(LiteralId::kCodeCharacters);
         const int32_t have = initial != nullptr ? initial->length() : 0;
         for (int32_t i = 0; i < length; ++i) {
             messageBuffer->append(i < have ? static_cast<uint16_t>(initial->chars()[i]) : uint16_t{'0'});
@@ -106,7 +104,7 @@ int32_t portraitOf(cGame* game, int32_t p) {
 
 void paintPortrait(cGame* game, Graphics* g, int32_t p, int32_t x, int32_t y) {
     const int32_t frame = portraitOf(game, p);
-    if (frame >= 0) paintFrame(spriteOf(cGameStatics().hudSprites, 3), g, frame, x, y);
+    if (frame >= 0) paintFrame(Array::elementOr<ASprite>(cGameStatics().hudSprites, 3), g, frame, x, y);
 }
 }  // namespace
 
@@ -120,7 +118,7 @@ void cGame::paintMessageBox(Graphics* g) {
     ASprite* icons = iconSprite();
     ASprite* menu = menuSprite();
     const bool top = sub != SUBSTATE_DIAL &&
-                     (kind == 1 || s.scriptId == 180 || s.scriptId == 181 || s.scriptId == 182);
+                     (kind == 1 || ScriptId::holdsScreen(s.scriptId));
     const int32_t h = kind == 0 ? 162 : 84;
     const int32_t y = !top ? H - 6 - h : kind == 1 ? 9 : 9 + frameHeight(icons, 21);
     paintFramedBox(g, 6, y, W - 12, h);
@@ -139,7 +137,7 @@ void cGame::paintMessageBox(Graphics* g) {
         }
     }
     if (!overlay && kind != 1 && sub != SUBSTATE_CODE_ENTRY) {
-        addTouchZone(0, 0, 480, 800, 1003);
+        addTouchZone(0, 0, kVirtualScreenWidth, kVirtualScreenHeight, 1003);
         s.touchZonesLocked = true;
     }
 
@@ -157,7 +155,8 @@ void cGame::paintMessageBox(Graphics* g) {
         const int32_t bw = frameWidth(icons, s.skipAllowed ? 21 : 15) + 2;
         int32_t item = describedItem;
         if (item < 0) item = checkedByte(itemOrder, 2 * dialogScroll, "item order");
-        cGame_Item* entry = itemOf(activePlayer, item);
+        cGame_Item* entry =
+        Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, item);
         if (entry != nullptr) {
             drawTextBox(g, getText(entry->nameTextId), 0, 14 + bw, y + 3 + h / 3 - fontMetric / 2,
                         14 + bw, y, W - 91, y + messageValue, 0, 20);
@@ -221,7 +220,7 @@ void cGame::paintMessageBox(Graphics* g) {
         ASprite* title = titleFont();
         String* ok = getText(295);
         drawLabel(g, title, ok, 240, 400, 3);
-        String* prefix = ObjectRuntime::stringLiteral(9);
+        String* prefix = ObjectRuntime::stringLiteral(LiteralId::kEmpty);
         const int32_t have = messageBuffer != nullptr ? messageBuffer->length() : 0;
         for (int32_t i = 0; i < codeLength; ++i) {
             const int32_t x = 240 - (codeLength - 1) * cw / 2 + i * (cw + 1);

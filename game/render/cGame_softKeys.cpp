@@ -1,6 +1,9 @@
 // The soft-key icons, the press-a-key prompt and the landscape notice.
 #include "game/render/ITouch.h"
 #include "game/render/ScreenDraw.h"
+#include "game/scripts/ScriptIds.h"
+#include "game/shell/LiteralIds.h"
+#include "platform/host/HostGlobals.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_System.h"
@@ -24,7 +27,7 @@ void cGame::chooseSoftKeys() {
         case STATE_GAME:
             if (s.overlayMenuOpen) break;
             if ((s.subState & 0x300) != 0) {
-                if (s.scriptId != 731) s.leftSoftKey = skipOrMenu;
+                if (s.scriptId != ScriptId::SCRIPT_731) s.leftSoftKey = skipOrMenu;
             } else if (s.subState == SUBSTATE_ITEM_LIST || s.subState == SUBSTATE_ITEM_EXCHANGE) {
                 s.rightSoftKey = kBackKey;
             } else if (s.subState == SUBSTATE_DIALOG && s.dialogKind != 3) {
@@ -74,7 +77,7 @@ void cGame::paintSoftKeys() {
         const int32_t w = s.buttonWidth, h = s.buttonHeight;
         const int32_t z = ITouchStatics().softKeyZoneSize;
         paintFrame(icons, g, touchedId2() == 1002 ? 18 : 17, s.screenWidth - w / 2 - 2, 798 - h / 2);
-        addSoftKeyTouchZone(s.screenWidth - z, 800 - h, z, z, 1002);
+        addSoftKeyTouchZone(s.screenWidth - z, kVirtualScreenHeight - h, z, z, 1002);
     }
     if (left || right) s.touchZones2Locked = true;
 }
@@ -85,7 +88,7 @@ void cGame::paintPressKeyPrompt(Graphics* g, int32_t y) {
     setPalette(body, 3);
     String* text = getText(0);
     drawText(g, text != nullptr ? text->toUpperCase() : nullptr, 240, y, 0, 0x24);
-    addTouchZone(0, 0, 480, 800, 1003);
+    addTouchZone(0, 0, kVirtualScreenWidth, kVirtualScreenHeight, 1003);
     cGameStatics().touchZonesLocked = true;
     setPalette(body, 0);
 }
@@ -98,7 +101,7 @@ void cGame::paintRotateDevice(Graphics* g) {
     g->fillRect(0, 0, w, h);
     g->setColor(255, 255, 255);
     for (int32_t i = 0; i < 4; ++i) {
-        g->drawString(ObjectRuntime::stringLiteral(128 + i), w / 2, h / 2 - 40 + 20 * i,
+        g->drawString(ObjectRuntime::stringLiteral(LiteralId::kRotatePrompt + i), w / 2, h / 2 - 40 + 20 * i,
                       Anchor::kHCenter | Anchor::kTop);
     }
 }

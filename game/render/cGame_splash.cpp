@@ -1,8 +1,10 @@
 // The two splash screens: the boot splash of the very first frame and the
 // splash counted before the main menu.
 #include "game/render/ASprite.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
@@ -32,11 +34,11 @@ void paintSplashScreen(cGame* game, javax_microedition_lcdui_Graphics* g, int32_
 String* cGame::versionLine() {
     StringBuffer* line = ObjectRuntime::make<StringBuffer>(16);
     if (line == nullptr) return nullptr;
-    line->append(ObjectRuntime::stringLiteral(122));
+    line->append(ObjectRuntime::stringLiteral(LiteralId::kVersionLabel));
     auto* midlet = static_cast<TivroKOVA*>(cGameStatics().midlet);
     String* version = nullptr;
     if (!ObjectRuntime::isNullReported(midlet)) {
-        version = midlet->getAppProperty(ObjectRuntime::stringLiteral(110));
+        version = midlet->getAppProperty(ObjectRuntime::stringLiteral(LiteralId::kVersionProperty));
     }
     line->append(version);
     return line->toString();
@@ -44,7 +46,7 @@ String* cGame::versionLine() {
 
 void cGame::paintBootSplash(javax_microedition_lcdui_Graphics* g) {
     if (g == nullptr) return;
-    paintSplashScreen(this, g, 480, 800, 240, 400);
+    paintSplashScreen(this, g, kVirtualScreenWidth, kVirtualScreenHeight, 240, 400);
 }
 
 void cGame::paintSplash(javax_microedition_lcdui_Graphics* g) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/render/ASprite.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/Array.h"
@@ -11,8 +12,6 @@
 
 namespace {
 constexpr int32_t kTile = 16;
-constexpr int32_t kSplashPackageLiteral = 97;
-constexpr int32_t kFontPackageLiteral = 118;
 constexpr int32_t kFontCharMapEntry = 2;
 constexpr int32_t kPackageModeResource = 1;
 }  // namespace
@@ -24,13 +23,13 @@ ASprite* cGame::loadSprite(int32_t n, bool cacheImages, bool freeData) {
 void cGame::loadStartupSprites() {
     cGame_Statics& s = cGameStatics();
     s.packageMode = kPackageModeResource;
-    openPackage(ObjectRuntime::stringLiteral(kSplashPackageLiteral), nullptr, 0);
+    openPackage(ObjectRuntime::stringLiteral(LiteralId::kSplashPackage), nullptr, 0);
     ASprite* splash = loadSprite(1, true, true);
     Array::storeReference(static_cast<Array*>(s.splashSprites), 1, splash);
     closePackage();
 
     s.packageMode = kPackageModeResource;
-    openPackage(ObjectRuntime::stringLiteral(kFontPackageLiteral), nullptr, 0);
+    openPackage(ObjectRuntime::stringLiteral(LiteralId::kFontPackage), nullptr, 0);
     ASprite* font = loadSprite(0, false, false);
     Array::storeReference(static_cast<Array*>(s.fonts), 0, font);
     if (font != nullptr) {

@@ -5,7 +5,9 @@
 #include "game/render/IHelp.h"
 #include "game/render/ITouch.h"
 #include "game/render/ScreenDraw.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/TivroKOVA.h"
+#include "platform/host/HostGlobals.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
@@ -17,11 +19,11 @@ using Graphics = javax_microedition_lcdui_Graphics;
 namespace {
 constexpr int32_t kPageCount = 3;
 constexpr int32_t kFirstPageText = 255;
-constexpr int32_t kScrollRestartY = 800;
+constexpr int32_t kScrollRestartY = kVirtualScreenHeight;
 
 void paintBackdrop(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h) {
     g->setColor(58, 60, 55);
-    g->fillRect(0, 0, 480, 800);
+    g->fillRect(0, 0, kVirtualScreenWidth, kVirtualScreenHeight);
     cGame::fillBlackRect(g, x, y, w, h);
 }
 
@@ -57,7 +59,7 @@ void cGame::paintHelp(Graphics* g) {
     StringBuffer* counter = ObjectRuntime::make<StringBuffer>(16);
     if (counter == nullptr) return;
     counter->append(s.helpPage + 1);
-    counter->append(ObjectRuntime::stringLiteral(109));
+    counter->append(ObjectRuntime::stringLiteral(LiteralId::kPageSeparator));
     counter->append(kPageCount);
     drawText(g, counter->toString(), 240, L.arrowY - h / 4, 0, 0x24);
 }
@@ -94,7 +96,7 @@ void cGame::initScrollText() {
     auto* midlet = static_cast<TivroKOVA*>(s.midlet);
     if (args != nullptr) {
         Array::storeReference(args, 0,
-                              midlet != nullptr ? midlet->getAppProperty(ObjectRuntime::stringLiteral(110)) : nullptr);
+                              midlet != nullptr ? midlet->getAppProperty(ObjectRuntime::stringLiteral(LiteralId::kVersionProperty)) : nullptr);
         String* formatted = formatText(text, args);
         if (formatted != nullptr) text = formatted;
     }
@@ -120,14 +122,14 @@ void cGame::paintScrollText(Graphics* g) {
     if (g == nullptr) return;
     const IAbout_Statics& L = IAboutStatics();
     paintBackdrop(g, L.boxX, L.boxY, L.boxWidth, L.boxHeight);
-    g->setClip(L.boxX, L.textTop, 480, L.textHeight);
+    g->setClip(L.boxX, L.textTop, kVirtualScreenWidth, L.textHeight);
     ASprite* body = bodyFont();
     setPalette(body, 3);
     auto* lines = static_cast<ShortArray*>(s.scrollTextLines);
     if (body != nullptr && lines != nullptr) {
         body->drawTextPage(g, static_cast<String*>(s.scrollText), lines, 240, loadStep, 0, -1, 17, -1);
     }
-    g->setClip(0, 0, 480, 800);
+    g->setClip(0, 0, kVirtualScreenWidth, kVirtualScreenHeight);
     drawTitle(g, 264, 30);
 }
 
@@ -143,7 +145,7 @@ void cGame::updateScrollText() {
         clearSoftKeyTouchZones();
         clearTouchZones();
         if (s.scrollTextReturnMenu != 0) {
-            setState(STATE_MAIN_MENU, 129);
+            setState(STATE_MAIN_MENU, SUBSTATE_MAIN_MENU);
         } else {
             s.currentState = STATE_MAIN_MENU;
         }
@@ -187,13 +189,13 @@ void cGame::paintEndText(Graphics* g) {
     cGame_Statics& s = cGameStatics();
     if (g == nullptr) return;
     g->setColor(0, 0, 0);
-    g->setClip(0, 0, 480, 800);
+    g->setClip(0, 0, kVirtualScreenWidth, kVirtualScreenHeight);
     g->fillRect(0, 0, s.canvasWidth, s.canvasHeight);
     ASprite* body = bodyFont();
     setPalette(body, 0);
     String* text = getText(315);
     if (body != nullptr && text != nullptr) {
-        ShortArray* lines = body->wrapText(text, 480, false);
+        ShortArray* lines = body->wrapText(text, kVirtualScreenWidth, false);
         body->drawTextPage(g, text, lines, 240, 380, 0, -1, 3, -1);
     }
     ASprite* icons = iconSprite();

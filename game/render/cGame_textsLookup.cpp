@@ -3,6 +3,7 @@
 // placeholders "%s0" to "%s9".
 #include <vector>
 
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kEmptyLiteral = 9;
 
 bool isContinuation(uint32_t b) {
     return (b & 0xC0) == 0x80;
@@ -47,7 +47,7 @@ String* cGame::getText(int32_t id) {
 String* cGame::decodeUTF8(ByteArray* data, int32_t offset, int32_t length) {
     if (ObjectRuntime::isNullReported(data) ||
         ObjectRuntime::isRangeReported(offset, length, data->m_length)) {
-        return ObjectRuntime::stringLiteral(kEmptyLiteral);
+        return ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     }
     // Bytes are taken unsigned: as signed values every byte from 0x80 up
     // would pass the one-byte test.
@@ -70,7 +70,7 @@ String* cGame::decodeUTF8(ByteArray* data, int32_t offset, int32_t length) {
             buf.push_back(static_cast<uint16_t>(((b & 0x1F) << 6) | (d[i + 1] & 0x3Fu)));
             i += 2;
         } else {
-            return ObjectRuntime::stringLiteral(kEmptyLiteral);
+            return ObjectRuntime::stringLiteral(LiteralId::kEmpty);
         }
     }
     String* s = ObjectRuntime::make<String>();
@@ -108,7 +108,7 @@ String* cGame::formatText(String* text, ObjectArray* args) {
     if (text->indexOf('%', 0) < 0) return text;
     StringBuffer* result = ObjectRuntime::make<StringBuffer>();
     if (result == nullptr) return text;
-    result->append(ObjectRuntime::stringLiteral(kEmptyLiteral));
+    result->append(ObjectRuntime::stringLiteral(LiteralId::kEmpty));
     const int32_t length = text->length();
     const int32_t argCount = args != nullptr ? args->m_length : 0;
     int32_t start = 0;

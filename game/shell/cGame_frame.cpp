@@ -4,7 +4,8 @@
 
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -18,18 +19,10 @@ namespace {
 
 bool exceptionPending() { return ObjectRuntime::pendingException() != nullptr; }
 
-void advanceTouchFeedback() {
-    const cGame_Statics& s = cGameStatics();
-    if (auto* player = static_cast<QXLibPlayer*>(s.touchFeedbackPlayer)) player->update(s.frameTime);
-}
-
-// Ids of the scripts whose end chains into the next one.
-bool chainsOn(int32_t id) { return id == 171 || id == 172 || id == 181 || id == 182; }
-
 void blackBars(javax_microedition_lcdui_Graphics* g, int32_t h) {
     g->setColor(0);
-    g->fillRect(0, 0, 480, h);
-    g->fillRect(0, 800 - h, 480, h);
+    g->fillRect(0, 0, kVirtualScreenWidth, h);
+    g->fillRect(0, kVirtualScreenHeight - h, kVirtualScreenWidth, h);
 }
 
 }  // namespace
@@ -216,7 +209,7 @@ void cGame::drawState() {
     }
     if (exceptionPending()) return;
     if (suppressSoftKeys == 0 && suppressOverlay == 0 && !s.menuExtraScreen) {
-        if (g != nullptr) g->setClip(0, 0, 480, 800);
+        if (g != nullptr) g->setClip(0, 0, kVirtualScreenWidth, kVirtualScreenHeight);
         if (!s.fastForward) paintSoftKeys();
     }
     if (s.currentState == STATE_GAME) advanceTouchFeedback();
@@ -250,63 +243,7 @@ void cGame::endFastForward() {
     if (s.pendingSound >= 0) requestSound(s.pendingSound);
 }
 
-void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
-    cGame_Statics& s = cGameStatics();
-    if (s.fastForward) {
-        if (scriptStep == 24 && level == 0) s.fastForward = false;
-        bool ends;
-        if (s.scriptPhase == 1) {
-            ends = s.scriptId == 540 && scriptStep == 31;
-        } else {
-            ends = !chainsOn(s.scriptId);
-        }
-        if (!ends) {
-            updateScreenShake();
-            return;
-        }
-        endFastForward();
-    }
-    if (suppressSoftKeys > 0) {
-        suppressSoftKeys -= 1;
-        return;
-    }
-    if (s.scriptId == 731 && s.scriptPhase == 1) {
-        paintScriptSequence(g);
-        return;
-    }
-    cameraMoved = false;
-    moveCameraToUnit(cameraUnit, false);
-    if (g != nullptr) {
-        g->setColor(0);
-        g->fillRect(0, 0, s.screenWidth, s.screenHeight);
-    }
-    sceneDirty = true;
-    updateScreenShake();
-    paintZone(g, cameraX, cameraY, s.screenWidth, s.screenHeight, shakeOffsetX, shakeOffset);
-    paintUnitMarker(g);
-    paintScene(g);
-    if (scriptCounter > 0) paintScriptSequence(g);
-    if (s.subState == SUBSTATE_AIM_CLOSING) paintClosingReticle(g);
-    if (s.subState == SUBSTATE_AIM_LOCKED) paintLockedReticle(g);
-    if (specialArea && !areaMode) {
-        s.newGameFlag = 0;
-        if (g != nullptr) {
-            g->setColor(0);
-            g->fillRect(0, 0, s.screenWidth, s.screenHeight);
-        }
-        paintForegroundObjects(g);
-    }
-    if (isScriptActive()) {
-        if (g != nullptr) {
-            const int32_t h = IDefinesStatics().scriptBarHeight;
-            g->setColor(0);
-            g->fillRect(0, 0, s.screenWidth, h);
-            g->fillRect(0, s.screenHeight - h, s.screenWidth, h);
-        }
-    } else if (s.newGameFlag != 0) {
-        paintHealthGauge(g);
-    }
-    paintHud(g);
-    paintMessageBox(g);
-    advanceTouchFeedback();
+void cGame::advanceTouchFeedback() {
+    const cGame_Statics& s = cGameStatics();
+    if (auto* player = static_cast<QXLibPlayer*>(s.touchFeedbackPlayer)) player->update(s.frameTime);
 }

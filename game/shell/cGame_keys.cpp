@@ -3,9 +3,10 @@
 // here too.
 #include <iterator>
 
+#include "game/scripts/ScriptIds.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
 #include "runtime/Monitor.h"
 #include "runtime/ObjectRuntime.h"
@@ -250,7 +251,7 @@ void cGame::detectCheatSequence() {
                 clearSoftKeyTouchZones();
                 toggleCheat(3);
                 resumeFromPause();
-                s.scriptId = 731;
+                s.scriptId = ScriptId::SCRIPT_731;
                 s.scriptPhase = 1;
                 scriptStepTime = currentTime.load();
                 scriptCounter = 50;

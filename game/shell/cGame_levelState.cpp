@@ -4,10 +4,10 @@
 
 #include "game/shell/cGame.h"
 #include "game/shell/cGame_saves.h"
-#include "game/world/cGame_Doodad.h"
-#include "game/world/cGame_Event.h"
-#include "game/world/cGame_GameObject.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_Event.h"
+#include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
@@ -25,12 +25,6 @@ constexpr int32_t kUnitTypeCount = 12;
 constexpr int32_t kCorpseTime = 2500;
 
 int32_t lengthOf(Array* a) { return a != nullptr ? a->m_length : 0; }
-
-template <class T>
-T* elementOf(Array* a, int32_t i) {
-    if (i < 0 || i >= lengthOf(a)) return nullptr;
-    return static_cast<T*>(Array::loadReference(a, i));
-}
 
 int32_t doodadsOf(cGame_GameObject* o) {
     if (o == nullptr) return 0;
@@ -54,7 +48,7 @@ int32_t cGame::levelStateBytes() {
     int32_t bytes = kStoredUnitBytes + levelEventCount();
     const int32_t objects = levelObjectCount();
     for (int32_t i = 0; i < objects; ++i) {
-        bytes += 1 + doodadsOf(elementOf<cGame_GameObject>(gameObjects, i));
+        bytes += 1 + doodadsOf(Array::elementOr<cGame_GameObject>(gameObjects, i));
     }
     return bytes;
 }
@@ -75,7 +69,7 @@ int32_t cGame::saveLevelState(bool temporary) {
     }
     BufferCursor out(saveBuffer, 0);
     for (int32_t slot = kFirstStoredSlot; slot < kUnitSlots; ++slot) {
-        cGame_Unit* u = elementOf<cGame_Unit>(units, slot);
+        cGame_Unit* u = Array::elementOr<cGame_Unit>(units, slot);
         out.putFlag(savedInPlay(u));
         if (u == nullptr) {
             for (int32_t i = 1; i < kUnitRecordBytes; ++i) out.put(0);
@@ -85,17 +79,17 @@ int32_t cGame::saveLevelState(bool temporary) {
     }
     const int32_t objects = levelObjectCount();
     for (int32_t i = 0; i < objects; ++i) {
-        auto* o = elementOf<cGame_GameObject>(gameObjects, i);
+        auto* o = Array::elementOr<cGame_GameObject>(gameObjects, i);
         out.putFlag(o != nullptr && o->isOn);
         const int32_t doodads = doodadsOf(o);
         for (int32_t d = 0; d < doodads; ++d) {
-            auto* doodad = elementOf<cGame_Doodad>(o->doodads, d);
+            auto* doodad = Array::elementOr<cGame_Doodad>(o->doodads, d);
             out.putFlag(doodad != nullptr && doodad->visible);
         }
     }
     const int32_t eventsInLevel = levelEventCount();
     for (int32_t i = 0; i < eventsInLevel; ++i) {
-        auto* e = elementOf<cGame_Event>(events, i);
+        auto* e = Array::elementOr<cGame_Event>(events, i);
         out.putFlag(e != nullptr && e->used);
     }
     return writeSaveRecord(name, saveBuffer, 0, kSaveBufferSize) ? 1 : 0;
@@ -157,20 +151,20 @@ int32_t cGame::loadLevelState(bool temporary) {
     in.seek(kStoredUnitBytes);
     const int32_t objects = levelObjectCount();
     for (int32_t i = 0; i < objects; ++i) {
-        auto* o = elementOf<cGame_GameObject>(gameObjects, i);
+        auto* o = Array::elementOr<cGame_GameObject>(gameObjects, i);
         const bool on = in.get() != 0;
         if (o == nullptr) continue;
         o->isOn = on;
         const int32_t doodads = doodadsOf(o);
         for (int32_t d = 0; d < doodads; ++d) {
             const bool visible = in.get() != 0;
-            if (auto* doodad = elementOf<cGame_Doodad>(o->doodads, d)) doodad->visible = visible;
+            if (auto* doodad = Array::elementOr<cGame_Doodad>(o->doodads, d)) doodad->visible = visible;
         }
     }
     const int32_t eventsInLevel = levelEventCount();
     for (int32_t i = 0; i < eventsInLevel; ++i) {
         const bool used = in.get() != 0;
-        if (auto* e = elementOf<cGame_Event>(events, i)) e->used = used;
+        if (auto* e = Array::elementOr<cGame_Event>(events, i)) e->used = used;
     }
     return 1;
 }

@@ -6,10 +6,12 @@
 #include "game/scripts/KVXCode_02.h"
 #include "game/scripts/KVXCode_03.h"
 #include "game/scripts/KVXCode_04.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Event.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Event.h"
+#include "game/world/objects/cGame_Players.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/lcdui/javax_microedition_lcdui_Display.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -50,80 +52,98 @@ ObjectArray* newGrid(int32_t columns, int32_t rows) {
 
 ReferenceFieldTable cGame::referenceFields() {
     static constexpr uint32_t offsets[] = {
-        MANAGED_FIELD_OFFSET(cGame, spritePackageName),
-        MANAGED_FIELD_OFFSET(cGame, frameGraphics),
-        MANAGED_FIELD_OFFSET(cGame, unreadReference1),
-        MANAGED_FIELD_OFFSET(cGame, unreadReference2),
+        // cGame_lifecycle
         MANAGED_FIELD_OFFSET(cGame, runtime),
         MANAGED_FIELD_OFFSET(cGame, random),
-        MANAGED_FIELD_OFFSET(cGame, activePlayer),
-        MANAGED_FIELD_OFFSET(cGame, partnerPlayer),
-        MANAGED_FIELD_OFFSET(cGame, player1),
-        MANAGED_FIELD_OFFSET(cGame, player2),
-        MANAGED_FIELD_OFFSET(cGame, levelVisited),
-        MANAGED_FIELD_OFFSET(cGame, zones),
+        // read by nothing
+        MANAGED_FIELD_OFFSET(cGame, unreadReference1),
+        MANAGED_FIELD_OFFSET(cGame, unreadReference2),
+        MANAGED_FIELD_OFFSET(cGame, unreadBytes8),
+        MANAGED_FIELD_OFFSET(cGame, unreadFlags4),
+        // cGame_frame
+        MANAGED_FIELD_OFFSET(cGame, frameGraphics),
+        // cGame_loading
+        MANAGED_FIELD_OFFSET(cGame, spritePackageName),
+        // cGame_saves
+        MANAGED_FIELD_OFFSET(cGame, saveBuffer),
+        // cGame_progress
+        MANAGED_FIELD_OFFSET(cGame, storyFlags),
+        // cGame_messageBox
+        MANAGED_FIELD_OFFSET(cGame, messageObject),
+        MANAGED_FIELD_OFFSET(cGame, messageBuffer),
+        // cGame_worldPaint
+        MANAGED_FIELD_OFFSET(cGame, drawListIndex),
+        MANAGED_FIELD_OFFSET(cGame, drawListKind),
+        MANAGED_FIELD_OFFSET(cGame, objectDrawOrder),
+        // cGame_units
         MANAGED_FIELD_OFFSET(cGame, units),
         MANAGED_FIELD_OFFSET(cGame, type3Unit),
         MANAGED_FIELD_OFFSET(cGame, type7Unit),
         MANAGED_FIELD_OFFSET(cGame, type5Unit),
         MANAGED_FIELD_OFFSET(cGame, type10Unit),
-        MANAGED_FIELD_OFFSET(cGame, scriptUnit),
-        MANAGED_FIELD_OFFSET(cGame, scriptUnit2),
-        MANAGED_FIELD_OFFSET(cGame, cameraUnit),
         MANAGED_FIELD_OFFSET(cGame, effects),
-        MANAGED_FIELD_OFFSET(cGame, projectiles),
-        MANAGED_FIELD_OFFSET(cGame, drawListIndex),
-        MANAGED_FIELD_OFFSET(cGame, drawListKind),
-        MANAGED_FIELD_OFFSET(cGame, messageObject),
+        // cGame_inventory
+        MANAGED_FIELD_OFFSET(cGame, itemOrder),
+        // cGame_camera
+        MANAGED_FIELD_OFFSET(cGame, cameraUnit),
+        // cGame_zones
+        MANAGED_FIELD_OFFSET(cGame, zones),
+        MANAGED_FIELD_OFFSET(cGame, zoneMap),
+        // cGame_levels
+        MANAGED_FIELD_OFFSET(cGame, levelVisited),
         MANAGED_FIELD_OFFSET(cGame, gameObjects),
-        MANAGED_FIELD_OFFSET(cGame, objectDrawOrder),
-        MANAGED_FIELD_OFFSET(cGame, events),
-        MANAGED_FIELD_OFFSET(cGame, eventQueue),
-        MANAGED_FIELD_OFFSET(cGame, scratchEvent),
         MANAGED_FIELD_OFFSET(cGame, levelTailBytes),
         MANAGED_FIELD_OFFSET(cGame, floorLayer),
         MANAGED_FIELD_OFFSET(cGame, wallLayerA),
         MANAGED_FIELD_OFFSET(cGame, wallLayerB),
-        MANAGED_FIELD_OFFSET(cGame, zoneMap),
         MANAGED_FIELD_OFFSET(cGame, graphicMirrored),
         MANAGED_FIELD_OFFSET(cGame, collisionGrid),
         MANAGED_FIELD_OFFSET(cGame, occupancyGrid),
         MANAGED_FIELD_OFFSET(cGame, pathNodes),
         MANAGED_FIELD_OFFSET(cGame, pathResult),
-        MANAGED_FIELD_OFFSET(cGame, saveBuffer),
-        MANAGED_FIELD_OFFSET(cGame, messageBuffer),
-        MANAGED_FIELD_OFFSET(cGame, unreadBytes8),
-        MANAGED_FIELD_OFFSET(cGame, unreadFlags4),
-        MANAGED_FIELD_OFFSET(cGame, itemOrder),
         MANAGED_FIELD_OFFSET(cGame, objectKinds),
-        MANAGED_FIELD_OFFSET(cGame, storyFlags),
+        // cGame_events
+        MANAGED_FIELD_OFFSET(cGame, events),
+        MANAGED_FIELD_OFFSET(cGame, eventQueue),
+        MANAGED_FIELD_OFFSET(cGame, scratchEvent),
+        // cGame_projectiles
+        MANAGED_FIELD_OFFSET(cGame, projectiles),
+        // cGame_characterSwitch
+        MANAGED_FIELD_OFFSET(cGame, activePlayer),
+        MANAGED_FIELD_OFFSET(cGame, partnerPlayer),
+        MANAGED_FIELD_OFFSET(cGame, player1),
+        MANAGED_FIELD_OFFSET(cGame, player2),
+        // cGame_weapon
         MANAGED_FIELD_OFFSET(cGame, reticleCorners),
+        // cGame_scripts
+        MANAGED_FIELD_OFFSET(cGame, scriptUnit),
+        MANAGED_FIELD_OFFSET(cGame, scriptUnit2),
     };
     return {offsets, std::size(offsets)};
 }
 
 cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
-    // 1: the allocation handed over a zeroed object.
+    // The allocation hands over a zeroed object: only what is not 0 is set.
     cGame_Statics& s = cGameStatics();
-    s.runState = -1;  // 2
+    s.runState = -1;
     s.inPaint = true;
     s.midlet = midlet;
     s.display = display;
     if (display != nullptr) display->setCurrent(this);
-    buildDefaultKeyMap();  // 3
-    const int64_t t = tickNow();  // 4
+    buildDefaultKeyMap();
+    const int64_t t = tickNow();
     s.lastPaintTime = t;
     lastTickTime = t;
-    dialPosition = -1;  // 5
+    dialPosition = -1;
     unreadReference1 = nullptr;
     unreadInt1 = -1;
     keyTestMode = false;
     runtime = static_cast<java_lang_Runtime*>(java_lang_RuntimeStatics().instance);
-    random = seedRandom(nullptr, t);  // 6
-    player1 = ObjectRuntime::make<cGame_Players>(this);  // 7
+    random = seedRandom(nullptr, t);
+    player1 = ObjectRuntime::make<cGame_Players>(this);
     player2 = ObjectRuntime::make<cGame_Players>(this);
     unreadByteAfterCharacter = 0;
-    levelVisited = ObjectRuntime::newBooleanArray(4);  // 8
+    levelVisited = ObjectRuntime::newBooleanArray(4);
     effects = ObjectRuntime::newObjectArray(nullptr, kEffectSlots);
     projectiles = ObjectRuntime::newObjectArray(nullptr, kProjectileSlots);
     drawListIndex = ObjectRuntime::newShortArray(150);
@@ -137,18 +157,17 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     unreadBytes8 = ObjectRuntime::newByteArray(8);
     unreadFlags4 = ObjectRuntime::newBooleanArray(4);
     storyFlags = ObjectRuntime::newByteArray(3);
-    gaugeValue = -1;  // 9
+    gaugeValue = -1;
     describedItem = -1;
-    // The rest of step 9 (the fields from the unread long to the seven
-    // unread ints) is already 0 from step 1.
     wasLandscape = true;
-    // 10: the digits as keypad keys.
+    // The digits steer as the keypad does.
     putKeyMapping(false, '2', 8);
     putKeyMapping(false, '4', 10);
     putKeyMapping(false, '6', 12);
     putKeyMapping(false, '8', 14);
     putKeyMapping(false, '5', 11);
-    // 11: the level-script objects, last.
+    // The level-script objects come last: they reach the game through
+    // their statics.
     KVXCode_02* script02 = ObjectRuntime::make<KVXCode_02>();
     KVXCode_02::setGame(this);
     s.script02 = script02;
@@ -156,7 +175,7 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     KVXCode_04* script04 = ObjectRuntime::make<KVXCode_04>();
     KVXCode_04::setGame(this);
     s.script04 = script04;
-    loadStartupResources();  // 12
+    loadStartupResources();
 }
 
 void* cGame::getInterface(int32_t interfaceId) {
@@ -175,8 +194,8 @@ void cGame::sizeChanged(int32_t w, int32_t h) {
 void cGame::start() {
     cGame_Statics& s = cGameStatics();
     if (s.runState >= 0) return;
-    s.canvasWidth = 480;
-    s.canvasHeight = 800;
+    s.canvasWidth = kVirtualScreenWidth;
+    s.canvasHeight = kVirtualScreenHeight;
     s.visualRandom = seedRandom(static_cast<java_util_Random*>(s.visualRandom), tickNow());
     s.runState = 0;
     java_lang_Thread* thread = ObjectRuntime::make<java_lang_Thread>(static_cast<Object*>(this));
@@ -289,8 +308,8 @@ void cGame::staticInit(StaticClass*) {
     s.runState = -1;
     s.appPaused = false;
     s.framePeriod = 40;
-    s.canvasWidth = 480;
-    s.canvasHeight = 800;
+    s.canvasWidth = kVirtualScreenWidth;
+    s.canvasHeight = kVirtualScreenHeight;
     s.lastKeyCode = -9999;
     s.gameKeyCount = 24;
     s.savedGameExists = 0;
@@ -320,7 +339,7 @@ void cGame::staticInit(StaticClass*) {
     s.spriteBankF = ObjectRuntime::newObjectArray(nullptr, 4);
     s.fonts = ObjectRuntime::newObjectArray(nullptr, 2);
     s.uiSprites = ObjectRuntime::newObjectArray(nullptr, 3);
-    s.textEncoding = ObjectRuntime::stringLiteral(56);
+    s.textEncoding = ObjectRuntime::stringLiteral(LiteralId::kTextEncoding);
 }
 
 void cGame::clearKeyMasks() {

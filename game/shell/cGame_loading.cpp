@@ -3,10 +3,12 @@
 #include "game/promo/IMarquee.h"
 #include "game/render/ASprite.h"
 #include "game/render/QXLibPlayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Feedback.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Projectile.h"
+#include "game/world/objects/cGame_Feedback.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Projectile.h"
+#include "platform/host/HostGlobals.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
@@ -36,11 +38,6 @@ QXLibPlayer* newPlayer(Object* sprite) {
     return player;
 }
 
-Object* element(Object* array, int32_t i) {
-    auto* a = static_cast<Array*>(array);
-    return a != nullptr && i >= 0 && i < a->m_length ? Array::loadReference(a, i) : nullptr;
-}
-
 void dropAll(Object* array) {
     auto* a = static_cast<Array*>(array);
     if (a == nullptr) return;
@@ -50,13 +47,13 @@ void dropAll(Object* array) {
 // The literal of the package the game load opens before step s, or 0.
 int32_t packageSwitchAt(int32_t s) {
     switch (s) {
-        case 0: return 99;
-        case 1: return 100;
-        case 13: return 101;
-        case 24: return 102;
-        case 26: return 103;
-        case 31: return 104;
-        case 36: return 105;
+        case 0: return LiteralId::kFirstWorldPackage;
+        case 1: return LiteralId::kFirstWorldPackage + 1;
+        case 13: return LiteralId::kFirstWorldPackage + 2;
+        case 24: return LiteralId::kFirstWorldPackage + 3;
+        case 26: return LiteralId::kFirstWorldPackage + 4;
+        case 31: return LiteralId::kFirstWorldPackage + 5;
+        case 36: return LiteralId::kLastWorldPackage;
         default: return 0;
     }
 }
@@ -76,7 +73,7 @@ void cGame::loadCommonResources() {
     closeResourceStream();
     java_lang_System::gc();
 
-    openResourcePackage(118);
+    openResourcePackage(LiteralId::kFontPackage);
     ASprite* title = loadSprite(1, false, false);
     Array::storeReference(static_cast<Array*>(s.fonts), 1, title);
     if (title != nullptr) {
@@ -88,16 +85,16 @@ void cGame::loadCommonResources() {
     }
     closeAndCollect();
 
-    openResourcePackage(119);
+    openResourcePackage(LiteralId::kUiPackage);
     Array::storeReference(static_cast<Array*>(s.uiSprites), 0, loadSprite(0, false, false));
     Array::storeReference(static_cast<Array*>(s.uiSprites), 1, loadSprite(1, true, true));
     closeAndCollect();
 
-    s.touchFeedbackPlayer = newPlayer(element(s.uiSprites, 1));
+    s.touchFeedbackPlayer = newPlayer(Array::elementOr(s.uiSprites, 1));
 
-    openResourcePackage(120);
+    openResourcePackage(LiteralId::kTablesPackage);
     s.tableSprite = loadSprite(5, true, true);
-    QXLibPlayer* menuPlayer = newPlayer(element(s.uiSprites, 1));
+    QXLibPlayer* menuPlayer = newPlayer(Array::elementOr(s.uiSprites, 1));
     s.menuAnimPlayer = menuPlayer;
     if (menuPlayer != nullptr && (menuPlayer->ended || menuPlayer->animation != 1)) {
         menuPlayer->setAnim(1, -1);
@@ -114,8 +111,8 @@ void cGame::firstLoad() {
     currentTime = static_cast<int64_t>(GetTickCount());
     s.screenCentreX = 240;
     s.screenCentreY = 400;
-    s.screenWidth = 480;
-    s.screenHeight = 800;
+    s.screenWidth = kVirtualScreenWidth;
+    s.screenHeight = kVirtualScreenHeight;
     zoneCount = 0;
     level = 0;
     clearKeyMasks();
@@ -128,13 +125,13 @@ void cGame::firstLoad() {
     option3 = 1;
     viewRect[0] = 0;
     viewRect[1] = 0;
-    viewRect[2] = 480;
-    viewRect[3] = 800;
+    viewRect[2] = kVirtualScreenWidth;
+    viewRect[3] = kVirtualScreenHeight;
     fontPalette = 0;
     {
         auto* pairs = static_cast<Array*>(IDefinesStatics().bytePairs);
-        auto* first = static_cast<Array*>(element(pairs, 0));
-        auto* metrics = static_cast<Array*>(element(pairs, 2));
+        auto* first = Array::elementOr<Array>(pairs, 0);
+        auto* metrics = Array::elementOr<Array>(pairs, 2);
         fontIndex = static_cast<int8_t>(first != nullptr ? Array::loadByte(first, 0) : 0);
         // The metric of the font in use (fontPalette's font number); the
         // font byte itself (11) lies outside the pair.
@@ -172,13 +169,13 @@ void cGame::firstLoad() {
     clearGameFields();
     setState(STATE_SPLASH, SUBSTATE_MAIN_MENU);
 
-    openResourcePackage(121);
+    openResourcePackage(LiteralId::kTitlePackage);
     ByteArray* png = readPackageEntry(1);
     s.titleImage = png != nullptr ? javax_microedition_lcdui_Image::createImage(png, 0, png->m_length)
                                   : nullptr;
     closeAndCollect();
 
-    ASprite* body = static_cast<ASprite*>(element(s.fonts, 0));
+    ASprite* body = Array::elementOr<ASprite>(s.fonts, 0);
     if (body != nullptr) {
         body->measureString(getText(265), nullptr);
         s.titleTextWidth = ASpriteStatics().stringWidth / 2 + 245;
@@ -287,14 +284,14 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
     }
     if (loadStep == loadStepCount) {
         s.inputLockTime = 1000;
-        if (loadStepCount == 40) {
+        if (loadStepCount == kGameLoadSteps) {
             suppressSoftKeys = 2;
-            if (loadKind == 260) {
+            if (loadKind == LOAD_NEW_GAME) {
                 newGame();
-            } else if (loadKind == 261) {
+            } else if (loadKind == LOAD_CONTINUE) {
                 if (continueGame() != 0) openPauseMenu();
             }
-        } else if (loadStepCount == 5) {
+        } else if (loadStepCount == kLevelLoadSteps) {
             s.currentState = STATE_GAME;
             s.pendingSubState = SUBSTATE_PLAY;
             continueMusic();
@@ -310,7 +307,7 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
                 saveOptions();
                 saveProgress();
             }
-        } else if (loadStepCount == 8) {
+        } else if (loadStepCount == kMenuLoadSteps) {
             if (s.goToEndingAfterLoad) {
                 initScrollText();
                 s.scrollTextReturnMenu = -1;
@@ -324,11 +321,18 @@ void cGame::paintLoadingScreen(javax_microedition_lcdui_Graphics* g) {
         }
     }
     if (g != nullptr) {
-        if (auto* font = static_cast<ASprite*>(element(s.fonts, 0))) font->setCurrentPalette(0);
+        if (auto* font = Array::elementOr<ASprite>(s.fonts, 0)) font->setCurrentPalette(0);
         drawText(g, getText(290), s.screenCentreX, 758 - fontMetric, fontPalette, 36);
     }
     if (loadStep == loadStepCount) {
         if (g != nullptr) fillBlackRect(g, 0, 0, s.screenWidth, s.screenHeight);
         loadStep = 0;
     }
+}
+
+void cGame::startNewGameLoad() {
+    startStateNow(STATE_LOAD_GAME);
+    loadKind = LOAD_NEW_GAME;
+    savedLevel = 0;
+    cGameStatics().skipDisabled = false;
 }

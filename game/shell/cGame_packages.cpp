@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "runtime/Class.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr int32_t kModeResource = 1;
 constexpr int32_t kModeBytes = 3;
 constexpr int32_t kSkipBlock = 256;
-constexpr int32_t kPartSeparatorLiteral = 146;
-constexpr int32_t kEmptyLiteral = 9;
-constexpr int32_t kEncodingLiteral = 56;
 
 // The device's 32-bit counters wrap instead of overflowing.
 void advance(int32_t& counter, int32_t by) {
@@ -76,7 +74,7 @@ String* partName(int32_t part) {
     StringBuffer* b = ObjectRuntime::make<StringBuffer>();
     if (b == nullptr) return nullptr;
     b->append(cGameStatics().packageName);
-    b->append(ObjectRuntime::stringLiteral(kPartSeparatorLiteral));
+    b->append(ObjectRuntime::stringLiteral(LiteralId::kPartSeparator));
     b->append(part);
     return b->toString();
 }
@@ -526,9 +524,9 @@ void cGame::loadStringTable(String* name) {
 String* cGame::getPackageEntryString(int32_t i) {
     ObjectArray* table = cGameStatics().packageEntries;
     if (table == nullptr || i < 0 || i >= table->m_length) {
-        return ObjectRuntime::stringLiteral(kEmptyLiteral);
+        return ObjectRuntime::stringLiteral(LiteralId::kEmpty);
     }
     ByteArray* bytes = static_cast<ByteArray*>(Array::loadReference(table, i));
-    if (bytes == nullptr) return ObjectRuntime::stringLiteral(kEmptyLiteral);
-    return ObjectRuntime::make<String>(bytes, ObjectRuntime::stringLiteral(kEncodingLiteral));
+    if (bytes == nullptr) return ObjectRuntime::stringLiteral(LiteralId::kEmpty);
+    return ObjectRuntime::make<String>(bytes, ObjectRuntime::stringLiteral(LiteralId::kTextEncoding));
 }

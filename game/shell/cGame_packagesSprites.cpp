@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/ObjectRuntime.h"
 
@@ -20,14 +21,14 @@ bool listed(int32_t index, std::initializer_list<int32_t> entries) {
 }  // namespace
 
 bool cGame::isSpriteEntryNeeded(String* package, int32_t level, int32_t index) {
-    if (isPackage(package, 100)) {
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 1)) {
         if (level == 1) return !listed(index, {6, 9});
         if (level == 2) return !listed(index, {8, 10});
         return !listed(index, {6, 7, 8, 9, 10});
     }
-    if (isPackage(package, 101)) return level == 2 || index != 10;
-    if (isPackage(package, 104)) return level == 2 || index != 4;
-    if (isPackage(package, 105)) {
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 2)) return level == 2 || index != 10;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 5)) return level == 2 || index != 4;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 6)) {
         if (level == 0) return !listed(index, {1, 3});
         if (level == 1) return !listed(index, {0, 2});
         return !listed(index, {0, 1, 2, 3});
@@ -36,11 +37,11 @@ bool cGame::isSpriteEntryNeeded(String* package, int32_t level, int32_t index) {
 }
 
 bool cGame::shouldCacheSpriteImages(String* package, int32_t index) {
-    if (isPackage(package, 100)) return index == 4 || index == 9 || index >= 12;
-    if (isPackage(package, 101)) return index >= 11;
-    if (isPackage(package, 102)) return index >= 2;
-    if (isPackage(package, 103) || isPackage(package, 104)) return index >= 5;
-    if (isPackage(package, 105)) return index >= 4;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 1)) return index == 4 || index == 9 || index >= 12;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 2)) return index >= 11;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 3)) return index >= 2;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 4) || isPackage(package, LiteralId::kFirstWorldPackage + 5)) return index >= 5;
+    if (isPackage(package, LiteralId::kFirstWorldPackage + 6)) return index >= 4;
     return true;
 }
 

@@ -1,10 +1,11 @@
 // Interruption from outside, the in-game pause menu, and the shift of the
 // world's timers by the time a pause lasted.
 #include "game/render/QXLibPlayer.h"
+#include "game/scripts/ScriptIds.h"
 #include "game/shell/cGame.h"
 #include "game/shell/SensibleRectangle.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "wince/WinCE.h"
 
@@ -38,7 +39,7 @@ bool cGame::canOpenPauseMenu() {
         return false;
     }
     if (sub == SUBSTATE_DIALOG && s.dialogKind == 3) return false;
-    if (s.scriptId != 731 && s.skipDisabled) return true;
+    if (s.scriptId != ScriptId::SCRIPT_731 && s.skipDisabled) return true;
     auto* zone = static_cast<SensibleRectangle*>(s.touchedZone2);
     return zone != nullptr && zone->id == 1001 && s.touchReleased;
 }
@@ -68,7 +69,7 @@ void cGame::resumeGame() {
     currentTime = static_cast<int64_t>(GetTickCount());
     clearKeyMasks();
     interrupted = false;
-    s.confirmAnswer = s.confirmKind == 24 ? 0 : 1;
+    s.confirmAnswer = s.confirmKind == CONFIRM_SCRIPT_QUESTION ? 0 : 1;
     if (!canOpenPauseMenu() && s.currentState != STATE_LOAD_GAME &&
         s.currentState != STATE_CROSS_PROMOTION && !s.paused) {
         continueMusic();

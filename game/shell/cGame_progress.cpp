@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "game/render/IDefines.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/shell/cGame_saves.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
@@ -23,7 +24,6 @@ constexpr int32_t kCharacter1Block = 27;
 constexpr int32_t kCharacterFields = 11;  // bytes 27-37
 constexpr int32_t kAmmoSlots = 6;
 constexpr int32_t kWeaponCount = 6;       // 0 none .. 5 lowered
-constexpr int32_t kContinueKind = 261;
 constexpr int32_t kSaveBoxStyle = 0;
 constexpr int32_t kSavedTitle = 298;
 constexpr int32_t kSavedText = 299;
@@ -32,15 +32,6 @@ constexpr int32_t kNotSavedText = 293;
 
 // A negative count counts as none.
 int32_t itemCountOf(cGame_Players* p) { return p != nullptr ? std::max<int32_t>(p->itemCount, 0) : 0; }
-
-int32_t itemsInArray(cGame_Players* p) {
-    return p->items != nullptr ? p->items->m_length : 0;
-}
-
-cGame_Item* itemOf(cGame_Players* p, int32_t i) {
-    if (i >= itemsInArray(p)) return nullptr;
-    return static_cast<cGame_Item*>(Array::loadReference(p->items, i));
-}
 
 // Where the count-dependent blocks start: A = 38 + k1, B = A + 17 + k2.
 struct ProgressOffsets {
@@ -65,7 +56,7 @@ void putCharacter(BufferCursor& out, cGame_Players* p) {
     out.put(p->level);
     const int32_t k = itemCountOf(p);
     for (int32_t i = 0; i < k; ++i) {
-        cGame_Item* item = itemOf(p, i);
+        cGame_Item* item = Array::elementOr<cGame_Item>(p->items, i);
         out.putFlag(item != nullptr && item->owned);
     }
 }
@@ -166,7 +157,7 @@ int32_t cGame::saveProgress() {
         out.put(static_cast<int32_t>(v));
     }
 
-    bool written = writeSaveRecord(ObjectRuntime::stringLiteral(kProgressStoreLiteral), saveBuffer,
+    bool written = writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                                    0, kSaveBufferSize);
     // The kept states of the levels left behind become the saved game's.
     for (int32_t l = 0; l < SaveLayout::kLevelCount; ++l) {
@@ -182,8 +173,8 @@ int32_t cGame::saveProgress() {
 void cGame::setLoadKind(int32_t kind) {
     loadKind = kind;
     savedLevel = 0;
-    if (kind != kContinueKind) return;
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(kProgressStoreLiteral), saveBuffer,
+    if (kind != LOAD_CONTINUE) return;
+    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) != 0 &&
         progressRecordUsable()) {
         savedLevel = saveBuffer->data()[0];
@@ -214,14 +205,14 @@ void cGame::restoreCharacter(int32_t at, cGame_Players* p, bool idle) {
     const int32_t k = itemCountOf(p);
     for (int32_t i = 0; i < k; ++i) {
         const bool owned = in.get() != 0;
-        if (cGame_Item* item = itemOf(p, i)) item->owned = owned;
+        if (cGame_Item* item = Array::elementOr<cGame_Item>(p->items, i)) item->owned = owned;
     }
     for (int32_t i = 0; i < kAmmoSlots; ++i) Array::storeByte(p->ammo, i, in.get());
 }
 
 int32_t cGame::continueGame() {
     cGame_Statics& s = cGameStatics();
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(kProgressStoreLiteral), saveBuffer,
+    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) == 0 ||
         !playersReady(player1) || !playersReady(player2) || !progressRecordUsable()) {
         newGame();

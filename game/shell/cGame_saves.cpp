@@ -4,9 +4,10 @@
 // Every operation that opens a store closes it again before it returns, on
 // every path, so no store stays open between frames.
 #include "game/render/IDefines.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/shell/cGame_saves.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"
 #include "runtime/Array.h"
@@ -124,7 +125,7 @@ int32_t cGame::saveOptions() {
     bytes[3] = option3 != 0 ? 1 : 0;
     bytes[0] = s.option0 != 0 ? 1 : 0;
     bytes[2] = s.controlScheme ? 1 : 0;
-    return writeSaveRecord(ObjectRuntime::stringLiteral(kOptionsStoreLiteral), saveBuffer, 0,
+    return writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kOptionsStore), saveBuffer, 0,
                            kSaveBufferSize)
                ? 1
                : 0;
@@ -132,7 +133,7 @@ int32_t cGame::saveOptions() {
 
 int32_t cGame::loadOptions() {
     cGame_Statics& s = cGameStatics();
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(kOptionsStoreLiteral), saveBuffer,
+    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kOptionsStore), saveBuffer,
                        kSaveBufferSize) == 0) {
         return saveOptions();
     }
@@ -145,7 +146,7 @@ int32_t cGame::loadOptions() {
 }
 
 int32_t cGame::refreshSavedGameFlag() {
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(kOptionsStoreLiteral), saveBuffer,
+    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kOptionsStore), saveBuffer,
                        kSaveBufferSize) == 0) {
         return saveOptions();
     }

@@ -5,7 +5,7 @@
 
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/TopLevel.h"

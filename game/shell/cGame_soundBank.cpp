@@ -1,6 +1,7 @@
 // The sound bank: 41 sounds from the sound package, each with its Player
 // made, realized and prefetched at the first load.
 #include "game/render/QXLibPlayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -37,13 +38,13 @@ void cGame::loadSoundBank() {
         return;
     }
     s.soundBankLoaded = true;
-    loadStringTable(ObjectRuntime::stringLiteral(kSoundTypesLiteral));
+    loadStringTable(ObjectRuntime::stringLiteral(LiteralId::kSoundTypes));
     if (ObjectRuntime::pendingException() == nullptr) QXLibPlayer::sndInit(kSoundBankSize);
     if (ObjectRuntime::pendingException() != nullptr && !caughtException()) return;
     for (int32_t n = 0; n < kSoundBankSize; ++n) {
         if (QXLibPlayerStatics().soundReady.load() == 0) continue;
         cGameStatics().packageMode = 1;
-        openPackage(ObjectRuntime::stringLiteral(kSoundPackageLiteral), nullptr, 0);
+        openPackage(ObjectRuntime::stringLiteral(LiteralId::kSoundPackage), nullptr, 0);
         ByteArray* data = nullptr;
         if (ObjectRuntime::pendingException() == nullptr) data = readPackageEntry(n);
         if (ObjectRuntime::pendingException() == nullptr) {

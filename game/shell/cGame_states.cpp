@@ -1,10 +1,11 @@
 // The state machine: requests, the entry work of each state, a new game and
 // the level-change request.
 #include "game/render/ASprite.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_AStarNode.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_AStarNode.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "game/promo/IMarquee.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
@@ -114,7 +115,7 @@ void cGame::applyPendingState() {
     switch (pendingState) {
         case STATE_MAIN_MENU: {
             s.packageMode = 1;
-            openPackage(ObjectRuntime::stringLiteral(97), nullptr, 0);
+            openPackage(ObjectRuntime::stringLiteral(LiteralId::kSplashPackage), nullptr, 0);
             auto* splash = static_cast<Array*>(s.splashSprites);
             if (splash != nullptr) {
                 Array::storeReference(splash, 2, loadSprite(2, true, true));
@@ -138,7 +139,9 @@ void cGame::applyPendingState() {
         case STATE_LOAD_GAME:
         case STATE_LOAD_LEVEL:
         case STATE_LOAD_MENU:
-            loadStepCount = pendingState == STATE_LOAD_GAME ? 40 : (pendingState == STATE_LOAD_LEVEL ? 5 : 8);
+            loadStepCount = pendingState == STATE_LOAD_GAME    ? kGameLoadSteps
+                            : pendingState == STATE_LOAD_LEVEL ? kLevelLoadSteps
+                                                               : kMenuLoadSteps;
             loadStep = 0;
             loadKind = -1;
             stopAllSounds();

@@ -7,8 +7,8 @@
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
@@ -310,7 +310,7 @@ void cGame::updateTouchKeys() {
         releaseInjected();
         return;
     }
-    if (s.subState != SUBSTATE_AIM_FIRED) {
+    if (s.subState != SUBSTATE_AIM_SELECT) {
         s.controlScheme = tickNow() - s.pointerPressTime >= kTapMs;
     }
     const int32_t id = zoneIn(z)->id;

@@ -7,7 +7,7 @@
 #include "game/render/ASprite.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/FontBuilder.h"
+#include "tools/builders/FontBuilder.h"
 
 inline void installCharMap(ASprite* font, const FontBuilder& builder) {
     const std::vector<int16_t> table = builder.charMapTable();

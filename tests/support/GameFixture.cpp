@@ -1,6 +1,7 @@
 #include "tests/support/GameFixture.h"
 
 #include "game/shell/GameLayer.h"
+#include "game/shell/LiteralIds.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Application.h"
@@ -12,12 +13,12 @@
 
 LiteralPoolBuilder GameFixture::gamePool() {
     LiteralPoolBuilder pool = storePool();
-    pool.set(56, u"UTF-8")
-        .set(60, u"promo_visited")
-        .set(76, u"1.")
-        .set(78, u"list0")
-        .set(79, u"list1")
-        .set(80, u"list2");
+    pool.set(LiteralId::kTextEncoding, u"UTF-8")
+        .set(LiteralId::kPromoVisitedStore, u"promo_visited")
+        .set(LiteralId::kPromoVersion, u"1.")
+        .set(LiteralId::kPromoListProperties, u"list0")
+        .set(LiteralId::kPromoListProperties + 1, u"list1")
+        .set(LiteralId::kPromoListProperties + 2, u"list2");
     return pool;
 }
 

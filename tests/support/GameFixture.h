@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "tests/support/GameClock.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 class cGame;
 class javax_microedition_lcdui_Graphics;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/ArchiveBuilder.h"
 
 class cGame;
 class TivroKOVA;

@@ -8,52 +8,32 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/io/java_io_ByteArrayInputStream.h"
+#include "tools/builders/WaveFile.h"
 #include "wince/DeviceFiles.h"
 #include "wince/DirectShowDevice.h"
 #include "wince/WaveOutDevice.h"
 
 namespace media_test {
 
-namespace {
-void put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8 & 0xFF);
-}
-void put32(std::string& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-}  // namespace
-
 std::string wave(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t frames,
                  std::optional<uint32_t> declaredData) {
-    const uint32_t block = channels * bits / 8;
-    const uint32_t data = frames * block;
-    std::string out = "RIFF";
-    put32(out, 36 + data);
-    out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, channels);
-    put32(out, rate);
-    put32(out, rate * block);
-    put16(out, block);
-    put16(out, bits);
-    out += "data";
-    put32(out, declaredData.value_or(data));
+    std::vector<uint8_t> pcm;
     // A loud chord that never starts at 0, so its first frame shows.
     for (uint32_t i = 0; i < frames; ++i) {
         for (uint16_t c = 0; c < channels; ++c) {
             const double t = static_cast<double>(i) / rate;
             const double v = 0.4 * std::cos(2 * M_PI * (440 + 220 * c) * t) + 0.1;
             if (bits == 8) {
-                out += static_cast<char>(128 + std::lround(v * 127));
+                pcm.push_back(static_cast<uint8_t>(128 + std::lround(v * 127)));
             } else {
-                put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767))));
+                const auto sample = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767)));
+                pcm.push_back(static_cast<uint8_t>(sample & 0xFF));
+                pcm.push_back(static_cast<uint8_t>(sample >> 8));
             }
         }
     }
-    return out;
+    const std::vector<uint8_t> file = WaveFile::build(rate, channels, bits, pcm, declaredData);
+    return std::string(file.begin(), file.end());
 }
 
 std::vector<std::string> tempFiles() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "platform/host/PlatformLayer.h"
 #include "runtime/Array.h"
@@ -10,9 +11,9 @@
 
 LiteralPoolBuilder PackageFixture::packagePool() {
     LiteralPoolBuilder pool = storePool();
-    pool.set(56, u"UTF-8");
-    for (int n = 97; n <= 121; n++) pool.set(n, packageName(n));
-    pool.set(146, u"_");
+    pool.set(LiteralId::kTextEncoding, u"UTF-8");
+    for (int n = LiteralId::kSplashPackage; n <= LiteralId::kTitlePackage; n++) pool.set(n, packageName(n));
+    pool.set(LiteralId::kPartSeparator, u"_");
     return pool;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PackageBuilder.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/PackageBuilder.h"
 
 class ByteArray;
 class String;

@@ -10,16 +10,16 @@
 
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Doodad.h"
-#include "game/world/cGame_Event.h"
-#include "game/world/cGame_GameObject.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_Event.h"
+#include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "tests/support/LiteralPoolBuilder.h"
-#include "tests/support/SaveRecord.h"
+#include "tools/builders/LiteralPoolBuilder.h"
+#include "tools/builders/SaveRecord.h"
 
 namespace SaveRecordWorld {
 

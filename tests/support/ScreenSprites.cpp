@@ -8,9 +8,9 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
-#include "tests/support/FontBuilder.h"
-#include "tests/support/SpriteBuilder.h"
 #include "tests/support/FontCharMap.h"
+#include "tools/builders/FontBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 namespace screens {
 

@@ -14,7 +14,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/PlatformFixture.h"
 #include "tests/support/RuntimeChecks.h"
-#include "tests/support/SpriteBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "tests/support/ArchiveBuilder.h"
-#include "tests/support/LiteralPoolBuilder.h"
 #include "tests/support/PlatformFixture.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/ArchiveBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 class String;
 

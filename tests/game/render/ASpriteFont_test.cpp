@@ -4,9 +4,9 @@
 #include <random>
 
 #include "runtime/String.h"
-#include "tests/support/FontBuilder.h"
-#include "tests/support/SpriteFixture.h"
 #include "tests/support/FontCharMap.h"
+#include "tests/support/SpriteFixture.h"
+#include "tools/builders/FontBuilder.h"
 
 namespace {
 

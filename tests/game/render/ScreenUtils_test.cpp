@@ -6,11 +6,11 @@
 #include "runtime/Application.h"
 #include "runtime/Array.h"
 #include "runtime/String.h"
-#include "tests/support/FontBuilder.h"
+#include "tests/support/FontCharMap.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/RuntimeChecks.h"
+#include "tools/builders/FontBuilder.h"
 #include "wince/WinCE.h"
-#include "tests/support/FontCharMap.h"
 
 namespace {
 

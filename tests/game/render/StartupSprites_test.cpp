@@ -5,11 +5,11 @@
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
 #include "runtime/StaticClass.h"
-#include "tests/support/FontBuilder.h"
 #include "tests/support/PackageFixture.h"
 #include "tests/support/RuntimeChecks.h"
-#include "tests/support/SpriteBuilder.h"
-#include "tests/support/TypedArrayWriter.h"
+#include "tools/builders/FontBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
+#include "tools/builders/TypedArrayWriter.h"
 
 namespace {
 

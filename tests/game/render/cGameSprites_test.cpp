@@ -3,9 +3,9 @@
 #include "game/shell/cGame.h"
 #include "platform/lcdui/PixelFormat.h"
 #include "runtime/String.h"
-#include "tests/support/FontBuilder.h"
-#include "tests/support/SpriteFixture.h"
 #include "tests/support/FontCharMap.h"
+#include "tests/support/SpriteFixture.h"
+#include "tools/builders/FontBuilder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "game/render/ASprite.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "game/render/QXLibPlayer.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 #include "platform/lcdui/javax_microedition_lcdui_Image.h"

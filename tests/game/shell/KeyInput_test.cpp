@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/util/java_util_Vector.h"

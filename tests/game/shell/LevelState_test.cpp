@@ -1,6 +1,6 @@
 // Level-state records: the units of slots 2-24, the object, doodad and event
 // flags, checked against the test's own record builder and parser.
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "tests/game/shell/SaveGameFixture.h"
 
 namespace {

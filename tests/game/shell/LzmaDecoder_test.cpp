@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "tests/support/PackageBuilder.h"
-#include "tests/support/PackageSamples.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/PackageSamples.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/io/java_io_ByteArrayInputStream.h"
 #include "tests/support/PackageFixture.h"
-#include "tests/support/PackageSamples.h"
+#include "tools/builders/PackageSamples.h"
 
 namespace {
 

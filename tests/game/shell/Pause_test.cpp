@@ -1,8 +1,8 @@
 // Interruption, the pause menu and the shift of the world's timers.
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "tests/game/shell/GameStateFixture.h"
 #include "tests/support/RuntimeChecks.h"

@@ -1,6 +1,6 @@
 // The progress record, saving and continuing, checked against the record
 // layout of the test's own builder and parser.
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "tests/game/shell/SaveGameFixture.h"
 
 namespace {

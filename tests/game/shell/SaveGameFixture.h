@@ -20,9 +20,9 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "tests/support/RuntimeChecks.h"
-#include "tests/support/SaveRecord.h"
 #include "tests/support/SaveRecordWorld.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/SaveRecord.h"
 
 class SaveGameFixture : public StorageFixture {
 protected:

@@ -17,10 +17,10 @@
 #include "platform/storage/ManagedText.h"
 #include "runtime/ApplicationImpl.h"
 #include "tests/support/KillAtRandom.h"
-#include "tests/support/SaveRecord.h"
 #include "tests/support/SaveRecordWorld.h"
 #include "tests/support/StorageFixture.h"
 #include "tests/support/TempDeviceRoot.h"
+#include "tools/builders/SaveRecord.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/render/QXLibPlayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "platform/media/SoundPlayerWAVE.h"
 #include "runtime/Array.h"
@@ -83,8 +84,8 @@ protected:
         types.push_back(1);
         types.push_back(static_cast<uint8_t>(type.size()));
         for (char c : type) types.push_back(static_cast<uint8_t>(c));
-        archive.add(PackageFixture::packageName(cGame::kSoundTypesLiteral), types);
-        package.addTo(archive, PackageFixture::packageName(cGame::kSoundPackageLiteral), u"_");
+        archive.add(PackageFixture::packageName(LiteralId::kSoundTypes), types);
+        package.addTo(archive, PackageFixture::packageName(LiteralId::kSoundPackage), u"_");
         startSound(archive);
         testing::internal::CaptureStdout();
         game = makeDirectGame();

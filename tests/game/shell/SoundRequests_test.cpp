@@ -6,7 +6,7 @@
 
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
-#include "game/world/cGame_Players.h"
+#include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
 #include "tests/support/RecordingPlayer.h"
 

@@ -10,7 +10,7 @@
 #include "runtime/String.h"
 #include "runtime/io/java_io_ByteArrayInputStream.h"
 #include "tests/support/PackageFixture.h"
-#include "tests/support/TextPackageBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
 
 namespace {
 

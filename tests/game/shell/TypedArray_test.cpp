@@ -8,7 +8,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/io/java_io_ByteArrayInputStream.h"
 #include "tests/support/PackageFixture.h"
-#include "tests/support/TypedArrayWriter.h"
+#include "tools/builders/TypedArrayWriter.h"
 
 namespace {
 

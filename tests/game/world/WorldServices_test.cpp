@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/shell/cGame.h"
-#include "game/world/cGame_GameObject.h"
-#include "game/world/cGame_Item.h"
-#include "game/world/cGame_Players.h"
-#include "game/world/cGame_Unit.h"
+#include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/GameFixture.h"

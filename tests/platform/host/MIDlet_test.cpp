@@ -3,9 +3,9 @@
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/StaticClass.h"
-#include "tests/support/AppJadBuilder.h"
 #include "tests/support/StorageFixture.h"
 #include "tests/support/TestMIDlet.h"
+#include "tools/builders/AppJadBuilder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage/AppJad.h"
-#include "tests/support/AppJadBuilder.h"
+#include "tools/builders/AppJadBuilder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/storage/ArchiveIndex.h"
 #include "platform/storage/BigEndianReader.h"
-#include "tests/support/ArchiveBuilder.h"
+#include "tools/builders/ArchiveBuilder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage/StringPool.h"
-#include "tests/support/LiteralPoolBuilder.h"
+#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 

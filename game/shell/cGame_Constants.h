@@ -1,0 +1,116 @@
+// The game's named numbers: states and sub-states, game keys, the loads and
+// their step counts, the confirmation box's kinds, the slot counts and the
+// limits of the loops. cGame derives from it, so its members read them
+// unqualified and everyone else as cGame::NAME.
+#pragma once
+
+#include <cstdint>
+
+struct cGame_Constants {
+    // ---- states (cGame_Statics::currentState) --------------------------------
+    static constexpr int32_t NO_PENDING_STATE = 127;
+    static constexpr int32_t STATE_BOOT_SPLASH = 0;
+    static constexpr int32_t STATE_MAIN_MENU = 1;
+    static constexpr int32_t STATE_GAME = 2;
+    static constexpr int32_t STATE_SPLASH = 3;
+    static constexpr int32_t STATE_LOAD_GAME = 8;
+    static constexpr int32_t STATE_LOAD_LEVEL = 9;
+    static constexpr int32_t STATE_LOAD_MENU = 10;
+    static constexpr int32_t STATE_PAGED_TEXT = 11;
+    static constexpr int32_t STATE_CROSS_PROMOTION = 12;
+    static constexpr int32_t STATE_SCROLLING_TEXT = 14;
+    static constexpr int32_t STATE_END_TEXT = 15;
+    static constexpr int32_t STATE_FIRST_LOAD = 9999;
+
+    // ---- sub-states (cGame_Statics::subState) --------------------------------
+    static constexpr int32_t SUBSTATE_MAIN_MENU = 129;
+    static constexpr int32_t SUBSTATE_ITEM_LIST = 130;
+    static constexpr int32_t SUBSTATE_DIALOG = 131;
+    static constexpr int32_t SUBSTATE_CODE_ENTRY = 137;
+    static constexpr int32_t SUBSTATE_ITEM_EXCHANGE = 138;
+    static constexpr int32_t SUBSTATE_DIAL = 139;
+    static constexpr int32_t SUBSTATE_PLAY = 384;
+    static constexpr int32_t SUBSTATE_AIM_CLOSING = 646;
+    static constexpr int32_t SUBSTATE_SHOT = 647;
+    static constexpr int32_t SUBSTATE_AIM = 900;
+    static constexpr int32_t SUBSTATE_AIM_SELECT = 901;
+
+    // ---- game keys: bit numbers of the key masks ------------------------------
+    static constexpr int32_t KEY_UP = 1;
+    static constexpr int32_t KEY_DOWN = 2;
+    static constexpr int32_t KEY_LEFT = 3;
+    static constexpr int32_t KEY_RIGHT = 4;
+    static constexpr int32_t KEY_FIRE = 5;
+    static constexpr int32_t KEY_NUM0 = 6;
+    static constexpr int32_t KEY_NUM1 = 7;
+    static constexpr int32_t KEY_NUM2 = 8;
+    static constexpr int32_t KEY_NUM3 = 9;
+    static constexpr int32_t KEY_NUM4 = 10;
+    static constexpr int32_t KEY_NUM5 = 11;
+    static constexpr int32_t KEY_NUM6 = 12;
+    static constexpr int32_t KEY_NUM7 = 13;
+    static constexpr int32_t KEY_NUM8 = 14;
+    static constexpr int32_t KEY_NUM9 = 15;
+    static constexpr int32_t KEY_STAR = 16;
+    static constexpr int32_t KEY_POUND = 17;
+    static constexpr int32_t KEY_SOFT_LEFT = 18;
+    static constexpr int32_t KEY_SOFT_RIGHT = 19;
+    // Packed pairs: low byte and high byte, either key counts.
+    static constexpr int32_t KEYS_UP = 0x801;
+    static constexpr int32_t KEYS_DOWN = 0xE02;
+    static constexpr int32_t KEYS_LEFT = 0xA03;
+    static constexpr int32_t KEYS_RIGHT = 0xC04;
+    static constexpr int32_t KEYS_FIRE = 0xB05;
+    // inputLockTime's value that locks without counting down.
+    static constexpr int32_t kInputLockForever = 0x7FFFFFFF;
+    // The key code touch presses on the game's behalf (keypad 5).
+    static constexpr int32_t kTouchFireKeyCode = 53;
+
+    // ---- loads ---------------------------------------------------------------
+    // What the game load starts (loadKind): the menu items that ask for it.
+    static constexpr int32_t LOAD_NEW_GAME = 260;
+    static constexpr int32_t LOAD_CONTINUE = 261;
+    // The steps of the game, level and menu loads (loadStepCount).
+    static constexpr int32_t kGameLoadSteps = 40;
+    static constexpr int32_t kLevelLoadSteps = 5;
+    static constexpr int32_t kMenuLoadSteps = 8;
+    // Passes after which a failing step stops being retried.
+    static constexpr int32_t kMaxLoadRetries = 25;
+    // The loading bar: outline at (150, 778), 180 x 12.
+    static constexpr int32_t kLoadBarX = 150;
+    static constexpr int32_t kLoadBarY = 778;
+    static constexpr int32_t kLoadBarWidth = 180;
+    static constexpr int32_t kLoadBarHeight = 12;
+    static constexpr int32_t kLoadBarColour = 0x900000;
+
+    // ---- confirmation box kinds (cGame_Statics::confirmKind) ------------------
+    // The kind is the message's text id; these have a follow-up of their own.
+    static constexpr int32_t CONFIRM_SOUND_QUESTION = 3;
+    static constexpr int32_t CONFIRM_QUIT = 4;
+    static constexpr int32_t CONFIRM_NEW_GAME = 5;
+    static constexpr int32_t CONFIRM_SCRIPT_QUESTION = 24;
+    static constexpr int32_t CONFIRM_SAVE = 292;
+
+    // ---- slot counts ----------------------------------------------------------
+    static constexpr int32_t kUnitSlots = 25;
+    static constexpr int32_t kEffectSlots = 5;
+    static constexpr int32_t kProjectileSlots = 10;
+    // Every record is a whole image of saveBuffer, record 1 of its store.
+    static constexpr int32_t kSaveBufferSize = 2048;
+    static constexpr int32_t kSoundBankSize = 41;
+
+    // ---- sounds ---------------------------------------------------------------
+    static constexpr int32_t MUSIC_MENU = 0;
+    static constexpr int32_t MUSIC_LEVEL = 3;
+    static constexpr int32_t MUSIC_TEXT_SCREEN = 6;
+    static constexpr int32_t SOUND_MENU_SELECT = 7;
+    static constexpr int32_t SOUND_MENU_MOVE = 8;
+    static constexpr int32_t SOUND_MENU_BACK = 9;
+    static constexpr int32_t SOUND_ACTION = 10;
+    static constexpr int32_t SOUND_MESSAGE = 20;
+
+    // ---- limits -----------------------------------------------------------------
+    // A fast-forward that never meets its end is cut after this many logic
+    // passes in one paint, so the game thread keeps painting.
+    static constexpr int32_t kMaxFastForwardPasses = 1000;
+};

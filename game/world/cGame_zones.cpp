@@ -1,0 +1,90 @@
+// Zones: entering one sets its bounds and its objects' drawing groups.
+#include <algorithm>
+#include <iterator>
+
+#include "game/shell/Unbuilt.h"
+#include "game/shell/cGame.h"
+#include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
+#include "runtime/ObjectRuntime.h"
+
+namespace {
+
+int32_t byteAt(ObjectArray* grid, int32_t x, int32_t y) {
+    auto* column = Array::elementOr<ByteArray>(grid, x);
+    if (column == nullptr || y < 0 || y >= column->m_length) return -1;
+    return column->data()[y];
+}
+
+}  // namespace
+
+void cGame::enterZone(bool raiseWeapon) {
+    cGame_Statics& s = cGameStatics();
+    s.redrawHud = true;
+    clearEffectsAndProjectiles();
+    cGame_Unit* unit = activePlayer != nullptr ? activePlayer->unit : nullptr;
+    if (unit == nullptr) return;
+    currentZone = static_cast<int8_t>(byteAt(zoneMap, unit->cellX, unit->cellY));
+    sceneDirty = true;
+    int32_t left = 65536, top = 65536, width = 0, height = 0;
+    int32_t minX = mapWidth, minY = mapHeight, maxX = 0, maxY = 0;
+    for (int32_t x = 0; x < mapWidth; ++x) {
+        for (int32_t y = 0; y < mapHeight; ++y) {
+            if (byteAt(zoneMap, x, y) != currentZone) continue;
+            const int32_t c = isoOriginX + (x - y) * 54;
+            const int32_t r = (x + y) * 27;
+            left = std::min(left, c - 108);
+            width = std::max(width, c + 108 - left);
+            top = std::min(top, r - 120);
+            height = std::max(height, r + 81 - top);
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    const int32_t bounds[8] = {left, top, width, height, minX, minY, maxX, maxY};
+    std::copy(std::begin(bounds), std::end(bounds), zoneBounds);
+    triggerZoneEvents();
+    toggleWeaponReady(raiseWeapon);
+    specialArea = activePlayer->level == 0 && unit->cellX >= 58 && unit->cellX <= 68 &&
+                  unit->cellY >= 18 && unit->cellY <= 30;
+
+    // The six drawing groups, in level-file order inside each group.
+    objectDrawOrder = ObjectRuntime::newIntArray(gameObjectCount);
+    auto groupOf = [this](cGame_GameObject* object) {
+        auto* kind = Array::elementOr<ShortArray>(objectKinds, object->kind);
+        const int32_t wallType = kind != nullptr && kind->m_length > 6 ? kind->data()[6] : 0;
+        const int32_t flat = kind != nullptr && kind->m_length > 8 ? kind->data()[8] : 0;
+        if (byteAt(zoneMap, object->cellX, object->cellY) == currentZone) {
+            if (wallType != 0) return object->wallGroup ? 0 : 1;
+            return flat == 1 ? 2 : 3;
+        }
+        return object->wallGroup ? 4 : 5;
+    };
+    int32_t counts[6] = {};
+    for (int32_t i = 0; i < gameObjectCount; ++i) {
+        if (auto* object = Array::elementOr<cGame_GameObject>(gameObjects, i)) ++counts[groupOf(object)];
+    }
+    int32_t next[6];
+    for (int g = 0, at = 0; g < 6; ++g) {
+        s.objectGroupStart[g] = at;
+        next[g] = at;
+        at += counts[g];
+        s.objectGroupEnd[g] = at;
+    }
+    if (objectDrawOrder == nullptr) return;
+    for (int32_t i = 0; i < gameObjectCount; ++i) {
+        if (auto* object = Array::elementOr<cGame_GameObject>(gameObjects, i)) {
+            objectDrawOrder->data()[next[groupOf(object)]++] = i;
+        }
+    }
+}
+
+int32_t cGame::findHostileTypeInZone() {
+    UNBUILT("cGame::findHostileTypeInZone");
+    return -1;
+}
+void cGame::triggerZoneEvents() { UNBUILT("cGame::triggerZoneEvents"); }
