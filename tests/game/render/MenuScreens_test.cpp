@@ -170,6 +170,22 @@ TEST_F(MenuScreens, FireRunsTheSelectedItem) {
     press(cGame::KEY_NUM5);
     game->updateMenuList();
     EXPECT_EQ(s.soundEnabled, 1);
+
+    // The pause menu's item 21, there with a saved game, asks its question
+    // with the new-game mark set.
+    s.currentState = cGame::STATE_GAME;
+    s.savedGameExists = 1;
+    s.newGameFlag = 0;
+    s.confirmOpen = false;
+    game->initMenu(2);
+    const std::vector<int> pauseItems = items();
+    s.menuSelection = static_cast<int>(std::find(pauseItems.begin(), pauseItems.end(), 21) - pauseItems.begin());
+    ASSERT_LT(s.menuSelection, static_cast<int>(pauseItems.size()));
+    frame();
+    press(cGame::KEY_FIRE);
+    game->updateMenuList();
+    EXPECT_EQ(s.newGameFlag, 1);
+    EXPECT_EQ(s.confirmKind, 294);
 }
 
 TEST_F(MenuScreens, PauseOverlayRowsAndCornerZones) {
