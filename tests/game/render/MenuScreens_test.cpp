@@ -351,13 +351,13 @@ TEST_F(SoftKeys, BackIconInTheCornerAndThePromptBlinks) {
     EXPECT_EQ(pixel(462, 782), framePixel(kIconBank, 17));
     EXPECT_EQ(zone(1002, true), (std::vector<int>{400, 800 - 32, 80, 80}));
     EXPECT_TRUE(s.touchZones2Locked);
-    // The prompt: absent at 400 ms past the second, drawn at 600 ms.
+    // The prompt: absent up to 500 ms past the second, drawn from 501 ms.
     const int64_t base = m_clock->now() - m_clock->now() % 1000 + 1000;
-    m_clock->advance(static_cast<uint32_t>(base + 400 - m_clock->now()));
+    m_clock->advance(static_cast<uint32_t>(base + 500 - m_clock->now()));
     newFrame();
     game->paintPressKeyPrompt(screen(), 720);
     EXPECT_TRUE(zone(1003).empty());
-    m_clock->advance(200);
+    m_clock->advance(1);
     game->paintPressKeyPrompt(screen(), 720);
     EXPECT_EQ(zone(1003), (std::vector<int>{0, 0, 480, 800}));
 }
