@@ -180,8 +180,10 @@ TEST_F(GameStates, OnlyAPlainLevelLoadSaves) {
 TEST_F(GameStates, TheReleaseLoadEndsInTheMainMenuOrTheEnding) {
     game->loadStepCount = 8;
     game->loadStep = 8;
+    statics().resumeMusic = -1;
     logOf([&] { game->paintLoadingScreen(screen()); });
     EXPECT_EQ(game->pendingState, cGame::STATE_MAIN_MENU);
+    EXPECT_EQ(statics().resumeMusic, 0);  // the menu music asked for
     statics().goToEndingAfterLoad = true;
     game->loadStep = 8;
     logOf([&] { game->paintLoadingScreen(screen()); });
