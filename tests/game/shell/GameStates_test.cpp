@@ -192,6 +192,31 @@ TEST_F(GameStates, TheReleaseLoadEndsInTheMainMenuOrTheEnding) {
     EXPECT_FALSE(statics().goToEndingAfterLoad);
 }
 
+TEST_F(GameStates, TheReleaseLoadDropsEveryGameSpriteAndTable) {
+    cGame_Statics& s = statics();
+    Object* banks[] = {s.spriteBankA, s.spriteBankB, s.spriteBankC, s.hudSprites, s.spriteBankE, s.spriteBankF};
+    Object* held = ObjectRuntime::newObjectArray(nullptr, 1);
+    for (Object* bank : banks) {
+        auto* array = static_cast<Array*>(bank);
+        for (int32_t i = 0; i < array->m_length; ++i) Array::storeReference(array, i, held);
+    }
+    s.unitAnimTable = held;
+    s.effectAnimTable = held;
+    s.levelSprite = held;
+    s.highlightPlayer = held;
+    game->loadStep = 0;
+    for (int step = 0; step < 8; ++step) game->runLeaveGameLoadStep();
+    EXPECT_EQ(game->loadStep, 8);
+    for (Object* bank : banks) {
+        auto* array = static_cast<Array*>(bank);
+        for (int32_t i = 0; i < array->m_length; ++i) EXPECT_EQ(Array::loadReference(array, i), nullptr) << i;
+    }
+    EXPECT_EQ(s.unitAnimTable, nullptr);
+    EXPECT_EQ(s.effectAnimTable, nullptr);
+    EXPECT_EQ(s.levelSprite, nullptr);
+    EXPECT_EQ(s.highlightPlayer, nullptr);
+}
+
 TEST_F(GameStates, ANewGame) {
     logOf([&] { game->newGame(); });
     EXPECT_EQ(statics().currentState, cGame::STATE_GAME);
