@@ -238,6 +238,18 @@ TEST_F(GameStates, ANewGame) {
     EXPECT_EQ(game->drawListIndex->m_length, 150);
 }
 
+TEST_F(GameStates, TheGameEntryPutsBothCharactersOnTheirCells) {
+    logOf([&] {
+        game->setState(cGame::STATE_GAME, cGame::SUBSTATE_PLAY);
+        game->applyPendingState();
+    });
+    ASSERT_EQ(statics().currentState, cGame::STATE_GAME);
+    for (auto [player, x] : {std::pair{game->player1, 29}, {game->player2, 30}}) {
+        const cGame_Unit* u = player->unit;
+        EXPECT_EQ(std::vector<int>({u->active, u->cellX, u->cellY, u->direction}), (std::vector<int>{1, x, 47, 3}));
+    }
+}
+
 TEST_F(GameStates, AFailedGameEntryIsRetriedThenEndsTheGame) {
     std::string log = logOf([&] {
         for (int i = 0; i < cGame::kMaxLoadRetries - 1; ++i) {
