@@ -17,8 +17,8 @@ class javax_microedition_lcdui_Graphics;
 
 class GameFixture : public StorageFixture {
 public:
-    // The literals the game's start-up reads.
-    static LiteralPoolBuilder gamePool();
+    // The literals the game's start-up reads, over base.
+    static LiteralPoolBuilder gamePool(LiteralPoolBuilder base = storePool());
 
 protected:
     static constexpr uint32_t kStartTick = 100000;
