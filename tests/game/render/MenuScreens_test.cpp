@@ -273,6 +273,29 @@ TEST_F(ConfirmBox, OneButtonBoxTakesLeftAndFireFollowsTheSelectedItem) {
     EXPECT_EQ(game->pendingState, cGame::STATE_LOAD_MENU);
 }
 
+TEST_F(ConfirmBox, AButtonTouchAnswersAndItsReleaseArmsTheAnswer) {
+    cGame_Statics& s = cGameStatics();
+    game->openConfirmBox(1, 297, 294);
+    newFrame();
+    game->paintConfirmBox();
+    s.longPressArmed = false;
+    touch(10, false);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 0);
+    EXPECT_FALSE(s.longPressArmed);
+    touch(11, true);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 1);
+    EXPECT_TRUE(s.longPressArmed);
+    EXPECT_FALSE(s.touchReleased);
+    EXPECT_EQ(s.touchedZone, nullptr);
+    EXPECT_TRUE(s.confirmOpen);
+    // Armed, a touch no longer moves the answer.
+    touch(10, false);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 1);
+}
+
 TEST_F(ConfirmBox, TheRightSoftKeyClosesAllButTheQuestions) {
     cGame_Statics& s = cGameStatics();
     for (auto [kind, stays] : {std::pair{3, true}, std::pair{24, true}, std::pair{294, false}}) {
