@@ -1,6 +1,7 @@
 // The main menu, the pause overlay, the confirmation box and the soft keys,
 // painted on the headless screen and driven by keys and touches.
 #include "game/render/ITouch.h"
+#include "game/scripts/ScriptIds.h"
 #include "tests/game/render/ScreenFixture.h"
 
 namespace screens {
@@ -361,6 +362,48 @@ TEST_F(SoftKeys, ChoiceByStateAndSubState) {
         game->chooseSoftKeys();
         EXPECT_EQ(s.leftSoftKey, c.left);
         EXPECT_EQ(s.rightSoftKey, c.right);
+    }
+}
+
+TEST_F(SoftKeys, TheLeftKeySkipsOrPausesAndItsZoneIsThereEvenWithoutTheIcon) {
+    cGame_Statics& s = cGameStatics();
+    struct Case {
+        const char* what;
+        int skip, hint, script;
+        bool touched;
+        int frameAt6, frameAt40;  // the icon frame drawn there, -1 none
+        bool zone;
+    };
+    const Case cases[] = {
+        {"skip", 1, 0, 0, false, 22, -1, true},
+        {"skip, touched", 1, 0, 0, true, 21, -1, true},
+        {"pause", 0, 0, 0, false, -1, 15, true},
+        {"pause, touched", 0, 0, 0, true, -1, 16, true},
+        {"pause with the hint shown", 0, 1, 0, false, -1, -1, true},
+        {"script 731", 1, 0, ScriptId::SCRIPT_731, false, -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.currentState = cGame::STATE_GAME;
+        s.subState = 384;
+        s.overlayMenuOpen = false;
+        s.skipAllowed = static_cast<int8_t>(c.skip);
+        s.hintFlag = static_cast<int8_t>(c.hint);
+        s.scriptId = c.script;
+        s.skipDisabled = true;  // the pause menu may open
+        s.touchedZone2 = nullptr;
+        clearScreen();
+        newFrame();
+        game->paintSoftKeys();
+        if (c.touched) {
+            touch(1001, false);
+            clearScreen();
+            game->paintSoftKeys();
+        }
+        const uint16_t black = 0;
+        EXPECT_EQ(pixel(6, 6), c.frameAt6 >= 0 ? framePixel(kIconBank, c.frameAt6) : black);
+        EXPECT_EQ(pixel(40, 8), c.frameAt40 >= 0 ? framePixel(kIconBank, c.frameAt40) : black);
+        EXPECT_EQ(!zone(1001, true).empty(), c.zone);
     }
 }
 
