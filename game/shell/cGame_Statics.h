@@ -203,6 +203,7 @@ struct cGame_Statics {
     // The six object groups of the current zone in objectDrawOrder.
     int32_t objectGroupStart[6];
     int32_t objectGroupEnd[6];
+    bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;
