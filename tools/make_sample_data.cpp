@@ -4,20 +4,27 @@
 #include FT_FREETYPE_H
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <map>
 #include <vector>
 
+#include "game/render/IDefinesFrames.h"
 #include "game/shell/LiteralIds.h"
 #include "tools/builders/AppJadBuilder.h"
+#include "tools/builders/PromoPackBuilder.h"
 #include "tools/builders/LiteralPoolBuilder.h"
 #include "tools/builders/PackageBuilder.h"
 #include "tools/builders/SpriteBuilder.h"
 #include "tools/builders/TextPackageBuilder.h"
 #include "tools/builders/TypedArrayWriter.h"
 #include "tools/builders/WaveFile.h"
+#include "tools/make_sample_levels.h"
 
 namespace {
 
@@ -344,7 +351,7 @@ std::string text(int id) {
         {0, "Press to continue"},
         {9, "Resume"},
         {11, "Sound"},
-        {14, "Switch character"},
+        {14, "Character"},
         {15, "Ada"},
         {16, "Brannoc"},
         {20, "Save game"},
@@ -362,7 +369,7 @@ std::string text(int id) {
         {280, "On"},
         {281, "Off"},
         {290, "Loading..."},
-        {291, "Save"},
+        {291, "Attention"},
         {292, "Overwrite the saved game?"},
         {293, "You cannot save now."},
         {297, "Save"},
@@ -389,6 +396,8 @@ std::string text(int id) {
         {300, "Loaded"},
         {301, "The saved game has been loaded."},
         {315, "The end. Thank you for playing."},
+        {316, "A locked door. Someone left crates here."},
+        {317, "The hall. Something moves between the pillars."},
         {365, "Ironfall sample data, version %s0.\n\nMade for trying the program without the original files.\n"},
         {902, "\nProgramming: the porting team.\n"},
         {903, "\nArt: rectangles of many colours.\n"},
@@ -415,7 +424,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kSplashPackage, u"title")
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(106, u"").set(107, u"").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
+    pool.set(LiteralId::kLevelPackages[0], u"level0").set(107, u"").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
     pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(116, u"");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
@@ -430,7 +439,144 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kRotatePrompt + 3, u"");
     pool.set(LiteralId::kPartSeparator, u"_");
     pool.set(202, u"microedition.platform").set(203, u"Ironfall");
+    addPromoLiterals(pool);
     return pool;
+}
+
+// ---- the cross-promotion pack (literal 8) ------------------------------------
+
+// A palette picture to draw on: index 0 the background, the others from
+// the palette given.
+class PalettePicture {
+public:
+    PalettePicture(int w, int h, std::vector<uint32_t> palette)
+        : m_w(w), m_h(h), m_palette(std::move(palette)), m_pixels(static_cast<size_t>(w * h), 0) {}
+    void fill(int x, int y, int w, int h, uint8_t index) {
+        for (int yy = std::max(y, 0); yy < std::min(y + h, m_h); ++yy) {
+            for (int xx = std::max(x, 0); xx < std::min(x + w, m_w); ++xx) m_pixels[yy * m_w + xx] = index;
+        }
+    }
+    void text(const GlyphSource& font, const std::string& s, int x, int y, uint8_t index) {
+        for (char c : s) {
+            const Ink ink = font.glyph(c);
+            for (const Ink::Rect& r : ink.rects) fill(x + r.x, y + r.y, r.w, r.h, index);
+            x += ink.advance;
+        }
+    }
+    // A triangle pointing left or right, filling the picture.
+    void arrow(bool right, uint8_t index) {
+        for (int y = 0; y < m_h; ++y) {
+            const int half = m_h / 2;
+            const int reach = (half - std::abs(y - half)) * m_w / half;
+            if (right) {
+                fill(0, y, reach, 1, index);
+            } else {
+                fill(m_w - reach, y, reach, 1, index);
+            }
+        }
+    }
+    Bytes png(bool clearZero = false) const {
+        return PromoPackBuilder::palettePng(m_w, m_h, m_palette, m_pixels, clearZero);
+    }
+
+private:
+    int m_w, m_h;
+    std::vector<uint32_t> m_palette;
+    std::vector<uint8_t> m_pixels;
+};
+
+// The module font: printable ASCII in 16 columns, each glyph's box its
+// advance wide and a line high; palette entry 1 is the ink.
+Bytes promoFontPng(const GlyphSource& font, std::vector<PromoPackBuilder::Glyph>& glyphs) {
+    const int cell = 16;
+    const int lh = font.lineHeight();
+    PalettePicture p(16 * cell, 6 * (lh + 1), {0x000000, 0xFFFFFF});
+    for (int c = 32; c < 127; ++c) {
+        const int x = (c - 32) % 16 * cell;
+        const int y = (c - 32) / 16 * (lh + 1);
+        const Ink ink = font.glyph(static_cast<char>(c));
+        for (const Ink::Rect& r : ink.rects) p.fill(x + r.x, y + r.y, r.w, r.h, 1);
+        glyphs.push_back({c, x, y, std::min(ink.advance, cell), lh});
+    }
+    return p.png(true);
+}
+
+Bytes promoPicture(const GlyphSource& font, int w, int h, uint32_t colour, const std::string& title) {
+    PalettePicture p(w, h, {colour, 0xFFFFFF, 0x202020});
+    p.fill(0, 0, w, 4, 2);
+    p.fill(0, h - 4, w, 4, 2);
+    p.text(font, title, 8, h / 2 - font.lineHeight() / 2, 1);
+    return p.png();
+}
+
+Bytes promoBox(int w, int h, uint32_t colour) { return PromoPackBuilder::solidPng(w, h, colour); }
+
+Bytes promoArrow(bool right, uint32_t colour) {
+    PalettePicture p(24, 40, {0xFFFFFF, colour});
+    p.arrow(right, 1);
+    return p.png();
+}
+
+// Two games, two lists, one language (literal 52) and our own pictures.
+Bytes promoPack() {
+    GlyphSource font(kFontPath, 13);
+    GlyphSource big(kBoldFontPath, 20);
+    PromoPackBuilder pack;
+    pack.languages({"en"}).games({"harbour", "lantern"}).list(0, {"news", "tips", "games"}).list(1, {"forum", "site"});
+    std::vector<std::string> texts = {
+        "Harbour Nights: steer a small ferry through a foggy bay of puzzles.",
+        "Lantern Keeper: keep the light burning through the longest storm.",
+        "Follow the Ironfall team",
+        "News and tips",
+        "Our community",
+        "Visit the porting team's site",
+        "More games", "Optional page", "Find more games like this one", "Hint", "Tap to open the page",
+        "Extra", "OK", "Back", "Open", "Get it", "Page", "Page", "Connect?",
+        "Latest news", "Hints and tips", "All our games", "Forum", "Website", "List", "Please wait",
+    };
+    std::vector<PromoPackBuilder::Glyph> glyphs;
+    const Bytes fontPng = promoFontPng(font, glyphs);
+    pack.texts({texts}).font(fontPng, 126, glyphs);
+    std::vector<Bytes> ui;
+    for (int i = 0; i < 14; ++i) {
+        if (i >= 4 && i <= 7) {
+            ui.push_back(promoArrow(i >= 6, i % 2 == 0 ? 0x00B4EF : 0x606060));
+        } else if (i == 8) {
+            ui.push_back(promoPicture(font, 14, 14, 0x404040, "x"));
+        } else if (i == 10) {
+            ui.push_back(promoPicture(big, 240, 48, 0x1C3350, "MORE GAMES"));
+        } else if (i == 11) {
+            ui.push_back(promoBox(40, 40, 0xCF0900));
+        } else if (i == 12 || i == 13) {
+            ui.push_back(promoBox(56, 40, i == 12 ? 0x303030 : 0x00B4EF));
+        } else {
+            ui.push_back(promoBox(12, 12, 0x808080));
+        }
+    }
+    pack.images(3, ui);
+    pack.images(4, {promoPicture(big, 300, 180, 0x2A4D69, "Harbour Nights"),
+                    promoPicture(big, 300, 180, 0x6B3E26, "Lantern Keeper")});
+    pack.images(5, {promoPicture(big, 240, 120, 0x3C3C3C, "Ironfall"), promoPicture(font, 28, 18, 0x1C3350, "EN")});
+    pack.images(6, {promoBox(40, 40, 0x2A4D69), promoBox(40, 40, 0x4D692A)});
+    pack.images(7, {promoBox(40, 40, 0x692A4D)});
+    pack.images(8, {promoPicture(big, 320, 160, 0x1C3350, "example.org"), promoBox(40, 20, 0x000000)});
+    return pack.build();
+}
+
+// The properties the module reads: a link for each page and row, the
+// headline and the menu's shortcut.
+void addPromoProperties(AppJadBuilder& jad) {
+    jad.add("Promo-Game-harbour", "https://example.org/games/harbour")
+        .add("Promo-Game-lantern", "https://example.org/games/lantern")
+        .add("Promo-Base", "https://example.org/")
+        .add("Promo-Special", "https://example.org/ironfall")
+        .add("Promo-Headline", "Dread Harbour\\nIronfall")
+        .add("list0-news", "https://example.org/news")
+        .add("list0-tips", "https://example.org/tips")
+        .add("list0", "https://example.org/games")
+        .add("list1-forum", "https://example.org/forum")
+        .add("list1", "https://example.org/")
+        .add("Promo-Shortcut", "https://example.org/ironfall");
 }
 
 }  // namespace
@@ -449,62 +595,172 @@ Bytes bankSprite(int bank, int n, int w, int h) {
 
 // The game load's packages: the animation tables (literal 99), then the
 // sprite banks of 12, 11, 2, 5, 5 and 4 sprites (literals 100 to 105).
-void addGamePackages(ArchiveBuilder& archive) {
-    TypedArrayWriter units;
-    units.objects(12);
+namespace {
+
+using IDefinesFrames::Frames;
+
+// The unit sprite of a type: types 2 and 4 share sprite 2.
+int unitSprite(int type) {
+    return type == 4 ? 2 : type;
+}
+
+// The effect sprite of an effect animation, by the runs of IDefines.
+int effectSprite(int animation) {
+    for (const auto& run : IDefinesFrames::kEffectSpriteRuns) {
+        if (animation <= run[0]) return run[1];
+    }
+    return -1;
+}
+
+// Empty when the first n frames of a list lie in a sprite of `frames`.
+std::string listMismatch(const Frames& list, int n, int frames) {
+    if (static_cast<int>(list.size()) < n)
+        return "a list of " + std::to_string(list.size()) + " frames";
+    int k = 0;
+    for (int32_t f : list) {
+        if (k++ == n) break;
+        if (f != IDefinesFrames::kNoFrame && (f < 0 || f >= frames)) {
+            return "frame " + std::to_string(f) + " of a sprite of " + std::to_string(frames);
+        }
+    }
+    return "";
+}
+
+// The frames a record's set names, for both facings or all five directions.
+std::string setMismatch(const IDefinesFrames::Sets* facing, int set, int n, int frames) {
+    if (facing != nullptr) {
+        if (set < 0 || set >= static_cast<int>(facing->size()))
+            return "no set " + std::to_string(set);
+        const IDefinesFrames::Facings& f = facing->begin()[set];
+        std::string why = listMismatch(f.f0, n, frames);
+        return why.empty() ? listMismatch(f.f1, n, frames) : why;
+    }
+    if (set < 0 || set >= static_cast<int>(std::size(IDefinesFrames::kFramesByDirection))) {
+        return "no direction set " + std::to_string(set);
+    }
+    for (const Frames& list : IDefinesFrames::kFramesByDirection[set]) {
+        std::string why = listMismatch(list, n, frames);
+        if (!why.empty()) return why;
+    }
+    return "";
+}
+
+// The largest frame the body tables name for a type, plus one.
+int bodyFramesOf(int type) {
+    int most = 0;
+    const auto count = [&most](const Frames& list) {
+        for (int32_t f : list) {
+            if (f != IDefinesFrames::kNoFrame) most = std::max(most, f + 1);
+        }
+    };
+    for (const IDefinesFrames::Facings& f : *IDefinesFrames::kBodyFramesByType[type]) {
+        count(f.f0);
+        count(f.f1);
+    }
+    return most;
+}
+
+}  // namespace
+
+std::string animationMismatch(const SampleAnimations& a) {
+    for (size_t t = 0; t < a.units.size(); ++t) {
+        const int type = static_cast<int>(t);
+        const int sprite = unitSprite(type);
+        const int frames =
+            sprite < static_cast<int>(a.unitSpriteFrames.size()) ? a.unitSpriteFrames[sprite] : 0;
+        for (size_t action = 0; action < a.units[t].size(); ++action) {
+            const std::vector<int>& r = a.units[t][action];
+            const std::string where =
+                "unit type " + std::to_string(t) + " action " + std::to_string(action) + ": ";
+            // The painters read bytes 3 to 5 of every record they draw.
+            if (r.size() < 6) return where + "a record of " + std::to_string(r.size()) + " bytes";
+            const int n = std::max(r[0], 1);
+            const bool twoFacings = r[3] == 4;
+            std::string why = setMismatch(
+                twoFacings ? IDefinesFrames::kBodyFramesByType[type] : nullptr, r[4], n, frames);
+            if (why.empty() && r[5] != IDefinesFrames::kNoFrame) {
+                why = setMismatch(twoFacings ? &IDefinesFrames::kOverlayFramesByFacing : nullptr,
+                                  r[5], n, a.overlaySpriteFrames);
+            }
+            if (!why.empty()) return where + why;
+        }
+    }
+    for (size_t e = 0; e < a.effects.size(); ++e) {
+        const std::vector<int>& r = a.effects[e];
+        const std::string where = "effect " + std::to_string(e) + ": ";
+        if (r.size() < 3) return where + "a record of " + std::to_string(r.size()) + " bytes";
+        const int sprite = effectSprite(static_cast<int>(e));
+        if (sprite < 0 || sprite >= static_cast<int>(a.effectSpriteFrames.size()))
+            return where + "no sprite";
+        const int last = r[2] + std::max(r[0], 1) - 1;
+        if (r[2] < 0 || last >= a.effectSpriteFrames[sprite]) {
+            return where + "frame " + std::to_string(last) + " of a sprite of " +
+                   std::to_string(a.effectSpriteFrames[sprite]);
+        }
+    }
+    return "";
+}
+
+SampleAnimations sampleAnimations() {
+    SampleAnimations a;
+    // Every action stands still on set 0 of the two-facing tables, no
+    // overlay; only the walk (1) carries the unit to the next cell.
     for (int type = 0; type < 12; ++type) {
-        units.objects(4);
-        for (int action = 0; action < 4; ++action) units.array(0, 0, {0, 0, action == 1 ? 1 : 0, 0});
+        a.units.emplace_back();
+        for (int action = 0; action < 4; ++action)
+            a.units.back().push_back({0, 0, action == 1 ? 1 : 0, 4, 0, 127});
+        a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
+    }
+    a.overlaySpriteFrames = 4;
+    a.effects.assign(41, {0, 0, 0, 0});
+    a.effectSpriteFrames.assign(5, 4);
+    return a;
+}
+
+void addGamePackages(ArchiveBuilder& archive) {
+    const SampleAnimations animations = sampleAnimations();
+    TypedArrayWriter units;
+    units.objects(static_cast<int>(animations.units.size()));
+    for (const auto& actions : animations.units) {
+        units.objects(static_cast<int>(actions.size()));
+        for (const std::vector<int>& r : actions)
+            units.array(0, 0, std::vector<int32_t>(r.begin(), r.end()));
     }
     TypedArrayWriter effects;
-    effects.objects(41);
-    for (int e = 0; e < 41; ++e) effects.array(0, 0, {0, 0, 0, 0});
+    effects.objects(static_cast<int>(animations.effects.size()));
+    for (const std::vector<int>& r : animations.effects)
+        effects.array(0, 0, std::vector<int32_t>(r.begin(), r.end()));
     PackageBuilder().add(0, units.bytes()).add(0, effects.bytes()).addTo(archive, u"game99", u"_");
     const int counts[] = {12, 11, 2, 5, 5, 4};
     for (int p = 0; p < 6; ++p) {
         PackageBuilder bank;
         for (int i = 0; i < counts[p]; ++i) {
-            // The HUD bank's item icons and portraits and the dial keep the
-            // frame counts their painters use.
-            const int frames = p == 3 && i == 0 ? 34 : p == 3 ? 12 : p == 5 && i == 2 ? 14 : 4;
-            bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40, p == 3 && i == 3 ? 80 : 40));
+            // The unit bodies carry every frame their tables name; the HUD
+            // bank's gauge, item icons (the background and one per item) and
+            // portraits and the dial keep the frame counts their painters use.
+            const int frames = p == 0   ? animations.unitSpriteFrames[static_cast<size_t>(i)]
+                               : p == 1 ? animations.overlaySpriteFrames
+                               : p == 4 ? animations.effectSpriteFrames[static_cast<size_t>(i)]
+                               : p == 3 && i == 0 ? 34
+                               : p == 3 && i == 1 ? sample::kItemCount + 1
+                               : p == 3           ? 12
+                               : p == 5 && i == 2 ? 14
+                                                  : 4;
+            bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40,
+                                   p == 3 && i == 3 ? 80 : 40));
         }
         bank.addTo(archive, u"game" + u16(std::to_string(100 + p)), u"_");
     }
 }
 
-// Ten items: a count, then per item two skipped texts, category, extra 1
-// and extra 2 (big-endian).
-Bytes itemDefinitions() {
-    Bytes out = {10};
-    for (int i = 0; i < 10; ++i) {
-        out.insert(out.end(), {1, 'x', 1, 'y', static_cast<uint8_t>(i == 9 ? 4 : 1), 0, 0, 0});
-    }
-    return out;
-}
-
-// The item order: L (big-endian), then pairs; the list shows the items in
-// an order of its own, so list rows and item ids differ.
-Bytes itemOrder() {
-    const int shown[10] = {0, 2, 1, 6, 3, 7, 4, 8, 5, 9};
-    Bytes out = {0, 20};
-    int position[10] = {};
-    for (int k = 0; k < 10; ++k) position[shown[k]] = k;
-    for (int k = 0; k < 10; ++k) {
-        out.push_back(static_cast<uint8_t>(shown[k]));
-        out.push_back(static_cast<uint8_t>(position[k]));
-    }
-    return out;
-}
-
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     ArchiveBuilder archive;
     archive.add(u"constants.bin", literalPool().build());
-    archive.add(u"app.jad", AppJadBuilder()
-                                .add("MIDlet-Name", "Ironfall")
-                                .add("MIDlet-Vendor", "Pebblark")
-                                .add("MIDlet-Version", "1.0.0")
-                                .build());
+    AppJadBuilder jad;
+    jad.add("MIDlet-Name", "Ironfall").add("MIDlet-Vendor", "Pebblark").add("MIDlet-Version", "1.0.0");
+    addPromoProperties(jad);
+    archive.add(u"app.jad", jad.build());
+    archive.add(u"promo", promoPack());
 
     TextPackageBuilder texts;
     for (int id = 0; id < kTextCount; ++id) texts.add(text(id));
@@ -522,10 +778,11 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
 
     // Entry 1 the item definitions, entry 3 the item order, entry 5 a sprite.
     PackageBuilder tables;
-    tables.addEmpty().add(0, itemDefinitions()).addEmpty().add(0, itemOrder()).addEmpty();
+    tables.addEmpty().add(0, sample::itemFile()).addEmpty().add(0, sample::itemOrder()).addEmpty();
     tables.add(0, tableSprite()).addTo(archive, u"tables", u"_");
 
     addGamePackages(archive);
+    sample::demoLevelPackage().addTo(archive, u"level0", u"_");
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");
@@ -548,6 +805,12 @@ std::string sampleArchivePath(const std::string& deviceRoot) {
 }
 
 bool writeSampleDeviceFolder(const std::string& deviceRoot, const SampleDataOptions& options) {
+    const std::string mismatch = animationMismatch(sampleAnimations());
+    if (!mismatch.empty()) {
+        fprintf(stderr, "make_sample_data: the animation tables do not fit the sprites: %s\n",
+                mismatch.c_str());
+        return false;
+    }
     const std::string path = sampleArchivePath(deviceRoot);
     std::error_code error;
     if (std::filesystem::exists(path, error)) {

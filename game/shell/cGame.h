@@ -22,6 +22,7 @@
 class ObjectArray;
 class BoolArray;
 class ByteArray;
+class ByteArrayReader;
 class ShortArray;
 class IntArray;
 class String;
@@ -38,7 +39,9 @@ class javax_microedition_lcdui_Image;
 class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
+class cGame_Item;
 class cGame_Players;
+class cGame_Projectile;
 class cGame_Unit;
 class TivroKOVA;
 
@@ -56,7 +59,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // with its concern (pause, arithmetic, scripts, soft keys).
     virtual void pause();
     virtual int32_t abs(int32_t v);
-    virtual void advanceScript();
+    virtual void advanceScript(bool end);
     virtual void paintSoftKeys();
 
     // ---- construction, the game thread, show and hide, quitting: game/shell/cGame_lifecycle.cpp
@@ -89,9 +92,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int8_t unreadByteAfterCharacter;
     int16_t drawListCount;
     int16_t worldShort;
-    int16_t levelParamA;
-    int16_t levelParamB;
-    int16_t levelTailCount;
     int32_t unreadInts1[2];
     int32_t unreadInts2[4];
     int8_t byteClearedAtGameEntry;
@@ -516,15 +516,41 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ByteArray* drawListKind;
     IntArray* objectDrawOrder;
     bool sceneDirty;
-    int8_t floorAnimFrame;
-    int8_t floorAnimReload[2];
     int32_t suppressSoftKeys;
 
     // ---- the world's frame update: game/world/cGame_frameUpdate.cpp -----------------
     int32_t update();
-    void updateAnimations();
     void updateUnitsAndProjectiles();
     void clearFrameFlags();
+
+    // ---- animations and the next action: game/world/cGame_animations.cpp -----------
+    void updateAnimations();
+    // The 16.16 time step of one frame for speed x 256 and a frame count.
+    int32_t animationStep(int32_t speed256, int32_t frameCount);
+    // The action a unit gets when its animation has ended; false when the
+    // rest of the animation pass is to be left out this frame.
+    bool chooseNextAction(cGame_Unit* unit);
+    // Effects once, projectile sprites looping.
+    void updateEffectAnimations();
+
+    // The four-phase tile animation of the map.
+    int8_t tileAnimPhase;
+    int8_t tileAnimCounter;
+    int8_t tileAnimPeriod;
+
+    // ---- unit logic on animation frames and the one-cell move: game/world/cGame_unitSteps.cpp
+    // False when a knife strike at nothing leaves the rest of the frame out.
+    bool updateUnitLogic();
+    void stepUnit(cGame_Unit* unit, int32_t d);
+    bool isFacingNeighbour(cGame_Unit* unit, int32_t x, int32_t y);
+    void nudgePartnerUnit();
+    // The move into the next cell of the unit in slot, toward d.
+    void applyCellStep(int32_t slot, cGame_Unit* unit, int32_t d);
+    // False when the strike was at nothing.
+    bool knifeStrike();
+    void strikeActiveUnit(cGame_Unit* unit, int32_t damage);
+    // Unit units[slot] takes part in this frame's passes.
+    bool isUnitInPlay(cGame_Unit* unit);
 
     // ---- units: game/world/cGame_units.cpp ------------------------------------------
     void changeUnitHealth(cGame_Unit* unit, int32_t delta, bool feedback);
@@ -553,17 +579,18 @@ class cGame : public javax_microedition_lcdui_Canvas,
     cGame_Unit* type10Unit;
     ObjectArray* effects;
 
-    // ---- inventories and item definitions: game/world/cGame_inventory.cpp -----------
-    // False when the item definitions could not be read.
-    bool loadItemDefinitions();
+    // ---- inventories: game/world/cGame_inventory.cpp --------------------------------
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
+    void removeInventoryItem(int32_t item, int32_t character);
+    void addAmmunition(int32_t kind);
 
     ByteArray* itemOrder;
 
     // ---- the camera and the shake: game/world/cGame_camera.cpp ----------------------
     void updateScreenShake();
-    void moveCameraToUnit(cGame_Unit* unit, bool snap);
+    // Always 0.
+    int32_t moveCameraToUnit(cGame_Unit* unit, bool snap);
 
     int32_t isoOriginX;
     int32_t cameraX;
@@ -577,8 +604,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- zones: game/world/cGame_zones.cpp ------------------------------------------
     void enterZone(bool raiseWeapon);
     int32_t findHostileTypeInZone();
-    // The zone of a cell, -1 off the map; every look-up of a unit's zone
-    // goes through these two.
+    // The zone of a cell, -1 off the map or for a value that names no zone
+    // of the list; every look-up of a unit's zone goes through these two.
     int32_t cellZone(int32_t x, int32_t y);
     int32_t getUnitZone(cGame_Unit* unit);
     void triggerZoneEvents();
@@ -590,6 +617,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ObjectArray* zoneMap;
     bool areaMode;
     bool specialArea;
+    // While set, units cross zone boundaries without the wall test.
+    bool zoneWallsOpen;
 
     // ---- levels, their maps and objects: game/world/cGame_levels.cpp ----------------
     void loadLevelSprites();
@@ -613,7 +642,49 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ObjectArray* occupancyGrid;
     ObjectArray* pathNodes;
     cGame_AStarNode* pathResult;
+
+    // ---- the level file and the object kinds: game/world/cGame_levelData.cpp --------
+    // Level `level` (0-3): the item order, then its package's object kinds and
+    // sprite, then its level file, which fills the map layers, objects,
+    // placements, zones, events and tail above. False when a table is missing
+    // or would make the game read outside its tables: the check is logged
+    // once, an IOException is pending, and nothing of the level file is
+    // installed.
+    bool loadLevelData();
+    // Entry `entry` of the open package; readObjectKinds parses the bytes.
+    bool loadObjectKinds(int32_t entry);
+    bool readObjectKinds(ByteArray* data);
+    // The level file's bytes, parsed whole and checked before anything is
+    // installed.
+    bool readLevelFile(ByteArray* data);
+    // The placement section into per-item copies of the pairs, one list per
+    // character (null for an item that is not placed); false when refused.
+    bool readItemPlacements(ByteArrayReader* reader, ObjectArray* placed1, ObjectArray* placed2);
+    void readObjectEvents(cGame_Item* item, ByteArrayReader* reader);
+    // The four layers, x-major, into arrays of width x height.
+    static void readMapLayers(ByteArrayReader* reader, int32_t width, int32_t height,
+                              ObjectArray* floor, ObjectArray* wallB, ObjectArray* wallA,
+                              ObjectArray* zones);
+    // Logs "level n refused: ..." (or, for n < 0, "...: refused") and makes an
+    // IOException pending.
+    static void refuseLoad(int32_t level, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+
     ObjectArray* objectKinds;
+    // The level sprite's frame groups: the first floor tile's frame and the
+    // number of floor tiles.
+    int16_t levelParamA;
+    int16_t levelParamB;
+    int16_t levelTailCount;
+
+    // ---- the item definitions and their order: game/world/cGame_itemDefinitions.cpp -
+    // Both characters' item lists from the table package's item file; false
+    // (logged, an IOException pending, the lists as they were) when it is
+    // missing or damaged.
+    bool loadItemDefinitions();
+    bool readItemDefinitions(ByteArray* data);
+    bool loadItemOrder(int32_t entry);
+    bool readItemOrder(ByteArray* data);
 
     // ---- the collision and occupancy grids: game/world/cGame_collision.cpp ----------
     bool isCellOnMap(int32_t x, int32_t y) const;
@@ -641,14 +712,41 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
+    // Every push goes through here; false (logged once) when the ring
+    // already holds its 20 pending entries.
+    bool pushEvent(cGame_Event* event);
+    void popEvent();
+    void updateEventQueue();
+    bool isEventComplete(cGame_Event* event);
+    void runEvent(cGame_Event* event);
+    void queueWaitScriptEvent(bool repeatable, int32_t scriptId, int32_t value);
+    void markObjectEventsUsed(int32_t object);
+    // The unit an event of kind 9 moves, or null.
+    cGame_Unit* eventSubjectUnit(int32_t subject);
 
     // The next occupancy update rebuilds the collision grid first.
     bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;
     int8_t eventQueueState;
+    int8_t eventReadIndex;
+    int8_t eventWriteIndex;
     ObjectArray* eventQueue;
+    // One script-start record per ring slot, so that a queued start keeps
+    // its own id until it runs; scratchEvent is the first of them.
     cGame_Event* scratchEvent;
+    ObjectArray* scriptEvents;
+
+    // ---- map objects: the one at a cell, their switches: game/world/cGame_mapObjects.cpp
+    int32_t findObjectAt(int32_t x, int32_t y, int32_t d);
+    void setGameObjectOn(int32_t i);
+    void setGameObjectOff(int32_t i);
+    void setDoodadOn(int32_t i, int32_t j);
+    void setDoodadOff(int32_t i, int32_t j);
+    void switchGameObject(int32_t i, bool on);
+    void switchDoodad(int32_t i, int32_t j, bool on);
+    // The record of an object's kind, or null.
+    ShortArray* objectKindRecord(int32_t kind);
 
     // ---- enemies: game/world/cGame_enemies.cpp --------------------------------------
     void updateEnemyAI();
@@ -658,6 +756,20 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- projectiles and effects: game/world/cGame_projectiles.cpp ------------------
     void shiftProjectileTimes(int32_t delta);
     void clearEffectsAndProjectiles();
+    int32_t spawnFeedback(int32_t animation, int32_t x, int32_t y, int32_t dx, int32_t dy);
+    int32_t spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, int32_t ty,
+                            int32_t value);
+    // The projectile half of updateUnitsAndProjectiles.
+    void updateProjectiles();
+    void landGrenade(cGame_Projectile* projectile);
+    // The cell under a map-pixel point, into x and y.
+    void cellAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) const;
+    // Kept in the progress record with the story bytes.
+    int8_t blastVariant() const { return storyState[11]; }
+    // Element k of effect animation a's record (0 frame count, 1 speed, 2
+    // first frame), whether the table's rows came as bytes or as ints; 0 for
+    // an animation or element the table does not have.
+    static int32_t effectAnimValue(int32_t animation, int32_t k);
 
     ObjectArray* projectiles;
 
@@ -675,6 +787,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- the weapon and the aim: game/world/cGame_weapon.cpp ------------------------
     void toggleWeaponReady(bool playSound);
+    void placeImpactAnimation();
 
     int32_t aimTarget;
     int32_t aimCell[2];
@@ -689,6 +802,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- the level scripts: game/scripts/cGame_scripts.cpp --------------------------
     bool isScriptActive();
+    // The three script classes asked in turn until one has run the script.
+    void dispatchScripts();
 
     int32_t scriptStep;
     int64_t scriptStepTime;

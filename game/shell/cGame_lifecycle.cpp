@@ -18,6 +18,7 @@
 #include "runtime/Monitor.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
+#include "runtime/StartupFault.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/TopLevel.h"
 #include "runtime/lang/java_lang_Runtime.h"
@@ -106,6 +107,7 @@ ReferenceFieldTable cGame::referenceFields() {
         MANAGED_FIELD_OFFSET(cGame, events),
         MANAGED_FIELD_OFFSET(cGame, eventQueue),
         MANAGED_FIELD_OFFSET(cGame, scratchEvent),
+        MANAGED_FIELD_OFFSET(cGame, scriptEvents),
         // cGame_projectiles
         MANAGED_FIELD_OFFSET(cGame, projectiles),
         // cGame_characterSwitch
@@ -149,10 +151,14 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     drawListIndex = ObjectRuntime::newShortArray(150);
     drawListKind = ObjectRuntime::newByteArray(150);
     eventQueue = ObjectRuntime::newObjectArray(nullptr, 20);
-    scratchEvent = ObjectRuntime::make<cGame_Event>(this);
+    scriptEvents = ObjectRuntime::newObjectArray(nullptr, kEventRingSize);
+    for (int32_t i = 0; i < kEventRingSize && scriptEvents != nullptr; ++i) {
+        Array::storeReference(scriptEvents, i, ObjectRuntime::make<cGame_Event>(this));
+    }
+    scratchEvent = Array::elementOr<cGame_Event>(scriptEvents, 0);
     graphicMirrored = ObjectRuntime::newBooleanArray(189);
-    collisionGrid = newGrid(72, 50);
-    occupancyGrid = newGrid(72, 50);
+    collisionGrid = newGrid(kMapColumns, kMapRows);
+    occupancyGrid = newGrid(kMapColumns, kMapRows);
     messageBuffer = ObjectRuntime::make<StringBuffer>(256);
     unreadBytes8 = ObjectRuntime::newByteArray(8);
     unreadFlags4 = ObjectRuntime::newBooleanArray(4);
@@ -197,6 +203,12 @@ void cGame::start() {
     s.canvasWidth = kVirtualScreenWidth;
     s.canvasHeight = kVirtualScreenHeight;
     s.visualRandom = seedRandom(static_cast<java_util_Random*>(s.visualRandom), tickNow());
+    // The texts could not be read (reported once): no screen could be
+    // shown, so the program ends instead of running a game without them.
+    if (StartupFault::raised()) {
+        if (auto* midlet = static_cast<TivroKOVA*>(s.midlet)) midlet->notifyDestroyed();
+        return;
+    }
     s.runState = 0;
     java_lang_Thread* thread = ObjectRuntime::make<java_lang_Thread>(static_cast<Object*>(this));
     if (thread == nullptr) {
@@ -296,9 +308,9 @@ void cGame::clearGameFields() {
     scriptedObject = -1;
     scriptedObjectDX = 0;
     scriptedObjectDY = 0;
-    floorAnimFrame = 0;
-    floorAnimReload[0] = 4;
-    floorAnimReload[1] = 4;
+    tileAnimPhase = 0;
+    tileAnimCounter = 4;
+    tileAnimPeriod = 4;
 }
 
 void cGame::staticInit(StaticClass*) {

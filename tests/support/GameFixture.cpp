@@ -7,6 +7,9 @@
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "tests/support/WorldData.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
 
 #include <chrono>
 #include <thread>
@@ -21,9 +24,25 @@ LiteralPoolBuilder GameFixture::gamePool(LiteralPoolBuilder pool) {
     return pool;
 }
 
+ArchiveBuilder GameFixture::startableArchive() {
+    ArchiveBuilder archive;
+    archive.add(u"constants.bin", gamePool().set(LiteralId::kTextPackage, u"texts").build());
+    PackageBuilder()
+        .add(0, TextPackageBuilder().add("Text").build())
+        .addTo(archive, u"texts", u"_");
+    return archive;
+}
+
 void GameFixture::SetUp() {
     registerGameLayer();
-    start(ArchiveBuilder().add(u"constants.bin", gamePool().build()));
+    LiteralPoolBuilder pool = gamePool();
+    ArchiveBuilder archive;
+    if (withWorldData()) {
+        WorldData::addLiterals(pool);
+        WorldData::addPackages(archive);
+    }
+    archive.add(u"constants.bin", pool.build());
+    start(archive);
 }
 
 void GameFixture::TearDown() {

@@ -10,6 +10,7 @@
 
 #include "tests/support/GameClock.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 #include "tools/builders/LiteralPoolBuilder.h"
 
 class cGame;
@@ -19,12 +20,18 @@ class GameFixture : public StorageFixture {
 public:
     // The literals the game's start-up reads, over base.
     static LiteralPoolBuilder gamePool(LiteralPoolBuilder base = storePool());
+    // An archive of gamePool() and a text package of one text: what a game
+    // needs to start.
+    static ArchiveBuilder startableArchive();
 
 protected:
     static constexpr uint32_t kStartTick = 100000;
 
     void SetUp() override;
     void TearDown() override;
+    // Whether the archive holds the item file and a level 0 (WorldData),
+    // which entering the game reads.
+    virtual bool withWorldData() const { return true; }
 
     // The headless screen: a 480 x 800 image and its Graphics, kept in the
     // application's screen fields (collector roots).
