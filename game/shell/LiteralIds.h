@@ -11,6 +11,8 @@ namespace LiteralId {
 inline constexpr int32_t kLevelStores = 0;
 inline constexpr int32_t kLevelTempStores = 4;
 inline constexpr int32_t kEmpty = 9;
+// The play time's leading zero and its separator.
+inline constexpr int32_t kLeadingZero = 21;
 inline constexpr int32_t kTextEncoding = 56;
 inline constexpr int32_t kPromoVisitedStore = 60;
 inline constexpr int32_t kPromoVersion = 76;
@@ -33,6 +35,7 @@ inline constexpr int32_t kUiPackage = 119;
 inline constexpr int32_t kTablesPackage = 120;
 inline constexpr int32_t kTitlePackage = 121;
 inline constexpr int32_t kVersionLabel = 122;
+inline constexpr int32_t kTimeSeparator = 123;
 inline constexpr int32_t kCodeCharacters = 124;
 inline constexpr int32_t kStarKeyLabel = 126;
 inline constexpr int32_t kPoundKeyLabel = 127;

@@ -38,6 +38,7 @@ class javax_microedition_lcdui_Image;
 class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
+class cGame_Feedback;
 class cGame_Players;
 class cGame_Unit;
 class TivroKOVA;
@@ -497,17 +498,60 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintInventoryIcon(javax_microedition_lcdui_Graphics* g, int32_t slot, int32_t x,
                             int32_t y);
     void paintDial(javax_microedition_lcdui_Graphics* g);
+    void paintClosingReticle(javax_microedition_lcdui_Graphics* g);
+    void paintLockedReticle(javax_microedition_lcdui_Graphics* g);
+    void paintReticle(javax_microedition_lcdui_Graphics* g, bool large, int32_t baseFrame);
+    // The aim target is a unit of type 8 or 11.
+    bool aimingAtLargeTarget();
 
-    // ---- the in-game screen: game/render/cGame_worldPaint.cpp -----------------------
+    // ---- the in-game screen and the world renderer: game/render/cGame_worldPaint.cpp
     void paintGame(javax_microedition_lcdui_Graphics* g);
     void paintZone(javax_microedition_lcdui_Graphics* g, int32_t cameraX, int32_t cameraY,
                    int32_t width, int32_t height, int32_t shakeX, int32_t shakeY);
-    void paintUnitMarker(javax_microedition_lcdui_Graphics* g);
     void paintScene(javax_microedition_lcdui_Graphics* g);
-    void paintScriptSequence(javax_microedition_lcdui_Graphics* g);
-    void paintClosingReticle(javax_microedition_lcdui_Graphics* g);
-    void paintLockedReticle(javax_microedition_lcdui_Graphics* g);
+    // A full list drops the element (logged once).
+    void insertIntoDrawList(int32_t kind, int32_t index, int32_t limitX, int32_t limitY);
+    bool isOpenPassageCell(int32_t x, int32_t y);
+    bool onMap(int32_t x, int32_t y);
+    bool inCurrentZone(int32_t x, int32_t y);
+    // Active, on the map and standing in the current zone.
+    bool unitInZone(cGame_Unit* unit);
+    // A unit stands in the cut-away window behind cell (x, y).
+    bool wallsCutAway(int32_t x, int32_t y);
+    // The cell a draw-list entry is ordered by; (-1, -1) without one.
+    void drawListCell(int32_t kind, int32_t index, int32_t& column, int32_t& row);
+    cGame_Feedback* drawListFeedback(int32_t kind, int32_t index);
+    // The controlled character's walk between cells, added to its box.
+    void walkInterpolation(cGame_Unit* unit, int32_t& x, int32_t& y);
+
+    // ---- the world's element painters: game/render/cGame_worldPainters.cpp ----------
+    void paintMapGraphic(javax_microedition_lcdui_Graphics* g, int32_t graphic, int32_t x, int32_t y,
+                         int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t flags);
+    void paintWall(javax_microedition_lcdui_Graphics* g, int16_t value, int32_t left, bool upper,
+                   int32_t x, int32_t y);
+    void toggleGraphicMirror(int32_t graphic);
+    void paintGameObject(javax_microedition_lcdui_Graphics* g, int32_t index, int32_t x, int32_t y);
+    void paintUnit(javax_microedition_lcdui_Graphics* g, cGame_Unit* unit, int32_t x, int32_t y);
+    void paintWeaponOverlay(javax_microedition_lcdui_Graphics* g, cGame_Unit* unit, int32_t bodyFrame,
+                            int32_t x, int32_t y, bool mirrored);
+    void paintUnitOverlay(javax_microedition_lcdui_Graphics* g, cGame_Unit* unit, int32_t x, int32_t y);
+    void paintEffect(javax_microedition_lcdui_Graphics* g, int32_t slot);
+    void paintProjectile(javax_microedition_lcdui_Graphics* g, int32_t slot);
     void paintForegroundObjects(javax_microedition_lcdui_Graphics* g);
+    void paintUnitMarker(javax_microedition_lcdui_Graphics* g);
+
+    // ---- the script sequences and the end statistics: game/render/cGame_scriptSequence.cpp
+    void paintScriptSequence(javax_microedition_lcdui_Graphics* g);
+    void paintEndStatistics(javax_microedition_lcdui_Graphics* g, int32_t counter);
+    // One curtain step: true while it closes, false while it opens.
+    bool growCurtain();
+    static int32_t playTimeRatingText(int32_t seconds);
+    // Hits per hundred shots.
+    int32_t hitRatio();
+    static int32_t hitRatingText(int32_t ratio);
+    // The end statistics' play time and their closing rating of the ratio.
+    String* playTimeLine();
+    String* ratingLine(int32_t ratio);
 
     ShortArray* drawListIndex;
     ByteArray* drawListKind;
@@ -550,8 +594,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool loadItemDefinitions();
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
+    // Mode 0 asks whether the item has an unused event on the object.
+    bool useItemOnObject(int32_t item, int32_t object, int32_t mode);
 
     ByteArray* itemOrder;
+    int32_t queriedEventKind;
 
     // ---- the camera and the shake: game/world/cGame_camera.cpp ----------------------
     void updateScreenShake();
@@ -638,6 +685,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- the weapon and the aim: game/world/cGame_weapon.cpp ------------------------
     void toggleWeaponReady(bool playSound);
+    void setupAimReticle();
+    void rateAimShot();
 
     int32_t aimTarget;
     int32_t aimCell[2];

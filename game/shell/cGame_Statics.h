@@ -204,6 +204,11 @@ struct cGame_Statics {
     int32_t objectGroupStart[6];
     int32_t objectGroupEnd[6];
 
+    // ---- the world's painters (game/render/cGame_worldPainters.cpp,
+    // cGame_scriptSequence.cpp)
+    int8_t highlightPending;  // the next object graphic carries the use highlight
+    int8_t curtainFull;       // the script curtain has closed
+
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;
     int16_t scriptId;

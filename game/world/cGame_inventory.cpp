@@ -36,3 +36,8 @@ bool cGame::loadItemDefinitions() {
     UNBUILT("cGame::loadItemDefinitions");
     return true;
 }
+
+bool cGame::useItemOnObject(int32_t, int32_t, int32_t) {
+    UNBUILT("cGame::useItemOnObject");
+    return false;
+}
