@@ -14,7 +14,7 @@
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Projectile.h"
 #include "tests/game/render/ScreenFixture.h"
-#include "tests/support/SpriteBuilder.h"
+#include "tools/builders/SpriteBuilder.h"
 
 namespace world {
 
@@ -34,6 +34,21 @@ inline ASprite* boxSprite(int bank, const std::vector<Box>& frames) {
         const Box& z = frames[f];
         b.addModule({2, frameColour(bank, static_cast<int>(f)), z.w, z.h, {}, {}});
         b.addFrame({{static_cast<int>(f), z.x, z.y, 0, 0}}, z.x, z.y, z.w, z.h);
+    }
+    const std::vector<uint8_t> bytes = b.build();
+    ByteArray* data = ObjectRuntime::newByteArray(static_cast<int32_t>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) data->data()[i] = static_cast<int8_t>(bytes[i]);
+    return cGame::loadSpriteFromBytes(data, false, false);
+}
+
+// A player's sprite: n frames and animations a of one long AFrame each.
+inline ASprite* animatedSprite(int bank, int n, Box box) {
+    SpriteBuilder b;
+    b.flags = ASprite::kFlagModuleSize16 | ASprite::kFlagOffsets16;
+    for (int f = 0; f < n; ++f) {
+        b.addModule({2, frameColour(bank, f), box.w, box.h, {}, {}});
+        b.addFrame({{f, box.x, box.y, 0, 0}}, box.x, box.y, box.w, box.h);
+        b.addAnim({{f, 100, 0, 0, 0}});
     }
     const std::vector<uint8_t> bytes = b.build();
     ByteArray* data = ObjectRuntime::newByteArray(static_cast<int32_t>(bytes.size()));
