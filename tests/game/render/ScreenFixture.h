@@ -12,6 +12,7 @@
 
 #include "game/render/ASprite.h"
 #include "game/shell/GameLayer.h"
+#include "game/shell/LiteralIds.h"
 #include "runtime/Application.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
-        pool.set(9, u"").set(109, u"/").set(110, u"MIDlet-Version").set(124, u"AB").set(126, u"K").set(127, u"L");
+        pool.set(9, u"").set(LiteralId::kLeadingZero, u"0").set(LiteralId::kTimeSeparator, u":").set(109, u"/").set(110, u"MIDlet-Version").set(124, u"AB").set(126, u"K").set(127, u"L");
         for (int i = 0; i < 4; ++i) pool.set(128 + i, u"Rotate");
         start(ArchiveBuilder().add(u"constants.bin", pool.build()));
         game = makeDirectGame();
