@@ -49,27 +49,26 @@ void cGame::paintDial(Graphics* g) {
     paintFrame(dial, g, s.dialSetting + 2, x, y);
 }
 
+int32_t cGame::gaugeFill(cGame_Unit* u) {
+    // A unit without hit points to have shows an empty gauge.
+    if (u->maxHp <= 0) return 0;
+    const int32_t q = (u->hp * 26) / u->maxHp, r = (u->hp * 26) % u->maxHp;
+    if (q >= 5) {
+        gaugeValue = q;
+        return q;
+    }
+    // In the low range the shown value never rises.
+    const int32_t v = q + r / 3;
+    if (v > gaugeValue) return gaugeValue;
+    gaugeValue = v;
+    return v;
+}
+
 void cGame::paintHealthGauge(Graphics* g) {
     cGame_Statics& s = cGameStatics();
     cGame_Unit* u = activePlayer != nullptr ? activePlayer->unit : nullptr;
     if (u == nullptr) return;
-    int32_t v = 0;
-    // A unit without hit points to have shows an empty gauge.
-    if (u->maxHp > 0) {
-        const int32_t q = (u->hp * 26) / u->maxHp, r = (u->hp * 26) % u->maxHp;
-        if (q >= 5) {
-            v = q;
-            gaugeValue = q;
-        } else {
-            // In the low range the shown value never rises.
-            v = q + r / 3;
-            if (v <= gaugeValue) {
-                gaugeValue = v;
-            } else {
-                v = gaugeValue;
-            }
-        }
-    }
+    const int32_t v = gaugeFill(u);
     ASprite* gauge = Array::elementOr<ASprite>(s.hudSprites, 0);
     const int32_t x = ITouchStatics().gaugeX;
     paintFrame(gauge, g, 1, x, 5);
@@ -86,12 +85,16 @@ bool cGame::aimingAtLargeTarget() {
     return target != nullptr && (target->type == 8 || target->type == 11);
 }
 
+void cGame::closeReticle(bool large) {
+    // A large target closes at a quarter of the speed.
+    if (!cGameStatics().overlayMenuOpen) reticleSize += large ? 128 : 512;
+}
+
 void cGame::paintClosingReticle(Graphics* g) {
     setupAimReticle();
     if (!reticleVisible) return;
     const bool large = aimingAtLargeTarget();
-    // A large target closes at a quarter of the speed.
-    if (!cGameStatics().overlayMenuOpen) reticleSize += large ? 128 : 512;
+    closeReticle(large);
     paintReticle(g, large, large ? shotResult * 4 + 14 : shotResult + 9);
 }
 

@@ -123,6 +123,14 @@ bool cGame::growCurtain() {
     return true;
 }
 
+void cGame::jumpCameraToHero() {
+    const cGame_Statics& s = cGameStatics();
+    cGame_Unit* hero = activePlayer != nullptr ? activePlayer->unit : nullptr;
+    if (hero == nullptr) return;
+    cameraX = (hero->cellX - hero->cellY - 1) * 54 + isoOriginX - s.screenCentreX / 2;
+    cameraY = (hero->cellX + hero->cellY) * 27 - s.screenCentreY / 2;
+}
+
 void cGame::paintScriptSequence(Graphics* g) {
     cGame_Statics& s = cGameStatics();
     const int32_t c = scriptCounter;
@@ -185,9 +193,7 @@ void cGame::paintScriptSequence(Graphics* g) {
         return;
     }
     if (c == 45) {
-        if (hero == nullptr) return;
-        cameraX = (hero->cellX - hero->cellY - 1) * 54 + isoOriginX - s.screenCentreX / 2;
-        cameraY = (hero->cellX + hero->cellY) * 27 - s.screenCentreY / 2;
+        jumpCameraToHero();
         return;
     }
     if (c >= 50 && c <= 53) {

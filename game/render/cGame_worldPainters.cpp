@@ -364,6 +364,10 @@ void cGame::paintUnitMarker(Graphics*) {
     }
     hint->update(s.frameTime);
     if (!s.overlayMenuOpen) hint->paint();
+    leaveWalkHint(hero);
+}
+
+void cGame::leaveWalkHint(cGame_Unit* hero) {
     // Once the character has walked away from the start the hint is gone.
-    if (abs(hero->cellX - 25) > 2 || abs(hero->cellY - 40) > 2) s.tutorialActive = 0;
+    if (abs(hero->cellX - 25) > 2 || abs(hero->cellY - 40) > 2) cGameStatics().tutorialActive = 0;
 }

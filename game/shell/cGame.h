@@ -503,6 +503,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintReticle(javax_microedition_lcdui_Graphics* g, bool large, int32_t baseFrame);
     // The aim target is a unit of type 8 or 11.
     bool aimingAtLargeTarget();
+    // The reticle's step toward the target in one frame.
+    void closeReticle(bool large);
+    // The gauge's fill in pixels (0..26) for the unit; keeps gaugeValue.
+    int32_t gaugeFill(cGame_Unit* unit);
 
     // ---- the in-game screen and the world renderer: game/render/cGame_worldPaint.cpp
     void paintGame(javax_microedition_lcdui_Graphics* g);
@@ -539,12 +543,16 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintProjectile(javax_microedition_lcdui_Graphics* g, int32_t slot);
     void paintForegroundObjects(javax_microedition_lcdui_Graphics* g);
     void paintUnitMarker(javax_microedition_lcdui_Graphics* g);
+    // The walk hint ends for good once the hero is away from its start.
+    void leaveWalkHint(cGame_Unit* hero);
 
     // ---- the script sequences and the end statistics: game/render/cGame_scriptSequence.cpp
     void paintScriptSequence(javax_microedition_lcdui_Graphics* g);
     void paintEndStatistics(javax_microedition_lcdui_Graphics* g, int32_t counter);
     // One curtain step: true while it closes, false while it opens.
     bool growCurtain();
+    // The camera on the hero's cell box, half a screen centre off.
+    void jumpCameraToHero();
     static int32_t playTimeRatingText(int32_t seconds);
     // Hits per hundred shots.
     int32_t hitRatio();

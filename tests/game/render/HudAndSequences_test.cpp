@@ -237,8 +237,8 @@ TEST_F(SequenceTest, CountersOutsideTheTableChangeNothing) {
 }
 
 TEST_F(SequenceTest, HeroFramesAndThePartnerInFront) {
-    cGame_Unit* hero = placeUnit(0, 0, 1, 1, 2);
-    cGame_Unit* partner = placeUnit(1, 1, 2, 1, 2);
+    placeUnit(0, 0, 1, 1, 2);
+    placeUnit(1, 1, 2, 1, 2);
     game->partnerPlayer = game->player2;
     game->scriptCounter = 3;
     game->paintScriptSequence(screen());
@@ -249,8 +249,6 @@ TEST_F(SequenceTest, HeroFramesAndThePartnerInFront) {
     game->scriptCounter = 13;
     game->paintScriptSequence(screen());
     EXPECT_EQ(count(framePixel(kUnitBank, 0), 0, 0, 480, 800), 0);
-    (void)hero;
-    (void)partner;
 }
 
 }  // namespace

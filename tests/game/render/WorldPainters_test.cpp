@@ -257,6 +257,13 @@ TEST_F(WorldPaintersTest, ForegroundAndScriptedObjectsMissingFromTheLevelAreSkip
     std::string log = logOf([&] { game->paintForegroundObjects(screen()); });
     EXPECT_NE(log.find("215"), std::string::npos) << log;
     EXPECT_EQ(count(0, 0, 0, 480, 800), 480 * 800);
+    // The scripted animation at place A still plays without object 162.
+    game->scriptCounter = 21;
+    game->cameraX = game->isoOriginX + 1404 - 100;
+    game->cameraY = 1971 - 100;
+    log = logOf([&] { game->paintScriptSequence(screen()); });
+    EXPECT_NE(log.find("162"), std::string::npos) << log;
+    EXPECT_EQ(count(framePixel(kAnimatedBank + 10, 1), 100, 100, 40, 40), 1600);
 }
 
 TEST_F(WorldPaintersTest, WalkHintLeavesForGoodOnceTheCharacterWalksAway) {

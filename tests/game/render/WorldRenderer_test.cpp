@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/render/QXLibPlayer.h"
 #include "tests/game/render/WorldFixture.h"
 #include "tests/support/RuntimeChecks.h"
 
@@ -127,10 +128,7 @@ TEST_F(WorldRendererTest, LongLyingBodyIsOrderedFromItsFarEnd) {
     } cases[] = {{7, 4, 0}, {1, 0, 4}, {3, 4, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
-        game->drawListCount = 0;
-        cGame_Unit* body = placeUnit(4, 10, 4, 4, c.direction, 4);
-        (void)body;
-        game->insertIntoDrawList(kLying, 4, 4, 4);
+        placeUnit(4, 10, 4, 4, c.direction, 4);
         int column, row;
         game->drawListCell(kLying, 4, column, row);
         EXPECT_EQ(column, c.column);
@@ -242,6 +240,40 @@ TEST_F(WorldRendererTest, OpeningsShowTheNeighboursFloor) {
     }
     EXPECT_EQ(count(0, boxX(0, 3) + kFloor.x, boxY(0, 3) + kFloor.y, kFloor.w, kFloor.h), kFloor.w * kFloor.h);
     EXPECT_EQ(count(0, boxX(3, 3) + kFloor.x, boxY(3, 3) + kFloor.y, kFloor.w, kFloor.h), kFloor.w * kFloor.h);
+}
+
+// The destination marker under the pointer: on a free cell of the zone or of
+// an open passage, never on a unit, off the map or elsewhere.
+TEST_F(WorldRendererTest, TouchMarkerOnlyOnCellsTheCharacterCanWalkTo) {
+    cGame_Statics& s = cGameStatics();
+    auto* marker = ObjectRuntime::make<QXLibPlayer>();
+    marker->initWithSprite(animatedSprite(kEffectBank, 3, {6, 6, -3, -3}), 0, 0);
+    s.touchFeedbackPlayer = marker;
+    s.touchMoveEnabled = true;
+    s.touchFeedbackShown = true;
+    setKinds({{30, 30, 0, 0, 1, 1, 1, 0, 0}});
+    addObject(0, 3, 1, false);
+    struct Case {
+        const char* name;
+        int x, y;
+        bool open, occupied, drawn;
+    } cases[] = {
+        {"free zone cell", 1, 1, false, false, true},   {"a unit's cell", 1, 1, false, true, false},
+        {"another zone", 3, 1, false, false, false},    {"an open passage", 3, 1, true, false, true},
+        {"off the map", 5, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGroups(c.open ? std::vector<std::vector<int>>{{}, {}, {}, {}, {0}} : std::vector<std::vector<int>>{});
+        if (c.x < 5) setCell(game->occupancyGrid, c.x, c.y, c.occupied ? 0xF0 : 0);
+        // The cell's top corner maps back to the cell.
+        s.pointerX = game->isoOriginX + (c.x - c.y) * 54;
+        s.pointerY = (c.x + c.y) * 27;
+        clearScreen();
+        game->paintZone(screen(), 0, 0, 480, 800, 0, 0);
+        const int cx = boxX(c.x, c.y) + 54, cy = boxY(c.x, c.y) + 27;
+        EXPECT_EQ(count(framePixel(kEffectBank, 2), cx - 3, cy - 3, 6, 6) == 36, c.drawn);
+    }
 }
 
 }  // namespace
