@@ -112,22 +112,15 @@ void cGame::updateConfirmBox() {
     }
 }
 
-namespace {
-void stopSounds() {
-    cGame::stopAllSounds();
-    cGameStatics().currentMusic = -1;
-}
-}  // namespace
-
 void cGame::applyConfirmAnswer() {
     cGame_Statics& s = cGameStatics();
     const int32_t kind = s.confirmKind;
     if (s.confirmAnswer == 1) {
         if (kind == CONFIRM_SCRIPT_QUESTION) {
-            stopSounds();
+            stopMusic(false);
             setState(STATE_LOAD_MENU, 0);
             resumeFromPause();
-            s.scriptPhase = 2;
+            s.scriptPhase = SCRIPT_PHASE_IDLE;
             s.scriptId = 0;
         } else if (kind == CONFIRM_SOUND_QUESTION) {
             s.menuExtraScreen = true;
@@ -158,9 +151,9 @@ void cGame::applyConfirmAnswer() {
                 resumeFromPause();
                 newGame();
             }
-            s.scriptPhase = 2;
+            s.scriptPhase = SCRIPT_PHASE_IDLE;
             s.scriptId = 0;
-            stopSounds();
+            stopMusic(false);
             break;
         case CONFIRM_SAVE:
             saveGame();
@@ -176,9 +169,9 @@ void cGame::applyConfirmAnswer() {
                 if (!continueGame()) resumeFromPause();
                 loadLevelSprites();
                 openConfirmBox(0, 300, 301);
-                stopSounds();
+                stopMusic(false);
             } else if (item == 22) {
-                stopSounds();
+                stopMusic(false);
                 setState(STATE_LOAD_MENU, 0);
                 resumeFromPause();
             } else if (item == 23) {

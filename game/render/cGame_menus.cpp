@@ -199,7 +199,7 @@ namespace {
 bool canSaveNow(cGame* game) {
     cGame_Statics& s = cGameStatics();
     if (s.currentState != cGame::STATE_GAME || s.subState != cGame::SUBSTATE_PLAY) return false;
-    if (game->eventQueueState != 2 && s.scriptPhase != 2) return false;
+    if (game->eventQueueState != 2 && s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) return false;
     if (game->playerDisabled || game->level == 3) return false;
     cGame_Players* p = game->activePlayer;
     return p != nullptr && p->unit != nullptr && p->unit->action == 0;
@@ -267,9 +267,7 @@ void cGame::doMenuAction() {
             startStateNow(STATE_CROSS_PROMOTION);
             break;
         case 266:
-            stopAllSounds();
-            s.currentMusic = -1;
-            s.resumeMusic = -1;
+            stopMusic(true);
             openCrossPromotionLink();
             break;
         case 267:

@@ -168,7 +168,7 @@ void cGame::paintMessageBox(Graphics* g) {
         fillBlackRect(g, 0, 0, W, H);
         areaY = 10;
         areaH = H - 20;
-        if (s.scriptId == 0 && s.scriptPhase == 1) {
+        if (s.scriptId == 0 && s.scriptPhase == SCRIPT_PHASE_RUNNING) {
             paintPressKeyPrompt(g, 760);
             if (scriptStep == 0 || scriptStep == 1) {
                 areaY = 240;

@@ -67,7 +67,7 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
     if (s.fastForward) {
         if (scriptStep == 24 && level == 0) s.fastForward = false;
         bool ends;
-        if (s.scriptPhase == 1) {
+        if (s.scriptPhase == SCRIPT_PHASE_RUNNING) {
             ends = s.scriptId == ScriptId::SCRIPT_540 && scriptStep == 31;
         } else {
             ends = !ScriptId::chainsOn(s.scriptId);
@@ -82,7 +82,7 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
         suppressSoftKeys -= 1;
         return;
     }
-    if (s.scriptId == ScriptId::SCRIPT_731 && s.scriptPhase == 1) {
+    if (s.scriptId == ScriptId::SCRIPT_731 && s.scriptPhase == SCRIPT_PHASE_RUNNING) {
         paintScriptSequence(g);
         return;
     }

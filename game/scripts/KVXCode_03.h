@@ -1,5 +1,8 @@
 // Level scripts of the second kind, with the two rows of game objects its
 // scripts move together.
+// Its scripts' bodies, by stretch of the story:
+//   KVXCode_03_moves.cpp       arrivals, switches, crossings, area moves, the lift
+//   KVXCode_03_encounters.cpp  encounters, item puzzles and notices
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,9 @@ class KVXCode_03 : public Object {
     explicit KVXCode_03(cGame* game);
 
     static cGame* game();
+    // The dispatch of the class's scripts: one case per id; a
+    // ScriptSteps::SCRIPT_RESULT_*.
+    int32_t runScript();
 
     ShortArray* rowObjectsA;
     ShortArray* rowObjectsB;

@@ -5,8 +5,8 @@
 
 bool cGame::isScriptActive() {
     const cGame_Statics& s = cGameStatics();
-    if (s.scriptPhase == 1) return true;
-    return s.scriptPhase != 2 && ScriptId::holdsScreen(s.scriptId);
+    if (s.scriptPhase == SCRIPT_PHASE_RUNNING) return true;
+    return s.scriptPhase != SCRIPT_PHASE_IDLE && ScriptId::holdsScreen(s.scriptId);
 }
 
 void cGame::advanceScript() { UNBUILT("cGame::advanceScript"); }

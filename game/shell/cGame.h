@@ -358,6 +358,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void continueMusic();
     // QXLibPlayer::stopAllSounds.
     static void stopAllSounds();
+    // Every sound stopped and the current music forgotten; the music to
+    // resume after a pause too when forgetResumeMusic.
+    static void stopMusic(bool forgetResumeMusic);
     // The frame's restart of a sound thread that has ended.
     static void startSoundThreadIfStopped();
 

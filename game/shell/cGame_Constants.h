@@ -35,6 +35,12 @@ struct cGame_Constants {
     static constexpr int32_t SUBSTATE_AIM = 900;
     static constexpr int32_t SUBSTATE_AIM_SELECT = 901;
 
+    // ---- level-script phases (cGame_Statics::scriptPhase) ----------------------
+    static constexpr int32_t SCRIPT_PHASE_SETUP = 0;
+    static constexpr int32_t SCRIPT_PHASE_RUNNING = 1;
+    static constexpr int32_t SCRIPT_PHASE_IDLE = 2;
+    static constexpr int32_t SCRIPT_PHASE_WAITING = 3;
+
     // ---- game keys: bit numbers of the key masks ------------------------------
     static constexpr int32_t KEY_UP = 1;
     static constexpr int32_t KEY_DOWN = 2;

@@ -119,7 +119,7 @@ void cGame::updateFrameClock() {
     if (rawFrameDelta < 0) rawFrameDelta = 0;
     frameDelta = rawFrameDelta;
     stateChangeDelay = 20;
-    if (playHours < 24 && s.scriptPhase != 1) {
+    if (playHours < 24 && s.scriptPhase != SCRIPT_PHASE_RUNNING) {
         playMillis = static_cast<int32_t>(static_cast<uint32_t>(playMillis) +
                                           static_cast<uint32_t>(rawFrameDelta));
         if (playMillis < 0) {

@@ -252,7 +252,7 @@ void cGame::detectCheatSequence() {
                 toggleCheat(3);
                 resumeFromPause();
                 s.scriptId = ScriptId::SCRIPT_731;
-                s.scriptPhase = 1;
+                s.scriptPhase = SCRIPT_PHASE_RUNNING;
                 scriptStepTime = currentTime.load();
                 scriptCounter = 50;
                 scriptStep = 0;

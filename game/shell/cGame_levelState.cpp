@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/shell/cGame.h"
-#include "game/shell/cGame_saves.h"
+#include "game/shell/SaveLayout.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"

@@ -275,9 +275,7 @@ void cGame::onHide() {
 int32_t cGame::quitApplication(bool forget) {
     cGame_Statics& s = cGameStatics();
     saveOptions();
-    stopAllSounds();
-    s.currentMusic = -1;
-    s.resumeMusic = -1;
+    stopMusic(true);
     firstLoadDone = 0;
     if (forget) TivroKOVAStatics().game = nullptr;
     s.runState = -1;

@@ -41,6 +41,20 @@ bool consumeException() {
     return true;
 }
 
+// Reads length bytes into buffer from offset, as many reads as it takes;
+// false when the stream is missing, fails or ends first.
+bool readFully(java_io_InputStream* stream, ByteArray* buffer, int32_t offset, int32_t length) {
+    int32_t remaining = length;
+    while (remaining > 0) {
+        if (stream == nullptr) return false;
+        const int32_t r = stream->read(buffer, offset, remaining);
+        if (consumeException() || r <= 0) return false;
+        offset += r;
+        remaining -= r;
+    }
+    return true;
+}
+
 void reportPackage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void reportPackage(const char* format, ...) {
     cGame_Statics& s = cGameStatics();
@@ -365,21 +379,9 @@ int32_t cGame::readPackageByte() {
 
 int32_t cGame::readPackageBytes(ByteArray* buffer, int32_t offset, int32_t length) {
     advance(cGameStatics().packagePosition, length);
-    int32_t remaining = length;
-    while (remaining > 0) {
-        java_io_InputStream* stream = cGameStatics().packageStream;
-        if (stream == nullptr) {
-            cGameStatics().packageReadShort = true;
-            break;
-        }
-        const int32_t r = stream->read(buffer, offset, remaining);
-        if (consumeException() || r <= 0) {
-            // The rest stays as it was; the entry is cut short.
-            cGameStatics().packageReadShort = true;
-            break;
-        }
-        offset += r;
-        remaining -= r;
+    // The rest stays as it was when the entry is cut short.
+    if (!readFully(cGameStatics().packageStream, buffer, offset, length)) {
+        cGameStatics().packageReadShort = true;
     }
     return length;
 }
@@ -414,20 +416,7 @@ int32_t cGame::readStreamU32(java_io_InputStream* stream) {
 int32_t cGame::readStreamBytes(java_io_InputStream* stream, ByteArray* buffer, int32_t offset,
                                int32_t length) {
     advance(cGameStatics().streamBytesRead, length);
-    int32_t remaining = length;
-    while (remaining > 0) {
-        if (stream == nullptr) {
-            cGameStatics().streamAtEnd = true;
-            break;
-        }
-        const int32_t r = stream->read(buffer, offset, remaining);
-        if (consumeException() || r <= 0) {
-            cGameStatics().streamAtEnd = true;
-            break;
-        }
-        offset += r;
-        remaining -= r;
-    }
+    if (!readFully(stream, buffer, offset, length)) cGameStatics().streamAtEnd = true;
     return length;
 }
 

@@ -18,8 +18,7 @@ void cGame::pause() {
     if (canOpenPauseMenu() && !s.paused) {
         openPauseMenu();
     } else {
-        stopAllSounds();
-        s.currentMusic = -1;
+        stopMusic(false);
     }
     currentTime = static_cast<int64_t>(GetTickCount());
 }
@@ -53,8 +52,7 @@ void cGame::openPauseMenu() {
     s.menuKind = 2;
     s.paused = true;
     initMenu(2);
-    stopAllSounds();
-    s.currentMusic = -1;
+    stopMusic(false);
     s.overlayMenuOpen = true;
     needsRedraw = true;
     if (!alreadyOpen) pauseStartTime = currentTime.load();

@@ -5,7 +5,7 @@
 #include "game/render/IDefines.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
-#include "game/shell/cGame_saves.h"
+#include "game/shell/SaveLayout.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -233,10 +233,7 @@ int32_t cGame::continueGame() {
     for (int32_t i = 6; i <= 10; ++i) storyState[i] = static_cast<int8_t>(in.get());
     for (int32_t i = 12; i <= 15; ++i) storyState[i] = static_cast<int8_t>(in.get());
 
-    const int32_t keptMusic = s.resumeMusic;
-    stopAllSounds();
-    s.resumeMusic = keptMusic;
-    s.currentMusic = -1;
+    stopMusic(false);
 
     setState(STATE_GAME, SUBSTATE_PLAY);
     applyPendingState();
@@ -296,7 +293,7 @@ int32_t cGame::continueGame() {
     }
     resetEventRing();
     eventQueueState = 2;
-    s.scriptPhase = 2;
+    s.scriptPhase = SCRIPT_PHASE_IDLE;
     s.scriptId = 0;
     enterZone(false);
     moveCameraToUnit(activePlayer->unit, true);

@@ -6,7 +6,7 @@
 #include "game/render/IDefines.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
-#include "game/shell/cGame_saves.h"
+#include "game/shell/SaveLayout.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "platform/storage/ManagedText.h"
 #include "platform/storage/javax_microedition_rms_RecordStore.h"

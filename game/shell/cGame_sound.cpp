@@ -89,8 +89,7 @@ void cGame::applySoundOption() {
         }
         return;
     }
-    QXLibPlayer::stopAllSounds();
-    s.currentMusic = -1;
+    stopMusic(false);
 }
 
 void cGame::continueMusic() {
@@ -103,6 +102,13 @@ void cGame::continueMusic() {
 }
 
 void cGame::stopAllSounds() { QXLibPlayer::stopAllSounds(); }
+
+void cGame::stopMusic(bool forgetResumeMusic) {
+    cGame_Statics& s = cGameStatics();
+    stopAllSounds();
+    s.currentMusic = -1;
+    if (forgetResumeMusic) s.resumeMusic = -1;
+}
 
 void cGame::startSoundThreadIfStopped() {
     Object* thread = std::atomic_ref<Object*>(QXLibPlayerStatics().soundThread).load();

@@ -37,8 +37,7 @@ int32_t equipmentSlot(int32_t i) {
 void cGame::setState(int32_t state, int32_t sub) {
     cGame_Statics& s = cGameStatics();
     if (state != STATE_PAGED_TEXT && state != STATE_SCROLLING_TEXT) {
-        stopAllSounds();
-        s.currentMusic = -1;
+        stopMusic(false);
     }
     pendingState = static_cast<int8_t>(state);
     s.pendingSubState = sub;
@@ -144,9 +143,7 @@ void cGame::applyPendingState() {
                                                                : kMenuLoadSteps;
             loadStep = 0;
             loadKind = -1;
-            stopAllSounds();
-            s.currentMusic = -1;
-            s.resumeMusic = -1;
+            stopMusic(true);
             break;
         case STATE_PAGED_TEXT:
             s.helpPage = 0;

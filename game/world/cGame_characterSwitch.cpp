@@ -9,8 +9,8 @@
 
 bool cGame::canSwitchCharacter() {
     cGame_Statics& s = cGameStatics();
-    if (s.scriptPhase == 0 || s.scriptPhase == 1) return false;
-    if (s.scriptPhase == 3 && ScriptId::blocksSwitch(s.scriptId)) return false;
+    if (s.scriptPhase == SCRIPT_PHASE_SETUP || s.scriptPhase == SCRIPT_PHASE_RUNNING) return false;
+    if (s.scriptPhase == SCRIPT_PHASE_WAITING && ScriptId::blocksSwitch(s.scriptId)) return false;
     if (level == 3) return false;
     if (activePlayer == nullptr || activePlayer->unit == nullptr) return false;
     if (activePlayer->unit->action != 0) return false;

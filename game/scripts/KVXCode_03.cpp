@@ -1,16 +1,12 @@
+#include "game/scripts/KVXCode_03.h"
+
 #include <iterator>
 
-#include "game/scripts/KVXCode_02.h"
-#include "game/scripts/KVXCode_03.h"
-#include "game/scripts/KVXCode_04.h"
 #include "game/scripts/KVXCode_Statics.h"
-#include "game/shell/cGame.h"
+#include "game/scripts/ScriptSteps.h"
+#include "game/shell/Unbuilt.h"
 #include "runtime/Array.h"
 
-cGame* KVXCode_02::game() { return static_cast<cGame*>(KVXCodeStatics().KVXCode_02_game); }
-void KVXCode_02::setGame(cGame* game) { KVXCodeStatics().KVXCode_02_game = game; }
-cGame* KVXCode_04::game() { return static_cast<cGame*>(KVXCodeStatics().KVXCode_04_game); }
-void KVXCode_04::setGame(cGame* game) { KVXCodeStatics().KVXCode_04_game = game; }
 cGame* KVXCode_03::game() { return static_cast<cGame*>(KVXCodeStatics().KVXCode_03_game); }
 
 ReferenceFieldTable KVXCode_03::referenceFields() {
@@ -27,4 +23,16 @@ KVXCode_03::KVXCode_03(cGame* owner) {
     rowObjectsB = Array::fillShortLiteral(ObjectRuntime::newShortArray(kRowLength), kRowLength, 13,
                                           14, 15, 16, 17, 18, 19);
     KVXCodeStatics().KVXCode_03_game = owner;
+}
+
+// One case per script id, each calling the script's method (script<id>,
+// in the file of its stretch named in the header).
+int32_t KVXCode_03::runScript() {
+    switch (cGameStatics().scriptId) {
+        default:
+            break;
+    }
+    // The class's ids (140, 400 to 630, 810 and 830) come with the scripts.
+    UNBUILT("KVXCode_03 scripts");
+    return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
 }
