@@ -125,7 +125,9 @@ void cGame::paintReticle(Graphics* g, bool large, int32_t baseFrame) {
         reportOutside(once, "reticle corners", 8, c != nullptr ? c->m_length : 0);
         return;
     }
-    const int32_t* p = c->data();
+    // A copy: drawing may allocate, and the collector may move the elements.
+    int32_t p[8];
+    for (int32_t i = 0; i < 8; ++i) p[i] = c->data()[i];
     auto* target = Array::elementOr<cGame_Unit>(units, aimTarget);
     if (target != nullptr && target->direction >= 5) {
         paintFrame(pieces, g, baseFrame, p[2] + b, p[3]);

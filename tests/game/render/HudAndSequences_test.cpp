@@ -134,6 +134,31 @@ TEST_F(HudTest, ReticleClosesSlowerOnLargeTargetsAndHidesOnAHit) {
     EXPECT_EQ(pixel(201, 301), framePixel(kGaugeBank, 9));
 }
 
+// The four pieces of a large target's reticle move inward from its corners
+// by the reticle's size; a target facing 5 or more swaps the side pieces.
+TEST_F(HudTest, LargeReticlePiecesCloseOnTheCorners) {
+    placeUnit(5, 11, 2, 2);
+    game->aimTarget = 5;
+    game->reticleCorners = ObjectRuntime::newIntArray(8);
+    const int corners[8] = {100, 100, 200, 100, 150, 50, 150, 150};
+    for (int i = 0; i < 8; ++i) game->reticleCorners->data()[i] = corners[i];
+    game->reticleSize = 2 << 8;
+    struct Piece {
+        int frame, x, y;
+    };
+    const std::vector<Piece> facing2 = {{14, 102, 100}, {15, 198, 100}, {16, 150, 52}, {17, 150, 148}};
+    const std::vector<Piece> facing6 = {{14, 202, 100}, {15, 98, 100}, {16, 150, 52}, {17, 150, 148}};
+    for (int direction : {2, 6}) {
+        SCOPED_TRACE(direction);
+        unit(5)->direction = static_cast<int8_t>(direction);
+        clearScreen();
+        game->paintReticle(screen(), true, 14);
+        for (const Piece& p : direction == 2 ? facing2 : facing6) {
+            EXPECT_EQ(pixel(p.x + 1, p.y + 1), framePixel(kGaugeBank, p.frame)) << p.frame;
+        }
+    }
+}
+
 class SequenceTest : public WorldFixture {};
 
 TEST_F(SequenceTest, EndStatisticsRatings) {
