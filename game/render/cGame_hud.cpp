@@ -46,7 +46,7 @@ void cGame::paintDial(Graphics* g) {
     const int32_t x = s.screenCentreX, y = IDefinesStatics().dialCenterY;
     paintFrame(dial, g, 0, x, y);
     paintFrame(dial, g, 1, x, y);
-    paintFrame(dial, g, s.dialSetting + 2, x, y);
+    paintFrame(dial, g, storyState[kDialSetting] + 2, x, y);
 }
 
 int32_t cGame::gaugeFill(cGame_Unit* u) {

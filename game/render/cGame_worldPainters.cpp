@@ -33,8 +33,6 @@ void reportSkipped(std::atomic<bool>& once, const char* what, int32_t value) {
 namespace {
 
 constexpr int32_t kNothing = 127;
-// The story state's byte of level 1's stage: negative stops its machines.
-constexpr int32_t kObjectAnimState = 10;
 constexpr int32_t kMirror = 1;
 
 // Frame f of s at (x, y); a missing sprite is reported once per place.

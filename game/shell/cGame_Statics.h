@@ -133,7 +133,6 @@ struct cGame_Statics {
     Object* scrollTextLines;  // short[]: our own copy of the wrapped layout
     int32_t scrollVelocity;
     bool endingReached;
-    int8_t dialSetting;
 
     // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
     int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked

@@ -114,7 +114,7 @@ TEST_F(WorldPaintersTest, LevelOneMachinesRunThroughTheAnimatedGraphics) {
     } cases[] = {{1, 0, 100 + 4 + 2}, {1, -1, -2}, {0, 0, -2}};
     for (const Case& c : cases) {
         game->level = static_cast<int8_t>(c.level);
-        game->storyState[10] = static_cast<int8_t>(c.stage);
+        game->storyState[cGame::kObjectAnimState] = static_cast<int8_t>(c.stage);
         clearScreen();
         game->paintGameObject(screen(), 0, 100, 100);
         // Kind 47 is graphic 56 (frame 47 of the level sprite, which has
