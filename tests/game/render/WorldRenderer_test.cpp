@@ -47,6 +47,30 @@ TEST_F(WorldRendererTest, AnEmptyViewDrawsNothing) {
     EXPECT_EQ(count(0, 0, 0, 480, 800), 480 * 800);
 }
 
+// The followed character walking between cells is drawn part of the way
+// along its step; before the entry frame from its cell, after it from the
+// next one; any other unit stands at its cell.
+TEST_F(WorldRendererTest, FollowedWalkerIsDrawnAlongItsStep) {
+    cGame_Unit* hero = placeUnit(0, 0, 1, 1, 1, 1);
+    hero->animTime = 0x8000;
+    // The walk in the two-facing style: set 1 facing 0 is frames 6 7 8 9.
+    cGame::unitAnimRecord(0, 1)->data()[3] = 4;
+    struct Case {
+        bool followed;
+        int frame, dx, dy;
+    } cases[] = {{true, 0, 27, 13}, {true, 2, -27, -14}, {false, 2, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.followed << " frame " << c.frame);
+        game->cameraUnit = c.followed ? hero : nullptr;
+        hero->frame = static_cast<int8_t>(c.frame);
+        clearScreen();
+        game->paintScene(screen());
+        EXPECT_EQ(count(framePixel(kUnitBank, 6 + c.frame), boxX(1, 1) + kBody.x + c.dx, boxY(1, 1) + kBody.y + c.dy, kBody.w,
+                        kBody.h),
+                  kBody.w * kBody.h);
+    }
+}
+
 // The insertion rule, on the list paintScene builds from the world.
 TEST_F(WorldRendererTest, DrawOrderFollowsTheBehindTest) {
     setKinds({{30, 30, 0, 0, 1, 1, 0, 0, 0}});
