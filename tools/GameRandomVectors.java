@@ -1,6 +1,7 @@
-// Writes the reference vector of the game's random bytes: for each seed the
-// low byte of the first nextInt() draws of java.util.Random(seed). Run once,
-// commit the output:
+// Writes the reference vectors of the game's random draws: for each seed the
+// low byte of the first nextInt() draws of java.util.Random(seed), and for
+// the path search's seeds the first nextInt() draws whole (a draw's bits
+// 16-47 of the new seed). Run once, commit the output:
 //   java tools/GameRandomVectors.java tests/data/game
 import java.io.FileWriter;
 import java.io.IOException;
@@ -20,6 +21,18 @@ public class GameRandomVectors {
                 Random r = new Random(seed);
                 StringBuilder line = new StringBuilder(Long.toString(seed));
                 for (int i = 0; i < 16; i++) line.append(' ').append(r.nextInt() & 0xFF);
+                out.println(line);
+            }
+        }
+        try (PrintWriter out = new PrintWriter(new FileWriter(dir + "/random_draws.txt"))) {
+            out.println("# Written by tools/GameRandomVectors.java with OpenJDK "
+                    + System.getProperty("java.version") + "; do not edit.");
+            out.println("# seed, then new Random(seed).nextInt() for 160 draws");
+            for (long i = 0; i < 64; i++) {
+                long seed = i * 2654435761L + 12345L;
+                Random r = new Random(seed);
+                StringBuilder line = new StringBuilder(Long.toString(seed));
+                for (int k = 0; k < 160; k++) line.append(' ').append(r.nextInt());
                 out.println(line);
             }
         }

@@ -592,6 +592,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // reversed flips both facing tests, divide rounds toward zero.
     void addWalkShift(cGame_Unit* unit, bool reversed, bool divide, int32_t& x, int32_t& y);
 
+    void spawnLevelEnemies();
+    static bool isAlwaysActiveType(cGame_Unit* unit);
+    static bool usesSharedEnemySounds(int32_t type);
+    bool isUnitIdle(cGame_Unit* unit);
+
     ObjectArray* units;
     // specialUnits
     cGame_Unit* type3Unit;
@@ -627,6 +632,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- zones: game/world/cGame_zones.cpp ------------------------------------------
     void enterZone(bool raiseWeapon);
     int32_t findHostileTypeInZone();
+    // The zone of a cell, -1 off the map; every look-up of a unit's zone
+    // goes through these two.
+    int32_t cellZone(int32_t x, int32_t y);
+    int32_t getUnitZone(cGame_Unit* unit);
     void triggerZoneEvents();
 
     int32_t zoneBounds[8];
@@ -661,10 +670,35 @@ class cGame : public javax_microedition_lcdui_Canvas,
     cGame_AStarNode* pathResult;
     ObjectArray* objectKinds;
 
+    // ---- the collision and occupancy grids: game/world/cGame_collision.cpp ----------
+    bool isCellOnMap(int32_t x, int32_t y) const;
+    void buildCollisionGrid();
+    void addObjectFootprints(ObjectArray* grid);
+    void updateOccupancyGrid();
+    bool canStep(int32_t x, int32_t y, int32_t d, bool zoneCheck);
+    int32_t findUnitAt(int32_t except, int32_t x, int32_t y, bool charactersOnly);
+    int32_t findUnitAhead(int32_t except, int32_t x, int32_t y, int32_t d, bool charactersOnly);
+    // ORs bits into a cell of the map; cells off the map are skipped.
+    void markCell(ObjectArray* grid, int32_t x, int32_t y, int32_t bits);
+
+    // ---- path finding: game/world/cGame_pathFinding.cpp -----------------------------
+    // The search leaves its result in pathResult; a start or goal off the
+    // map gives none.
+    void findPath(int32_t sx, int32_t sy, int32_t gx, int32_t gy);
+    void moveUnitTo(cGame_Unit* unit, int32_t x, int32_t y);
+    void resumeUnitMove(cGame_Unit* unit);
+    static void faceTile4(cGame_Unit* unit, int32_t x, int32_t y);
+    // The path step of a unit whose walk cycle begins (the enemy pass).
+    void stepUnitAlongPath(cGame_Unit* unit);
+    // One draw of random for the search: bits 16 and 17 of the new seed.
+    int32_t drawPathDirection();
+
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
 
+    // The next occupancy update rebuilds the collision grid first.
+    bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;
     int8_t eventQueueState;

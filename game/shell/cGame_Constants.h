@@ -101,9 +101,49 @@ struct cGame_Constants {
     static constexpr int32_t kUnitSlots = 25;
     static constexpr int32_t kEffectSlots = 5;
     static constexpr int32_t kProjectileSlots = 10;
+    static constexpr int32_t kPathNodeCount = 150;
     // Every record is a whole image of saveBuffer, record 1 of its store.
     static constexpr int32_t kSaveBufferSize = 2048;
     static constexpr int32_t kSoundBankSize = 41;
+
+    // ---- unit types (cGame_Unit::type) -----------------------------------------
+    static constexpr int32_t TYPE_CHARACTER_1 = 0;
+    static constexpr int32_t TYPE_CHARACTER_2 = 1;
+    static constexpr int32_t TYPE_CHASER = 2;
+    static constexpr int32_t TYPE_FIGURE = 3;  // moved by scripts only, never damaged
+    static constexpr int32_t TYPE_CHASER_B = 4;
+    static constexpr int32_t TYPE_CHARGER = 5;
+    static constexpr int32_t TYPE_HEAVY_CHASER = 6;
+    static constexpr int32_t TYPE_FIGURE_B = 7;  // moved by scripts only
+    static constexpr int32_t TYPE_BRAWLER = 8;
+    static constexpr int32_t TYPE_SHOOTER = 9;
+    static constexpr int32_t TYPE_STRIKER = 10;
+    static constexpr int32_t TYPE_CONTACT_WALKER = 11;
+
+    // ---- unit actions (cGame_Unit::action) --------------------------------------
+    static constexpr int32_t ACTION_IDLE = 0;
+    static constexpr int32_t ACTION_WALK = 1;  // one cell per cycle
+    static constexpr int32_t ACTION_BACK_STEP = 2;
+    static constexpr int32_t ACTION_DYING = 3;
+    static constexpr int32_t ACTION_DEAD = 4;
+    static constexpr int32_t ACTION_ATTACK = 5;
+    static constexpr int32_t ACTION_SECOND_ATTACK = 6;
+    static constexpr int32_t ACTION_PLAIN_ATTACK = 7;  // no weapon effect
+    static constexpr int32_t ACTION_STANCE = 8;
+    static constexpr int32_t ACTION_STANCE_LIGHT = 9;   // weapons 1 and 2
+    static constexpr int32_t ACTION_STANCE_HEAVY = 10;  // weapons 3 and 4
+    static constexpr int32_t ACTION_STANCE_BARE = 11;   // weapon 0
+    static constexpr int32_t ACTION_RAISED_WALK = 12;
+    static constexpr int32_t ACTION_RAISED_WALK_B = 13;  // alternates with 12
+    static constexpr int32_t ACTION_EXTRA_ATTACK = 14;
+
+    // ---- cell bits of the collision and occupancy grids -------------------------
+    // A wall between two cells is kept in the cell with the higher coordinate.
+    static constexpr int32_t EDGE_LOW_Y = 1;
+    static constexpr int32_t EDGE_LOW_X = 2;
+    static constexpr int32_t EDGE_HIGH_Y = 4;
+    static constexpr int32_t EDGE_HIGH_X = 8;
+    static constexpr int32_t CELL_OCCUPIED = 0xF0;
 
     // ---- sounds ---------------------------------------------------------------
     static constexpr int32_t MUSIC_MENU = 0;

@@ -202,6 +202,7 @@ struct cGame_Statics {
     // The six object groups of the current zone in objectDrawOrder.
     int32_t objectGroupStart[6];
     int32_t objectGroupEnd[6];
+    bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
 
     // ---- the world's painters (game/render/cGame_worldPainters.cpp,
     // cGame_scriptSequence.cpp)

@@ -1,24 +1,16 @@
-// Zones: entering one sets its bounds and its objects' drawing groups.
+// Zones: the zone of a cell, entering one (its bounds and its objects'
+// drawing groups), the hostile unit in the current one.
 #include <algorithm>
 #include <iterator>
 
 #include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
+#include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-
-namespace {
-
-int32_t byteAt(ObjectArray* grid, int32_t x, int32_t y) {
-    auto* column = Array::elementOr<ByteArray>(grid, x);
-    if (column == nullptr || y < 0 || y >= column->m_length) return -1;
-    return column->data()[y];
-}
-
-}  // namespace
 
 void cGame::enterZone(bool raiseWeapon) {
     cGame_Statics& s = cGameStatics();
@@ -26,13 +18,13 @@ void cGame::enterZone(bool raiseWeapon) {
     clearEffectsAndProjectiles();
     cGame_Unit* unit = activePlayer != nullptr ? activePlayer->unit : nullptr;
     if (unit == nullptr) return;
-    currentZone = static_cast<int8_t>(byteAt(zoneMap, unit->cellX, unit->cellY));
+    currentZone = static_cast<int8_t>(getUnitZone(unit));
     sceneDirty = true;
     int32_t left = 65536, top = 65536, width = 0, height = 0;
     int32_t minX = mapWidth, minY = mapHeight, maxX = 0, maxY = 0;
     for (int32_t x = 0; x < mapWidth; ++x) {
         for (int32_t y = 0; y < mapHeight; ++y) {
-            if (byteAt(zoneMap, x, y) != currentZone) continue;
+            if (cellZone(x, y) != currentZone) continue;
             const int32_t c = isoOriginX + (x - y) * 54;
             const int32_t r = (x + y) * 27;
             left = std::min(left, c - 108);
@@ -58,7 +50,7 @@ void cGame::enterZone(bool raiseWeapon) {
         auto* kind = Array::elementOr<ShortArray>(objectKinds, object->kind);
         const int32_t wallType = kind != nullptr && kind->m_length > 6 ? kind->data()[6] : 0;
         const int32_t flat = kind != nullptr && kind->m_length > 8 ? kind->data()[8] : 0;
-        if (byteAt(zoneMap, object->cellX, object->cellY) == currentZone) {
+        if (cellZone(object->cellX, object->cellY) == currentZone) {
             if (wallType != 0) return object->wallGroup ? 0 : 1;
             return flat == 1 ? 2 : 3;
         }
@@ -83,8 +75,23 @@ void cGame::enterZone(bool raiseWeapon) {
     }
 }
 
+int32_t cGame::cellZone(int32_t x, int32_t y) {
+    return isCellOnMap(x, y) ? world::cellByte(zoneMap, x, y) : -1;
+}
+
+int32_t cGame::getUnitZone(cGame_Unit* unit) {
+    return unit != nullptr ? cellZone(unit->cellX, unit->cellY) : -1;
+}
+
 int32_t cGame::findHostileTypeInZone() {
-    UNBUILT("cGame::findHostileTypeInZone");
+    for (int32_t i = 0; i < kUnitSlots; ++i) {
+        auto* unit = Array::elementOr<cGame_Unit>(units, i);
+        if (unit == nullptr || !unit->active || unit->hp <= 0 || unit->action == ACTION_DEAD)
+            continue;
+        const int32_t zone = getUnitZone(unit);
+        if (zone == -1 || zone != currentZone || unit->scripted) continue;
+        if (unit->type == TYPE_CHARGER || !isAlwaysActiveType(unit)) return unit->type;
+    }
     return -1;
 }
 void cGame::triggerZoneEvents() { UNBUILT("cGame::triggerZoneEvents"); }

@@ -170,6 +170,25 @@ void SoundFixture::makeBank(int32_t n, int32_t durationMs) {
     RecordingPlayer::clearEvents();
 }
 
+cGame* SoundFixture::startSoundGame(int32_t n) {
+    startSound();
+    testing::internal::CaptureStdout();
+    cGame* game = makeDirectGame();
+    testing::internal::GetCapturedStdout();
+    if (game != nullptr) makeBank(n);
+    return game;
+}
+
+void SoundFixture::drainQueue(int32_t c) {
+    while (QXLibPlayer::dequeueCommand(c, QXLibPlayerStatics().commandScratch)) {
+    }
+}
+
+void SoundFixture::drainQueues() {
+    drainQueue(0);
+    drainQueue(1);
+}
+
 RecordingPlayer* SoundFixture::bankPlayer(int32_t id) {
     return static_cast<RecordingPlayer*>(Array::loadReference(QXLibPlayerStatics().soundPlayer, id));
 }

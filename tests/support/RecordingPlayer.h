@@ -95,6 +95,12 @@ protected:
     // itself while the clock stands still. Events are cleared.
     void makeBank(int32_t n, int32_t durationMs = -1);
     static RecordingPlayer* bankPlayer(int32_t id);
+    // startSound, then a direct game (the start-up's complaints about its
+    // missing packages kept off the output) over a bank of n players.
+    cGame* startSoundGame(int32_t n);
+    // Empties the queue of channel c, or of both channels.
+    static void drainQueue(int32_t c);
+    static void drainQueues();
     // The queued commands of channel c, oldest first, five ints each.
     static std::vector<int32_t> ring(int32_t c);
     static int32_t channelState(int32_t c);

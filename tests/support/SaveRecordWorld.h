@@ -110,7 +110,10 @@ inline cGame* makeGame(int32_t k1 = 3, int32_t k2 = 2,
         ObjectArray* actions = objects(kActionsPerType);
         Array::storeReference(table, t, actions);
         for (int32_t a = 0; a < kActionsPerType; ++a) {
-            Array::storeReference(actions, a, ObjectRuntime::newByteArray(6));
+            // One frame, not moving: every action animates as asked.
+            ByteArray* record = ObjectRuntime::newByteArray(6);
+            record->data()[0] = 1;
+            Array::storeReference(actions, a, record);
         }
     }
     game->mapWidth = kMapColumns;

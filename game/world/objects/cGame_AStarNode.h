@@ -18,7 +18,7 @@ class cGame_AStarNode : public Object {
     cGame_AStarNode* parent;
     int8_t cellX;
     int8_t cellY;
-    int8_t g;
+    int32_t g;  // steps from the start: wide, so that a long chain does not wrap
     int8_t h;
     cGame* game;
 };

@@ -4,30 +4,14 @@
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "game/shell/cGame.h"
 #include "runtime/util/java_util_Random.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/JavaVectors.h"
 
 namespace {
-
-std::vector<std::vector<int64_t>> readVector(const std::string& name) {
-    std::ifstream in(std::string(IRONFALL_TEST_DATA) + "/game/" + name);
-    std::vector<std::vector<int64_t>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::vector<int64_t> row;
-        for (int64_t v; fields >> v;) row.push_back(v);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 TEST(GameMath, IntegerSquareRootIsTheFloorOfTheRoot) {
     auto holds = [](int32_t n) {
@@ -46,7 +30,7 @@ TEST(GameMath, IntegerSquareRootIsTheFloorOfTheRoot) {
     EXPECT_EQ(cGame::integerSquareRoot(-5), -1);
     EXPECT_EQ(cGame::integerSquareRoot(INT32_MIN), -1);
 
-    const auto rows = readVector("isqrt.txt");
+    const auto rows = readGameVectors("isqrt.txt");
     ASSERT_GT(rows.size(), 200u);
     for (const auto& row : rows) {
         EXPECT_EQ(cGame::integerSquareRoot(static_cast<int32_t>(row[0])), row[1]) << row[0];
@@ -97,7 +81,7 @@ class GameRandom : public GameFixture {};
 TEST_F(GameRandom, RandomBytesMatchJavaUtilRandom) {
     cGame* game = makeDirectGame();
     ASSERT_NE(game, nullptr);
-    const auto rows = readVector("random_bytes.txt");
+    const auto rows = readGameVectors("random_bytes.txt");
     ASSERT_GE(rows.size(), 10u);
     for (const auto& row : rows) {
         game->random->setSeed(row[0]);

@@ -77,6 +77,9 @@ TEST_F(LevelStateRecord, KeptUnitsAndFlagsComeBackInFreeSlots) {
         {true, 2, 3, 3, 3, 0, 0, 4},
     };
     putRecord("tmp1", recordWith(kept));
+    // The controlled character stands: while it is down a type-5 unit takes
+    // no change of hit points.
+    game()->player1->unit->hp = 16;
     EXPECT_EQ(game()->loadLevelState(true), 1);
     EXPECT_TRUE(settled());
 

@@ -21,16 +21,6 @@ protected:
         applyProgress(game(), sampleProgress(k1(), k2(), 1));
         game()->level = 1;
     }
-    // setUnitAction belongs to the world; until it is built the actions
-    // cannot be observed.
-    bool actionsObservable() {
-        cGame_Unit* u = unitAt(game(), 20);
-        u->action = 0;
-        game()->setUnitAction(u, 1);
-        const bool changed = u->action == 1;
-        u->action = 0;
-        return changed;
-    }
 };
 
 TEST_F(ProgressRecord, TheLayoutWithoutItems) {
@@ -125,7 +115,6 @@ TEST_F(ProgressRecord, ThePartnerOnAnotherLevelIsLeftOut) {
 }
 
 TEST_F(ProgressRecord, CharacterTwoIsIdleAfterContinuing) {
-    if (!actionsObservable()) GTEST_SKIP() << "cGame::setUnitAction is not built yet";
     Progress p = sampleProgress(k1(), k2());
     p.characters[0].action = 1;
     p.characters[1].action = 1;

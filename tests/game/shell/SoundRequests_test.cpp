@@ -17,19 +17,8 @@ using Q = QXLibPlayer;
 class SoundRequests : public SoundFixture {
 protected:
     void SetUp() override {
-        startSound();
-        testing::internal::CaptureStdout();  // the start-up packages are missing
-        game = makeDirectGame();
-        testing::internal::GetCapturedStdout();
+        game = startSoundGame(41);
         ASSERT_NE(game, nullptr);
-        makeBank(41);
-    }
-    // Empties both rings.
-    static void drain() {
-        for (int32_t c = 0; c < 2; ++c) {
-            while (Q::dequeueCommand(c, QXLibPlayerStatics().commandScratch)) {
-            }
-        }
     }
     cGame* game = nullptr;
 };
@@ -93,7 +82,7 @@ TEST_F(SoundRequests, TheRequestFilter) {
         EXPECT_EQ(s.currentMusic, c.currentMusic);
         EXPECT_EQ(s.pendingSound, c.pendingSound);
         EXPECT_EQ(s.soundChannel, 0);
-        drain();
+        drainQueues();
     }
 }
 
@@ -110,14 +99,14 @@ TEST_F(SoundRequests, SwitchingTheSoundOption) {
     EXPECT_EQ(ring(1), stop);
     EXPECT_EQ(s.currentMusic, -1);
     EXPECT_EQ(s.resumeMusic, 3);
-    drain();
+    drainQueues();
     // On in the main menu: the menu music and the select effect.
     s.soundEnabled = 1;
     s.currentState = cGame::STATE_MAIN_MENU;
     game->applySoundOption();
     EXPECT_EQ(ring(0), playCommand(cGame::MUSIC_MENU, 0));
     EXPECT_EQ(ring(1), playCommand(cGame::SOUND_MENU_SELECT, 1));
-    drain();
+    drainQueues();
     // On in the game: the effect only.
     s.currentState = cGame::STATE_GAME;
     game->applySoundOption();
@@ -132,13 +121,13 @@ TEST_F(SoundRequests, ContinueMusicResumesOrRequestsAgain) {
     s.currentMusic = 3;
     game->continueMusic();
     EXPECT_EQ(ring(0), (std::vector<int32_t>{Q::CMD_RESUME, -1, -1, -1, -1}));
-    drain();
+    drainQueues();
     s.currentMusic = -1;
     s.resumeMusic = 2;
     game->continueMusic();
     EXPECT_EQ(ring(0), playCommand(2, 0));
     EXPECT_EQ(s.currentMusic, 2);
-    drain();
+    drainQueues();
     s.currentMusic = -1;
     s.resumeMusic = -1;
     game->continueMusic();
@@ -156,7 +145,7 @@ TEST_F(SoundRequests, WeaponAndActionSounds) {
         game->playWeaponSound();
         EXPECT_EQ(ring(1), expected[weapon] < 0 ? std::vector<int32_t>{}
                                                 : playCommand(expected[weapon], 1));
-        drain();
+        drainQueues();
     }
     game->playActionSound();
     EXPECT_EQ(ring(1), playCommand(cGame::SOUND_ACTION, 1));

@@ -13,6 +13,7 @@
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/UnitWorld.h"
 
 namespace {
 
@@ -31,32 +32,14 @@ protected:
         s.screenCentreX = 240;
         s.screenCentreY = 400;
         s.subState = cGame::SUBSTATE_PLAY;
-        game->units = ObjectRuntime::newObjectArray(nullptr, cGame::kUnitSlots);
-        Array::storeReference(game->units, 0, game->player1->unit);
-        Array::storeReference(game->units, 1, game->player2->unit);
-        for (int i = 2; i < cGame::kUnitSlots; ++i) {
-            Array::storeReference(game->units, i, ObjectRuntime::make<cGame_Unit>(game));
-        }
-        game->activePlayer = game->player1;
-        game->partnerPlayer = game->player2;
-        game->activeCharacter = 1;
+        unit_world::build(game, kWidth, kHeight);
         // Zone 1 is the columns x >= 4; zone 0 the rest.
-        game->mapWidth = kWidth;
-        game->mapHeight = kHeight;
-        game->isoOriginX = kWidth * 54;
-        const int32_t counts[] = {kWidth, kHeight};
-        game->zoneMap = ObjectRuntime::newMultiArray("[[B", 2, counts);
-        for (int x = 0; x < kWidth; ++x) {
-            for (int y = 0; y < kHeight; ++y) {
-                Array::storeByte(static_cast<Array*>(Array::loadReference(game->zoneMap, x)), y,
-                                 x >= 4 ? 1 : 0);
-            }
+        for (int x = 4; x < kWidth; ++x) {
+            for (int y = 0; y < kHeight; ++y) unit_world::setZone(game, x, y, 1);
         }
     }
 
-    cGame_Unit* unit(int slot) {
-        return static_cast<cGame_Unit*>(Array::loadReference(game->units, slot));
-    }
+    cGame_Unit* unit(int slot) { return unit_world::unitAt(game, slot); }
 
     cGame* game = nullptr;
 };
