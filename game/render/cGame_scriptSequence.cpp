@@ -148,9 +148,9 @@ void cGame::paintScriptSequence(Graphics* g) {
         if (hero == nullptr) return;
         ASprite* body = Array::elementOr<ASprite>(s.spriteBankA, hero->type);
         const bool mirrored = hero->direction >= 5;
-        if (body != nullptr && g != nullptr) {
-            body->paintFrame(g, c + 50, mirrored ? heroX + 108 : heroX, heroY + shakeOffset, mirrored ? 1 : 0);
-        }
+        static std::atomic<bool> once{false};
+        world_draw::drawFrame(once, "hero sprite missing, frame", body, g, c + 50, mirrored ? heroX + 108 : heroX,
+                              heroY + shakeOffset, mirrored ? 1 : 0);
         cGame_Unit* partner = partnerPlayer != nullptr ? partnerPlayer->unit : nullptr;
         if (c <= 12 && partner != nullptr && partnerPlayer->level == activePlayer->level &&
             world_draw::layerByte(zoneMap, partner->cellX, partner->cellY) ==
@@ -166,7 +166,8 @@ void cGame::paintScriptSequence(Graphics* g) {
         int32_t x, y;
         place(kPlaceA, x, y);
         ASprite* scene = Array::elementOr<ASprite>(s.spriteBankF, 0);
-        if (scene != nullptr && g != nullptr) scene->paintFrame(g, c - 20, x, y, 0);
+        static std::atomic<bool> once{false};
+        world_draw::drawFrame(once, "scripted scene sprite missing, frame", scene, g, c - 20, x, y, 0);
         if (cGame_GameObject* o = world_draw::gameObject(this, 162)) {
             paintGameObject(g, 162, o->screenX - cameraX, o->screenY - cameraY + shakeOffset);
         } else {
@@ -182,14 +183,16 @@ void cGame::paintScriptSequence(Graphics* g) {
         int32_t x = 0, y = 0;
         if (c <= 33) place(kPlaceB, x, y);
         if (c >= 39) place(kPlaceC, x, y);
-        if (curtain != nullptr && g != nullptr) curtain->paintFrame(g, 18, x, y, 0);
+        static std::atomic<bool> once{false};
+        world_draw::drawFrame(once, "curtain sprite missing, frame", curtain, g, 18, x, y, 0);
         return;
     }
     if (c >= 35 && c <= 38) {
         if (growCurtain()) return;
         int32_t x, y;
         place(kPlaceC, x, y);
-        if (curtain != nullptr && g != nullptr) curtain->paintFrame(g, 18, x, y, 0);
+        static std::atomic<bool> once{false};
+        world_draw::drawFrame(once, "curtain sprite missing, frame", curtain, g, 18, x, y, 0);
         return;
     }
     if (c == 45) {

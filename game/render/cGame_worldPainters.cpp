@@ -20,6 +20,7 @@
 using Graphics = javax_microedition_lcdui_Graphics;
 using world_draw::gameObject;
 using world_draw::kindValue;
+using world_draw::drawFrame;
 using world_draw::reportSkipped;
 
 namespace world_draw {
@@ -28,14 +29,6 @@ void reportSkipped(std::atomic<bool>& once, const char* what, int32_t value) {
     if (!once.exchange(true)) logMessage("%s %d: not drawn", what, value);
 }
 
-}  // namespace world_draw
-
-namespace {
-
-constexpr int32_t kNothing = 127;
-constexpr int32_t kMirror = 1;
-
-// Frame f of s at (x, y); a missing sprite is reported once per place.
 void drawFrame(std::atomic<bool>& once, const char* what, ASprite* s, Graphics* g, int32_t f, int32_t x,
                int32_t y, int32_t flags) {
     if (s == nullptr) {
@@ -44,6 +37,13 @@ void drawFrame(std::atomic<bool>& once, const char* what, ASprite* s, Graphics* 
     }
     if (g != nullptr) s->paintFrame(g, f, x, y, flags);
 }
+
+}  // namespace world_draw
+
+namespace {
+
+constexpr int32_t kNothing = 127;
+constexpr int32_t kMirror = 1;
 
 // table[a][b][c] of int[] leaves, or -1 when a level or the leaf is missing.
 int32_t frameAt(Object* table, std::initializer_list<int32_t> path) {
