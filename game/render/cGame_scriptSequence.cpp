@@ -153,6 +153,7 @@ void cGame::paintScriptSequence(Graphics* g) {
                               heroY + shakeOffset, mirrored ? 1 : 0);
         cGame_Unit* partner = partnerPlayer != nullptr ? partnerPlayer->unit : nullptr;
         if (c <= 12 && partner != nullptr && partnerPlayer->level == activePlayer->level &&
+            onMap(partner->cellX, partner->cellY) && onMap(hero->cellX, hero->cellY) &&
             world_draw::layerByte(zoneMap, partner->cellX, partner->cellY) ==
                 world_draw::layerByte(zoneMap, hero->cellX, hero->cellY) &&
             partner->cellX > hero->cellX) {
