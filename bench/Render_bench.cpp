@@ -48,7 +48,8 @@ void buildHall(cGame* game) {
     game->activeCharacter = 1;
     world::placeUnit(game, 0, 0, 5, 9, 3);
     world::placeUnit(game, 1, 1, 6, 9, 3);
-    for (int i = 0; i < 10; ++i) world::placeUnit(game, 5 + i, 2, 2 + i % 8, 2 + (i * 5) % 6, i % 8);
+    for (int i = 0; i < 10; ++i)
+        world::placeUnit(game, 5 + i, 2, 2 + i % 8, 2 + (i * 5) % 6, i % 8);
     for (int i = 0; i < 5; ++i) {
         auto* p = static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, i));
         p->active = true;

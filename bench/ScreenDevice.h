@@ -68,4 +68,3 @@ private:
     cGame* m_game = nullptr;
     javax_microedition_lcdui_Image* m_screen = nullptr;
 };
-

@@ -34,7 +34,8 @@ inline int32_t kindValue(cGame* game, cGame_GameObject* o, int32_t i) {
 // Logs, the first time for each flag only, that a painter skips something.
 void reportSkipped(std::atomic<bool>& once, const char* what, int32_t value);
 // Frame f of s at (x, y); a missing sprite is reported once per flag.
-void drawFrame(std::atomic<bool>& once, const char* what, ASprite* s, javax_microedition_lcdui_Graphics* g,
-               int32_t f, int32_t x, int32_t y, int32_t flags);
+void drawFrame(std::atomic<bool>& once, const char* what, ASprite* s,
+               javax_microedition_lcdui_Graphics* g, int32_t f, int32_t x, int32_t y,
+               int32_t flags);
 
 }  // namespace world_draw

@@ -19,7 +19,8 @@ namespace {
 // The item's icon number. The icon comes with the item definitions; until
 // then an item shows the icon of its index.
 int32_t iconNumberOf(cGame_Players* player, int32_t slot) {
-    if (player == nullptr || player->items == nullptr || slot < 0 || slot >= player->items->m_length) {
+    if (player == nullptr || player->items == nullptr || slot < 0 ||
+        slot >= player->items->m_length) {
         return -1;
     }
     UNBUILT("cGame_Item icon (the item's index stands in)");
@@ -143,8 +144,8 @@ void cGame::paintReticle(Graphics* g, bool large, int32_t baseFrame) {
 void cGame::paintHud(Graphics* g) {
     cGame_Statics& s = cGameStatics();
     s.touchMoveEnabled = false;
-    if (s.overlayMenuOpen || s.scriptPhase == 0 || s.scriptPhase == 1 || s.subState == SUBSTATE_DIALOG ||
-        isScriptActive() || s.hintFlag != 0) {
+    if (s.overlayMenuOpen || s.scriptPhase == 0 || s.scriptPhase == 1 ||
+        s.subState == SUBSTATE_DIALOG || isScriptActive() || s.hintFlag != 0) {
         return;
     }
     s.touchMoveEnabled = true;
@@ -173,21 +174,24 @@ void cGame::paintHud(Graphics* g) {
     w = s.buttonWidth;
     h = s.buttonHeight;
     const int32_t sub = s.subState;
-    const bool aiming = sub == SUBSTATE_AIM || sub == SUBSTATE_AIM_SELECT || sub == SUBSTATE_AIM_CLOSING ||
-                        sub == SUBSTATE_SHOT;
-    paintFrame(controls, g, (touching(14) ? 10 : 9) + (aiming ? 0 : 2), t.actionButtonX, H - (h >> 1) - 5);
+    const bool aiming = sub == SUBSTATE_AIM || sub == SUBSTATE_AIM_SELECT ||
+                        sub == SUBSTATE_AIM_CLOSING || sub == SUBSTATE_SHOT;
+    paintFrame(controls, g, (touching(14) ? 10 : 9) + (aiming ? 0 : 2), t.actionButtonX,
+               H - (h >> 1) - 5);
     addTouchZone(t.actionButtonX - (w >> 1), H - h - 5, w, h, 14);
 
     cGame_Players* p = activePlayer;
     auto* slots = static_cast<Array*>(s.equipmentSlots);
-    if (p != nullptr && p->weapon != 0 && p->selectedItem != 0 && slots != nullptr && p->weapon >= 0 &&
-        p->weapon < slots->m_length && p->selectedItem == Array::loadIntOrReference(slots, p->weapon)) {
+    if (p != nullptr && p->weapon != 0 && p->selectedItem != 0 && slots != nullptr &&
+        p->weapon >= 0 && p->weapon < slots->m_length &&
+        p->selectedItem == Array::loadIntOrReference(slots, p->weapon)) {
         StringBuffer* text = ObjectRuntime::make<StringBuffer>(8);
         if (text != nullptr) {
             text->append(ObjectRuntime::stringLiteral(LiteralId::kEmpty));
             text->append(String::valueOf(Array::loadByte(p->ammo, p->weapon)));
             auto* metrics = Array::elementOr<ByteArray>(IDefinesStatics().bytePairs, 2);
-            const int32_t correction = metrics != nullptr && metrics->m_length > 0 ? metrics->data()[0] : 0;
+            const int32_t correction =
+                metrics != nullptr && metrics->m_length > 0 ? metrics->data()[0] : 0;
             drawText(g, text->toString(), t.itemButtonX - 3, H - h + 62 - correction, 0, 0x44);
         }
     }
@@ -200,14 +204,15 @@ void cGame::paintHud(Graphics* g) {
     const int32_t icon = p != nullptr ? iconNumberOf(p, p->selectedItem) : -1;
     if (icon >= 0) {
         const int32_t iw = frameWidth(icons, 1), ih = frameHeight(icons, 1);
-        paintFrame(icons, g, 1 + icon, t.itemButtonX + ((w - iw) >> 1), H - h + ((h - ih) >> 1) - 2);
+        paintFrame(icons, g, 1 + icon, t.itemButtonX + ((w - iw) >> 1),
+                   H - h + ((h - ih) >> 1) - 2);
     }
     addTouchZone(t.itemButtonX, H - h - 2, w, h, 15);
 
     s.touchZonesLocked = true;
     auto* feedback = static_cast<QXLibPlayer*>(s.touchFeedbackPlayer);
-    if (feedback != nullptr && feedback->animation == 2 && !feedback->ended && sub != SUBSTATE_AIM_CLOSING &&
-        sub != SUBSTATE_SHOT) {
+    if (feedback != nullptr && feedback->animation == 2 && !feedback->ended &&
+        sub != SUBSTATE_AIM_CLOSING && sub != SUBSTATE_SHOT) {
         feedback->posX = s.pointerX;
         feedback->posY = s.pointerY;
         feedback->update(s.frameTime);

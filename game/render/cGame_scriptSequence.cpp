@@ -95,7 +95,8 @@ void cGame::paintEndStatistics(Graphics* g, int32_t c) {
     text(playTimeLine(), 420, 180, 68);
     if (c < 51) return;
 
-    text(getText(playTimeRatingText(playHours * 3600 + playMinutes * 60 + playMillis / 1000)), 420, 220, 68);
+    text(getText(playTimeRatingText(playHours * 3600 + playMinutes * 60 + playMillis / 1000)), 420,
+         220, 68);
     if (c < 52) return;
 
     const int32_t p = hitRatio();
@@ -136,9 +137,10 @@ void cGame::paintScriptSequence(Graphics* g) {
     const int32_t c = scriptCounter;
     if (c <= 0 || c > 54) return;
     cGame_Unit* hero = activePlayer != nullptr ? activePlayer->unit : nullptr;
-    const int32_t heroX = hero != nullptr ? (hero->cellX - hero->cellY - 1) * 54 + isoOriginX - cameraX : 0;
+    const int32_t heroX =
+        hero != nullptr ? (hero->cellX - hero->cellY - 1) * 54 + isoOriginX - cameraX : 0;
     const int32_t heroY = hero != nullptr ? (hero->cellX + hero->cellY) * 27 - cameraY : 0;
-    auto place = [&](const int32_t (&at)[2], int32_t& x, int32_t& y) {
+    auto place = [&](const int32_t(&at)[2], int32_t& x, int32_t& y) {
         x = isoOriginX + at[0] - cameraX;
         y = at[1] - cameraY + shakeOffset;
     };
@@ -149,8 +151,9 @@ void cGame::paintScriptSequence(Graphics* g) {
         ASprite* body = Array::elementOr<ASprite>(s.spriteBankA, hero->type);
         const bool mirrored = hero->direction >= 5;
         static std::atomic<bool> once{false};
-        world_draw::drawFrame(once, "hero sprite missing, frame", body, g, c + 50, mirrored ? heroX + 108 : heroX,
-                              heroY + shakeOffset, mirrored ? 1 : 0);
+        world_draw::drawFrame(once, "hero sprite missing, frame", body, g, c + 50,
+                              mirrored ? heroX + 108 : heroX, heroY + shakeOffset,
+                              mirrored ? 1 : 0);
         cGame_Unit* partner = partnerPlayer != nullptr ? partnerPlayer->unit : nullptr;
         if (c <= 12 && partner != nullptr && partnerPlayer->level == activePlayer->level &&
             onMap(partner->cellX, partner->cellY) && onMap(hero->cellX, hero->cellY) &&
@@ -168,7 +171,8 @@ void cGame::paintScriptSequence(Graphics* g) {
         place(kPlaceA, x, y);
         ASprite* scene = Array::elementOr<ASprite>(s.spriteBankF, 0);
         static std::atomic<bool> once{false};
-        world_draw::drawFrame(once, "scripted scene sprite missing, frame", scene, g, c - 20, x, y, 0);
+        world_draw::drawFrame(once, "scripted scene sprite missing, frame", scene, g, c - 20, x, y,
+                              0);
         if (cGame_GameObject* o = world_draw::gameObject(this, 162)) {
             paintGameObject(g, 162, o->screenX - cameraX, o->screenY - cameraY + shakeOffset);
         } else {
@@ -208,10 +212,11 @@ void cGame::paintScriptSequence(Graphics* g) {
         fillBlackRect(g, 0, 0, s.screenWidth, s.screenHeight);
         g->setColor(255, 255, 255);
         auto* heights = Array::elementOr<ByteArray>(IDefinesStatics().bytePairs, 1);
-        const int32_t line = heights != nullptr && fontPalette >= 0 && fontPalette < heights->m_length
-                                 ? heights->data()[fontPalette]
-                                 : 0;
-        drawTextBox(g, getText(313), 0, s.screenCentreX, s.screenCentreY - line / 2, 0, 0, s.screenWidth,
-                    s.screenHeight, fontPalette, 36);
+        const int32_t line =
+            heights != nullptr && fontPalette >= 0 && fontPalette < heights->m_length
+                ? heights->data()[fontPalette]
+                : 0;
+        drawTextBox(g, getText(313), 0, s.screenCentreX, s.screenCentreY - line / 2, 0, 0,
+                    s.screenWidth, s.screenHeight, fontPalette, 36);
     }
 }

@@ -34,19 +34,28 @@ bool objectVisible(cGame* game, cGame_GameObject* o, int32_t cameraX, int32_t ca
                    int32_t h, int32_t ox, int32_t oy) {
     const int32_t bw = kindValue(game, o, 0), bh = kindValue(game, o, 1);
     const int32_t bx = o->mirrored ? 108 - kindValue(game, o, 2) - bw : kindValue(game, o, 2);
-    return cGame::rectanglesOverlap(o->screenX + bx + ox, o->screenY + kindValue(game, o, 3) + oy, bw,
-                                    bh, cameraX, cameraY, w, h);
+    return cGame::rectanglesOverlap(o->screenX + bx + ox, o->screenY + kindValue(game, o, 3) + oy,
+                                    bw, bh, cameraX, cameraY, w, h);
 }
 
 // The walk's origin and destination cells of a unit in a moving action.
 void walkCells(cGame_Unit* u, int32_t entryFrame, int32_t cells[4]) {
     int32_t dx = 0, dy = 0;
     switch (u->direction) {
-        case 1: dx = 1; break;
-        case 3: dy = -1; break;
-        case 5: dx = -1; break;
-        case 7: dy = 1; break;
-        default: break;
+        case 1:
+            dx = 1;
+            break;
+        case 3:
+            dy = -1;
+            break;
+        case 5:
+            dx = -1;
+            break;
+        case 7:
+            dy = 1;
+            break;
+        default:
+            break;
     }
     const bool entered = u->frame >= entryFrame;
     cells[0] = entered ? u->cellX - dx : u->cellX;
@@ -123,8 +132,9 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
     advanceTouchFeedback();
 }
 
-
-bool cGame::onMap(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight; }
+bool cGame::onMap(int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight;
+}
 
 bool cGame::inCurrentZone(int32_t x, int32_t y) {
     return onMap(x, y) && layerByte(zoneMap, x, y) == currentZone;
@@ -145,16 +155,18 @@ bool cGame::wallsCutAway(int32_t x, int32_t y) {
         }
         int32_t cells[4];
         walkCells(u, unitAnimRecord(u->type, u->action)->data()[2], cells);
-        if (!inCurrentZone(cells[0], cells[1]) || !inCurrentZone(cells[2], cells[3]) || scriptFreeze) {
+        if (!inCurrentZone(cells[0], cells[1]) || !inCurrentZone(cells[2], cells[3]) ||
+            scriptFreeze) {
             continue;
         }
-        if (inWallWindow(x, y, cells[0], cells[1]) || inWallWindow(x, y, cells[2], cells[3])) return true;
+        if (inWallWindow(x, y, cells[0], cells[1]) || inWallWindow(x, y, cells[2], cells[3]))
+            return true;
     }
     return false;
 }
 
-void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth, int32_t viewHeight,
-                      int32_t ox, int32_t oy) {
+void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth,
+                      int32_t viewHeight, int32_t ox, int32_t oy) {
     if (viewWidth == 0 || viewHeight == 0) return;
     cGame_Statics& s = cGameStatics();
     auto boxX = [&](int32_t x, int32_t y) { return isoOriginX + (x - y - 1) * 54 - camX + ox; };
@@ -168,7 +180,8 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
         if (o == nullptr || o->isOn) continue;
         const int32_t x = o->cellX, y = o->cellY;
         const bool own = inCurrentZone(x, y);
-        const bool back = o->mirrored ? y > 0 && inCurrentZone(x, y - 1) : x > 0 && inCurrentZone(x - 1, y);
+        const bool back =
+            o->mirrored ? y > 0 && inCurrentZone(x, y - 1) : x > 0 && inCurrentZone(x - 1, y);
         if (!own && !back) continue;
         const int32_t n = kindValue(this, o, 5);
         for (int32_t i = 0; i < n; ++i) {
@@ -183,7 +196,8 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
             }
             if (!onMap(fx, fy)) continue;
             const int32_t f = layerByte(floorLayer, fx, fy);
-            if (f != kNoFloor) paintMapGraphic(g, f + 89, boxX(fx, fy), boxY(fx, fy), 108, 54, 0, 0, 0);
+            if (f != kNoFloor)
+                paintMapGraphic(g, f + 89, boxX(fx, fy), boxY(fx, fy), 108, 54, 0, 0, 0);
         }
     }
 
@@ -264,7 +278,8 @@ void cGame::drawListCell(int32_t kind, int32_t index, int32_t& c, int32_t& r) {
         if (kind == kLyingUnit && (u->direction == 7 || u->direction == 1)) {
             // A lying body is ordered from the cell of its far end.
             auto* extent = Array::elementOr<IntArray>(IDefinesStatics().unitExtents, u->type);
-            const int32_t length = extent != nullptr && extent->m_length > 1 ? extent->data()[1] : 1;
+            const int32_t length =
+                extent != nullptr && extent->m_length > 1 ? extent->data()[1] : 1;
             (u->direction == 7 ? r : c) -= length - 1;
         }
     } else {
@@ -328,7 +343,10 @@ void cGame::walkInterpolation(cGame_Unit* u, int32_t& sx, int32_t& sy) {
     if (u->action != 1 && u->action != 12 && u->action != 13) return;
     ByteArray* record = unitAnimRecord(u->type, u->action);
     if (record == nullptr || record->m_length <= 2 || record->data()[2] == 0) return;
-    const int32_t a = (u->action == 1 ? 0 : u->action == 12 ? 2 : 4) + (isFacingWithin(u, 0, 1) ? 0 : 1);
+    const int32_t a = (u->action == 1    ? 0
+                       : u->action == 12 ? 2
+                                         : 4) +
+                      (isFacingWithin(u, 0, 1) ? 0 : 1);
     ASprite* body = Array::elementOr<ASprite>(cGameStatics().spriteBankA, u->type);
     const int32_t afx = body != nullptr ? body->getAFrameX(a, u->frame) : 0;
     const int32_t afy = body != nullptr ? body->getAFrameY(a, u->frame) : 0;
@@ -345,15 +363,18 @@ void cGame::paintScene(Graphics* g) {
     for (int32_t k = s.objectGroupStart[2]; k < s.objectGroupEnd[2]; ++k) {
         const int32_t index = Array::loadIntOrReference(objectDrawOrder, k);
         cGame_GameObject* o = gameObject(this, index);
-        if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake)) continue;
+        if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake))
+            continue;
         paintGameObject(g, index, o->screenX - cameraX, o->screenY - cameraY + shake);
     }
     for (int32_t k = s.objectGroupStart[3]; k < s.objectGroupEnd[3]; ++k) {
         const int32_t index = Array::loadIntOrReference(objectDrawOrder, k);
         cGame_GameObject* o = gameObject(this, index);
-        if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake)) continue;
+        if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake))
+            continue;
         const int32_t ex = kindValue(this, o, 4), ey = kindValue(this, o, 5);
-        insertIntoDrawList(kObject, index, o->cellX + (o->mirrored ? ey : ex), o->cellY + (o->mirrored ? ex : ey));
+        insertIntoDrawList(kObject, index, o->cellX + (o->mirrored ? ey : ex),
+                           o->cellY + (o->mirrored ? ex : ey));
     }
     for (int32_t pass = 0; pass < 2; ++pass) {
         for (int32_t i = 0; i < kUnitSlots; ++i) {
@@ -380,7 +401,8 @@ void cGame::paintScene(Graphics* g) {
         switch (drawListKind->data()[i]) {
             case kObject: {
                 cGame_GameObject* o = gameObject(this, index);
-                if (o != nullptr) paintGameObject(g, index, o->screenX - cameraX, o->screenY - cameraY + shake);
+                if (o != nullptr)
+                    paintGameObject(g, index, o->screenX - cameraX, o->screenY - cameraY + shake);
                 break;
             }
             case kUnit:
@@ -388,7 +410,8 @@ void cGame::paintScene(Graphics* g) {
                 auto* u = Array::elementOr<cGame_Unit>(units, index);
                 if (u == nullptr) break;
                 const bool lying = drawListKind->data()[i] == kLyingUnit;
-                if (!lying && index == activeCharacter - 1 && scriptCounter > 0 && scriptCounter < 20) {
+                if (!lying && index == activeCharacter - 1 && scriptCounter > 0 &&
+                    scriptCounter < 20) {
                     paintScriptSequence(g);
                     break;
                 }
@@ -398,9 +421,14 @@ void cGame::paintScene(Graphics* g) {
                 paintUnit(g, u, sx, sy);
                 break;
             }
-            case kProjectile: paintProjectile(g, index); break;
-            case kEffect: paintEffect(g, index); break;
-            default: break;
+            case kProjectile:
+                paintProjectile(g, index);
+                break;
+            case kEffect:
+                paintEffect(g, index);
+                break;
+            default:
+                break;
         }
     }
 

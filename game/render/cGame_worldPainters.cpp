@@ -18,9 +18,9 @@
 #include "runtime/Log.h"
 
 using Graphics = javax_microedition_lcdui_Graphics;
+using world_draw::drawFrame;
 using world_draw::gameObject;
 using world_draw::kindValue;
-using world_draw::drawFrame;
 using world_draw::reportSkipped;
 
 namespace world_draw {
@@ -29,8 +29,8 @@ void reportSkipped(std::atomic<bool>& once, const char* what, int32_t value) {
     if (!once.exchange(true)) logMessage("%s %d: not drawn", what, value);
 }
 
-void drawFrame(std::atomic<bool>& once, const char* what, ASprite* s, Graphics* g, int32_t f, int32_t x,
-               int32_t y, int32_t flags) {
+void drawFrame(std::atomic<bool>& once, const char* what, ASprite* s, Graphics* g, int32_t f,
+               int32_t x, int32_t y, int32_t flags) {
     if (s == nullptr) {
         reportSkipped(once, what, f);
         return;
@@ -52,7 +52,9 @@ int32_t frameAt(Object* table, std::initializer_list<int32_t> path) {
     for (size_t i = 0; i + 1 < path.size(); ++i) node = Array::elementOr<Object>(node, p[i]);
     auto* leaf = static_cast<IntArray*>(node);
     const int32_t last = p[path.size() - 1];
-    if (leaf == nullptr || leaf->m_classId != ClassId::IntArray || last < 0 || last >= leaf->m_length) return -1;
+    if (leaf == nullptr || leaf->m_classId != ClassId::IntArray || last < 0 ||
+        last >= leaf->m_length)
+        return -1;
     return leaf->data()[last];
 }
 
@@ -91,8 +93,8 @@ int32_t effectFrame(cGame_Feedback* e, ASprite*& sprite) {
 
 }  // namespace
 
-void cGame::paintMapGraphic(Graphics* g, int32_t graphic, int32_t x, int32_t y, int32_t w, int32_t h,
-                            int32_t dx, int32_t dy, int32_t flags) {
+void cGame::paintMapGraphic(Graphics* g, int32_t graphic, int32_t x, int32_t y, int32_t w,
+                            int32_t h, int32_t dx, int32_t dy, int32_t flags) {
     cGame_Statics& s = cGameStatics();
     if (!rectanglesOverlap(x, y, w, h, 0, 0, s.screenWidth, s.screenHeight)) return;
     ASprite* sprite = nullptr;
@@ -118,7 +120,8 @@ void cGame::paintMapGraphic(Graphics* g, int32_t graphic, int32_t x, int32_t y, 
         return;
     }
     if (g == nullptr) return;
-    const int32_t cx = g->getClipX(), cy = g->getClipY(), cw = g->getClipWidth(), ch = g->getClipHeight();
+    const int32_t cx = g->getClipX(), cy = g->getClipY(), cw = g->getClipWidth(),
+                  ch = g->getClipHeight();
     g->clipRect(x, y, w, h);
     if ((flags & kMirror) == 0) {
         sprite->paintFrame(g, frame, x - dx, y - dy, 0);
@@ -150,7 +153,8 @@ void cGame::paintWall(Graphics* g, int16_t value, int32_t left, bool upper, int3
 }
 
 void cGame::toggleGraphicMirror(int32_t graphic) {
-    Array::storeByte(graphicMirrored, graphic, Array::loadByte(graphicMirrored, graphic) == 0 ? 1 : 0);
+    Array::storeByte(graphicMirrored, graphic,
+                     Array::loadByte(graphicMirrored, graphic) == 0 ? 1 : 0);
 }
 
 void cGame::paintGameObject(Graphics* g, int32_t index, int32_t x, int32_t y) {
@@ -159,7 +163,9 @@ void cGame::paintGameObject(Graphics* g, int32_t index, int32_t x, int32_t y) {
     auto* record = o != nullptr ? Array::elementOr<ShortArray>(objectKinds, o->kind) : nullptr;
     if (record == nullptr || record->m_length < 4) {
         static std::atomic<bool> once{false};
-        reportSkipped(once, o == nullptr ? "game object missing:" : "game object without a kind record:", index);
+        reportSkipped(
+            once,
+            o == nullptr ? "game object missing:" : "game object without a kind record:", index);
         return;
     }
     const int32_t kind = o->kind;
@@ -204,7 +210,8 @@ void cGame::paintGameObject(Graphics* g, int32_t index, int32_t x, int32_t y) {
         const int32_t fw = doodads != nullptr ? doodads->getFrameWidth(d->frame) : 0;
         static std::atomic<bool> once{false};
         if (d->mirrored) {
-            drawFrame(once, "doodad sprite missing, frame", doodads, g, d->frame, px + fw, py, kMirror);
+            drawFrame(once, "doodad sprite missing, frame", doodads, g, d->frame, px + fw, py,
+                      kMirror);
         } else {
             drawFrame(once, "doodad sprite missing, frame", doodads, g, d->frame, px, py, 0);
         }
@@ -248,8 +255,8 @@ void cGame::paintUnit(Graphics* g, cGame_Unit* unit, int32_t x, int32_t y) {
     }
 }
 
-void cGame::paintWeaponOverlay(Graphics* g, cGame_Unit* unit, int32_t bodyFrame, int32_t x, int32_t y,
-                               bool mirrored) {
+void cGame::paintWeaponOverlay(Graphics* g, cGame_Unit* unit, int32_t bodyFrame, int32_t x,
+                               int32_t y, bool mirrored) {
     if (unit->type != 0 && unit->type != 1) return;
     if (bodyFrame < 10 || bodyFrame > 21) return;
     cGame_Players* player = unit->type == 0 ? player1 : player2;
@@ -264,8 +271,9 @@ void cGame::paintWeaponOverlay(Graphics* g, cGame_Unit* unit, int32_t bodyFrame,
     }
     if (frame < 0) return;
     static std::atomic<bool> once{false};
-    drawFrame(once, "weapon sprite missing, frame", Array::elementOr<ASprite>(cGameStatics().spriteBankC, unit->type), g,
-              frame, mirrored ? x + 108 : x, y, mirrored ? kMirror : 0);
+    drawFrame(once, "weapon sprite missing, frame",
+              Array::elementOr<ASprite>(cGameStatics().spriteBankC, unit->type), g, frame,
+              mirrored ? x + 108 : x, y, mirrored ? kMirror : 0);
 }
 
 void cGame::paintUnitOverlay(Graphics* g, cGame_Unit* unit, int32_t x, int32_t y) {
@@ -281,8 +289,9 @@ void cGame::paintUnitOverlay(Graphics* g, cGame_Unit* unit, int32_t x, int32_t y
     if (frame == kNothing) return;
     const bool mirrored = unit->direction >= 5;
     static std::atomic<bool> once{false};
-    drawFrame(once, "overlay sprite missing, number", Array::elementOr<ASprite>(cGameStatics().spriteBankB, unit->weaponOverlay),
-              g, frame, mirrored ? x + 108 : x, y, mirrored ? kMirror : 0);
+    drawFrame(once, "overlay sprite missing, number",
+              Array::elementOr<ASprite>(cGameStatics().spriteBankB, unit->weaponOverlay), g, frame,
+              mirrored ? x + 108 : x, y, mirrored ? kMirror : 0);
 }
 
 void cGame::paintEffect(Graphics* g, int32_t slot) {
@@ -314,14 +323,16 @@ void cGame::paintProjectile(Graphics* g, int32_t slot) {
     static std::atomic<bool> once{false};
     if (p->kind == 8) {
         const int32_t frame = static_cast<int32_t>(currentTime.load() % 400) / 100;
-        drawFrame(once, "projectile sprite missing, frame", Array::elementOr<ASprite>(s.spriteBankF, 3), g, frame, x, y, 0);
+        drawFrame(once, "projectile sprite missing, frame",
+                  Array::elementOr<ASprite>(s.spriteBankF, 3), g, frame, x, y, 0);
         return;
     }
     ASprite* sprite = nullptr;
     const int32_t base = effectFrame(f, sprite);
     if (base < 0) return;
     if (p->kind == 4) {
-        drawFrame(once, "projectile sprite missing, frame", Array::elementOr<ASprite>(s.spriteBankE, 0), g, base, x, y, 0);
+        drawFrame(once, "projectile sprite missing, frame",
+                  Array::elementOr<ASprite>(s.spriteBankE, 0), g, base, x, y, 0);
     } else if (p->kind == 7) {
         const int32_t h = f->height;
         const int32_t frame = h > 38 ? 0 : h >= 21 ? 1 : h >= 16 ? 2 : h >= 11 ? 3 : 4;

@@ -65,9 +65,12 @@ void installWorldSprites(cGame* game) {
                                 boxSprite(kAnimatedBank, same(20, kFloor)),
                                 boxSprite(screens::kDialBank, same(14, {10, 10, 0, 0})),
                                 boxSprite(kAnimatedBank + 20, same(4, {8, 8, 0, 0}))});
-    s.spriteBankE = spriteBank(std::vector<ASprite*>(5, boxSprite(kEffectBank, same(90, {12, 12, 0, 0}))));
-    s.spriteBankC = spriteBank(std::vector<ASprite*>(2, boxSprite(kWeaponBank, same(40, {10, 10, 0, 0}))));
-    s.spriteBankB = spriteBank(std::vector<ASprite*>(11, boxSprite(kOverlayBank, same(20, {8, 8, 0, 0}))));
+    s.spriteBankE =
+        spriteBank(std::vector<ASprite*>(5, boxSprite(kEffectBank, same(90, {12, 12, 0, 0}))));
+    s.spriteBankC =
+        spriteBank(std::vector<ASprite*>(2, boxSprite(kWeaponBank, same(40, {10, 10, 0, 0}))));
+    s.spriteBankB =
+        spriteBank(std::vector<ASprite*>(11, boxSprite(kOverlayBank, same(20, {8, 8, 0, 0}))));
     installAnimTable();
     ObjectArray* effects = ObjectRuntime::newObjectArray(nullptr, 41);
     for (int a = 0; a < 41; ++a) {
@@ -86,7 +89,8 @@ void installAnimTable() {
         ObjectArray* actions = ObjectRuntime::newObjectArray(nullptr, 14);
         for (int a = 0; a < 14; ++a) {
             ByteArray* r = ObjectRuntime::newByteArray(6);
-            const int8_t values[6] = {0, 0, static_cast<int8_t>(a == 1 || a == 12 ? 2 : 0), 0, 1, 127};
+            const int8_t values[6] = {0, 0, static_cast<int8_t>(a == 1 || a == 12 ? 2 : 0),
+                                      0, 1, 127};
             for (int i = 0; i < 6; ++i) r->data()[i] = values[i];
             Array::storeReference(actions, a, r);
         }
@@ -150,7 +154,8 @@ void setKinds(cGame* game, const std::vector<std::vector<int>>& kinds) {
     game->objectKinds = ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(kinds.size()));
     for (size_t k = 0; k < kinds.size(); ++k) {
         ShortArray* r = ObjectRuntime::newShortArray(9);
-        for (size_t i = 0; i < kinds[k].size(); ++i) r->data()[i] = static_cast<int16_t>(kinds[k][i]);
+        for (size_t i = 0; i < kinds[k].size(); ++i)
+            r->data()[i] = static_cast<int16_t>(kinds[k][i]);
         Array::storeReference(game->objectKinds, static_cast<int32_t>(k), r);
     }
 }
@@ -158,7 +163,8 @@ void setKinds(cGame* game, const std::vector<std::vector<int>>& kinds) {
 cGame_GameObject* addObject(cGame* game, int kind, int x, int y, bool on, bool mirrored) {
     const int n = game->gameObjects != nullptr ? game->gameObjects->m_length : 0;
     ObjectArray* all = ObjectRuntime::newObjectArray(nullptr, n + 1);
-    for (int i = 0; i < n; ++i) Array::storeReference(all, i, Array::loadReference(game->gameObjects, i));
+    for (int i = 0; i < n; ++i)
+        Array::storeReference(all, i, Array::loadReference(game->gameObjects, i));
     cGame_GameObject* o = ObjectRuntime::make<cGame_GameObject>(game);
     o->kind = static_cast<int8_t>(kind);
     o->cellX = static_cast<int8_t>(x);
@@ -178,7 +184,8 @@ void setGroups(cGame* game, const std::vector<std::vector<int>>& groups) {
     std::vector<int> order;
     for (int g = 0; g < 6; ++g) {
         s.objectGroupStart[g] = static_cast<int32_t>(order.size());
-        if (g < static_cast<int>(groups.size())) order.insert(order.end(), groups[g].begin(), groups[g].end());
+        if (g < static_cast<int>(groups.size()))
+            order.insert(order.end(), groups[g].begin(), groups[g].end());
         s.objectGroupEnd[g] = static_cast<int32_t>(order.size());
     }
     game->objectDrawOrder = ObjectRuntime::newIntArray(static_cast<int32_t>(order.size()) + 1);

@@ -21,9 +21,19 @@ namespace world {
 struct Box {
     int w, h, x, y;
 };
-inline std::vector<Box> same(int n, Box b) { return std::vector<Box>(static_cast<std::size_t>(n), b); }
+inline std::vector<Box> same(int n, Box b) {
+    return std::vector<Box>(static_cast<std::size_t>(n), b);
+}
 
-enum WorldBank { kLevelBank = 20, kUnitBank, kAnimatedBank, kEffectBank, kWeaponBank, kOverlayBank, kGaugeBank };
+enum WorldBank {
+    kLevelBank = 20,
+    kUnitBank,
+    kAnimatedBank,
+    kEffectBank,
+    kWeaponBank,
+    kOverlayBank,
+    kGaugeBank
+};
 
 // Level sprite: frames 0..3 objects (30 x 30), floors from kFloorFrame (20 x
 // 10 in the middle of the cell box), walls from kWallFrame (108 x 87: each
@@ -53,9 +63,11 @@ void installMap(cGame* game, int w, int h);
 void setCell(ObjectArray* layer, int x, int y, int value);
 // Object kinds: {w, h, box x, box y, extent x, extent y, wall-bound, -, flat}.
 void setKinds(cGame* game, const std::vector<std::vector<int>>& kinds);
-cGame_GameObject* addObject(cGame* game, int kind, int x, int y, bool on = true, bool mirrored = false);
+cGame_GameObject* addObject(cGame* game, int kind, int x, int y, bool on = true,
+                            bool mirrored = false);
 // The six drawing groups as lists of object indices.
 void setGroups(cGame* game, const std::vector<std::vector<int>>& groups);
-cGame_Unit* placeUnit(cGame* game, int slot, int type, int x, int y, int direction = 2, int action = 0);
+cGame_Unit* placeUnit(cGame* game, int slot, int type, int x, int y, int direction = 2,
+                      int action = 0);
 
 }  // namespace world

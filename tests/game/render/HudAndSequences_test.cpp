@@ -37,10 +37,10 @@ TEST_F(HudTest, GaugeFillByHitPoints) {
     struct Case {
         int hp, maxHp, previous, shown;
     } cases[] = {
-        {2, 16, 26, 4},   // q 3, r 4: 3 + 4 / 3
-        {3, 16, 5, 5},    // 4 + 14 / 3 = 8, but the low range never rises
-        {0, 16, 26, 0},   {16, 16, 0, 26}, {8, 16, 0, 13},
-        {5, 0, 26, 0},    // no hit points to have: empty, no division
+        {2, 16, 26, 4},  // q 3, r 4: 3 + 4 / 3
+        {3, 16, 5, 5},   // 4 + 14 / 3 = 8, but the low range never rises
+        {0, 16, 26, 0}, {16, 16, 0, 26},
+        {8, 16, 0, 13}, {5, 0, 26, 0},  // no hit points to have: empty, no division
         {5, -3, 26, 0},
     };
     cGame_Unit* hero = game->player1->unit;
@@ -52,7 +52,8 @@ TEST_F(HudTest, GaugeFillByHitPoints) {
         clearScreen();
         game->paintHealthGauge(screen());
         EXPECT_EQ(gaugeShown(), c.shown);
-        EXPECT_EQ(count(framePixel(kGaugeBank, 1), ITouchStatics().gaugeX + 10, 5, 1, 26), 26 - c.shown);
+        EXPECT_EQ(count(framePixel(kGaugeBank, 1), ITouchStatics().gaugeX + 10, 5, 1, 26),
+                  26 - c.shown);
     }
 }
 
@@ -92,7 +93,8 @@ TEST_F(HudTest, AmmunitionShowsForTheWeaponsOwnItemOnly) {
     // white, right-aligned at x 257.
     std::vector<Box> controls = same(23, {30, 30, -15, -15});
     for (int f = 9; f <= 12; ++f) controls[f] = {80, 80, -40, -40};
-    Array::storeReference(static_cast<Array*>(cGameStatics().uiSprites), 1, boxSprite(kIconBank, controls));
+    Array::storeReference(static_cast<Array*>(cGameStatics().uiSprites), 1,
+                          boxSprite(kIconBank, controls));
     auto textPixels = [&] {
         clearScreen();
         newFrame();
@@ -146,8 +148,10 @@ TEST_F(HudTest, LargeReticlePiecesCloseOnTheCorners) {
     struct Piece {
         int frame, x, y;
     };
-    const std::vector<Piece> facing2 = {{14, 102, 100}, {15, 198, 100}, {16, 150, 52}, {17, 150, 148}};
-    const std::vector<Piece> facing6 = {{14, 202, 100}, {15, 98, 100}, {16, 150, 52}, {17, 150, 148}};
+    const std::vector<Piece> facing2 = {
+        {14, 102, 100}, {15, 198, 100}, {16, 150, 52}, {17, 150, 148}};
+    const std::vector<Piece> facing6 = {
+        {14, 202, 100}, {15, 98, 100}, {16, 150, 52}, {17, 150, 148}};
     for (int direction : {2, 6}) {
         SCOPED_TRACE(direction);
         unit(5)->direction = static_cast<int8_t>(direction);
@@ -165,10 +169,12 @@ TEST_F(SequenceTest, EndStatisticsRatings) {
     struct Time {
         int seconds, text;
     } times[] = {{3599, 308}, {3600, 305}, {7799, 305}, {7800, 306}, {10299, 306}, {10300, 307}};
-    for (const Time& t : times) EXPECT_EQ(cGame::playTimeRatingText(t.seconds), t.text) << t.seconds;
+    for (const Time& t : times)
+        EXPECT_EQ(cGame::playTimeRatingText(t.seconds), t.text) << t.seconds;
     struct Ratio {
         int p, text;
-    } ratios[] = {{100, 308}, {98, 308}, {97, 305}, {96, 305}, {95, 306}, {86, 306}, {85, 307}, {0, 307}};
+    } ratios[] = {{100, 308}, {98, 308}, {97, 305}, {96, 305},
+                  {95, 306},  {86, 306}, {85, 307}, {0, 307}};
     for (const Ratio& r : ratios) EXPECT_EQ(cGame::hitRatingText(r.p), r.text) << r.p;
 
     struct Shots {
@@ -189,10 +195,9 @@ TEST_F(SequenceTest, EndStatisticsLines) {
         int fired, hit, critical;
         const char* line;
     } ratings[] = {
-        {100, 99, 95, "AC"},  // critical share 95 of 99
-        {80, 79, 50, "AB"},
-        {100, 99, 90, "A"},  // 90 of 99 is not above 90
-        {100, 0, 5, "A"},    // without hits no share is rated
+        {100, 99, 95, "AC"},                      // critical share 95 of 99
+        {80, 79, 50, "AB"},  {100, 99, 90, "A"},  // 90 of 99 is not above 90
+        {100, 0, 5, "A"},                         // without hits no share is rated
         {100, -2, 5, "A"},
     };
     for (const Rating& r : ratings) {
@@ -220,9 +225,10 @@ TEST_F(SequenceTest, CurtainClosesAndOpensOneHundredAFrame) {
         int counter, height;
         bool full, drawn;
     } steps[] = {
-        {30, 100, false, true}, {31, 200, false, true}, {32, 300, false, true}, {33, 400, true, true},
-        {33, 300, true, false}, {34, 200, true, false}, {34, 100, true, false}, {34, 0, true, false},
-        {34, 0, true, false},   {35, 100, false, false}, {36, 400, true, false}, {37, 300, true, true},
+        {30, 100, false, true},  {31, 200, false, true}, {32, 300, false, true},
+        {33, 400, true, true},   {33, 300, true, false}, {34, 200, true, false},
+        {34, 100, true, false},  {34, 0, true, false},   {34, 0, true, false},
+        {35, 100, false, false}, {36, 400, true, false}, {37, 300, true, true},
     };
     s.letterboxHeight = 0;
     for (const Step& st : steps) {

@@ -43,7 +43,9 @@ protected:
     cGame_Unit* placeUnit(int slot, int type, int x, int y, int direction = 2, int action = 0) {
         return world::placeUnit(game, slot, type, x, y, direction, action);
     }
-    cGame_Unit* unit(int slot) { return static_cast<cGame_Unit*>(Array::loadReference(game->units, slot)); }
+    cGame_Unit* unit(int slot) {
+        return static_cast<cGame_Unit*>(Array::loadReference(game->units, slot));
+    }
     cGame_Feedback* effect(int slot) {
         return static_cast<cGame_Feedback*>(Array::loadReference(game->effects, slot));
     }

@@ -34,13 +34,14 @@ TEST_F(WorldPaintersTest, MapGraphicNumbersPickSpriteAndFrame) {
     game->levelParamB = 2;
     struct Case {
         int graphic, frame;
-    } cases[] = {{8, -1},  {9, 0},   {12, 3},    {89, 1},    {91, 3},   {109, 3},
+    } cases[] = {{8, -1},  {9, 0},    {12, 3},   {89, 1},    {91, 3},    {109, 3},
                  {111, 5}, {139, -1}, {158, -1}, {159, 100}, {163, 104}, {179, -1}};
     Graphics* g = screen();
     for (const Case& c : cases) {
         EXPECT_EQ(drawnFrame(c.graphic), c.frame) << c.graphic;
-        EXPECT_EQ((std::vector<int>{g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()}),
-                  (std::vector<int>{10, 20, 300, 400}))
+        EXPECT_EQ(
+            (std::vector<int>{g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()}),
+            (std::vector<int>{10, 20, 300, 400}))
             << "clip restored after " << c.graphic;
     }
 }
@@ -126,18 +127,20 @@ TEST_F(WorldPaintersTest, LevelOneMachinesRunThroughTheAnimatedGraphics) {
 TEST_F(WorldPaintersTest, UnitBodyFrameMirroringAndWeaponOverlay) {
     cGame_Unit* u = placeUnit(0, 0, 1, 1, 2);
     game->paintUnit(screen(), u, 100, 100);
-    EXPECT_EQ(count(framePixel(kUnitBank, 0), 100 + kBody.x, 100 + kBody.y, kBody.w, kBody.h), kBody.w * kBody.h);
+    EXPECT_EQ(count(framePixel(kUnitBank, 0), 100 + kBody.x, 100 + kBody.y, kBody.w, kBody.h),
+              kBody.w * kBody.h);
     // Direction 6 draws direction 2's frame mirrored at x + 108.
     u->direction = 6;
     clearScreen();
     game->paintUnit(screen(), u, 100, 100);
-    EXPECT_EQ(count(framePixel(kUnitBank, 0), 208 - kBody.x - kBody.w, 100 + kBody.y, kBody.w, kBody.h),
-              kBody.w * kBody.h);
+    EXPECT_EQ(
+        count(framePixel(kUnitBank, 0), 208 - kBody.x - kBody.w, 100 + kBody.y, kBody.w, kBody.h),
+        kBody.w * kBody.h);
 
     struct Case {
         int body, weapon, overlay, frame;
-    } cases[] = {{9, 0, 127, -1}, {22, 0, 127, -1}, {10, 0, 127, 24}, {21, 1, 3, 11},
-                 {10, 2, 3, 0},   {10, 3, 3, 12},   {10, 4, 3, 12},   {10, 5, 3, -1}, {10, 0, 3, 24}};
+    } cases[] = {{9, 0, 127, -1}, {22, 0, 127, -1}, {10, 0, 127, 24}, {21, 1, 3, 11}, {10, 2, 3, 0},
+                 {10, 3, 3, 12},  {10, 4, 3, 12},   {10, 5, 3, -1},   {10, 0, 3, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.body << " " << c.weapon << " " << c.overlay);
         game->player1->weapon = static_cast<int8_t>(c.weapon);
@@ -160,9 +163,14 @@ TEST_F(WorldPaintersTest, UnitDataItCannotDrawIsSkippedOnce) {
         const char* logged;
     } cases[] = {
         {"frame counter past its list", [&] { u->frame = 5; }, "frame counter outside"},
-        {"action without a record", [&] { u->action = 13; Array::storeReference(
-             static_cast<Array*>(Array::loadReference(static_cast<Array*>(cGameStatics().unitAnimTable), 5)), 13,
-             nullptr); }, "without an animation record"},
+        {"action without a record",
+         [&] {
+             u->action = 13;
+             Array::storeReference(static_cast<Array*>(Array::loadReference(
+                                       static_cast<Array*>(cGameStatics().unitAnimTable), 5)),
+                                   13, nullptr);
+         },
+         "without an animation record"},
         {"missing sprite",
          [&] {
              u->action = 0;

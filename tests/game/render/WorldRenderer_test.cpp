@@ -35,7 +35,8 @@ TEST_F(WorldRendererTest, UnitStandsOverTheFloorAtItsCellBox) {
         for (int y = 0; y < 3; ++y)
             fill(want, boxX(x, y) + kFloor.x, boxY(x, y) + kFloor.y, kFloor.w, kFloor.h,
                  levelColour(kFloorFrame + (x + y) % 3));
-    fill(want, boxX(1, 2) + kBody.x, boxY(1, 2) + kBody.y, kBody.w, kBody.h, framePixel(kUnitBank, 0));
+    fill(want, boxX(1, 2) + kBody.x, boxY(1, 2) + kBody.y, kBody.w, kBody.h,
+         framePixel(kUnitBank, 0));
     EXPECT_TRUE(screenPixels() == want);
 }
 
@@ -65,8 +66,8 @@ TEST_F(WorldRendererTest, FollowedWalkerIsDrawnAlongItsStep) {
         hero->frame = static_cast<int8_t>(c.frame);
         clearScreen();
         game->paintScene(screen());
-        EXPECT_EQ(count(framePixel(kUnitBank, 6 + c.frame), boxX(1, 1) + kBody.x + c.dx, boxY(1, 1) + kBody.y + c.dy, kBody.w,
-                        kBody.h),
+        EXPECT_EQ(count(framePixel(kUnitBank, 6 + c.frame), boxX(1, 1) + kBody.x + c.dx,
+                        boxY(1, 1) + kBody.y + c.dy, kBody.w, kBody.h),
                   kBody.w * kBody.h);
     }
 }
@@ -211,8 +212,12 @@ TEST_F(WorldRendererTest, WallPiecesByValueAndTheCutAwayWindow) {
         bool moving;
         bool cut;
     } windows[] = {
-        {1, 1, false, true},  {0, 0, false, false}, {1, 2, false, false},
-        {2, 1, false, false}, {0, 1, false, false}, {1, 0, false, false},
+        {1, 1, false, true},
+        {0, 0, false, false},
+        {1, 2, false, false},
+        {2, 1, false, false},
+        {0, 1, false, false},
+        {1, 0, false, false},
         // A walk from (1, 1) to (2, 1): the origin counts.
         {1, 1, true, true},
     };
@@ -239,7 +244,7 @@ TEST_F(WorldRendererTest, OpenPassageCellsLieOnTheOpenObjectsLine) {
     struct Case {
         int x, y;
         bool open;
-    } cases[] = {{3, 2, true}, {2, 2, true}, {4, 2, false}, {3, 1, false}, {1, 3, true},
+    } cases[] = {{3, 2, true}, {2, 2, true},  {4, 2, false}, {3, 1, false}, {1, 3, true},
                  {1, 2, true}, {1, 4, false}, {0, 3, false}, {4, 4, false}, {3, 4, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(game->isOpenPassageCell(c.x, c.y), c.open) << c.x << "," << c.y;
@@ -257,13 +262,15 @@ TEST_F(WorldRendererTest, OpeningsShowTheNeighboursFloor) {
     setGroups({{}, {}, {}, {}, {0, 1}});
     game->paintZone(screen(), 0, 0, 480, 800, 0, 0);
     for (int y : {1, 2}) {
-        EXPECT_EQ(count(levelColour(kFloorFrame + (3 + y) % 3), boxX(3, y) + kFloor.x, boxY(3, y) + kFloor.y,
-                        kFloor.w, kFloor.h),
+        EXPECT_EQ(count(levelColour(kFloorFrame + (3 + y) % 3), boxX(3, y) + kFloor.x,
+                        boxY(3, y) + kFloor.y, kFloor.w, kFloor.h),
                   kFloor.w * kFloor.h)
             << y;
     }
-    EXPECT_EQ(count(0, boxX(0, 3) + kFloor.x, boxY(0, 3) + kFloor.y, kFloor.w, kFloor.h), kFloor.w * kFloor.h);
-    EXPECT_EQ(count(0, boxX(3, 3) + kFloor.x, boxY(3, 3) + kFloor.y, kFloor.w, kFloor.h), kFloor.w * kFloor.h);
+    EXPECT_EQ(count(0, boxX(0, 3) + kFloor.x, boxY(0, 3) + kFloor.y, kFloor.w, kFloor.h),
+              kFloor.w * kFloor.h);
+    EXPECT_EQ(count(0, boxX(3, 3) + kFloor.x, boxY(3, 3) + kFloor.y, kFloor.w, kFloor.h),
+              kFloor.w * kFloor.h);
 }
 
 // The destination marker under the pointer: on a free cell of the zone or of
@@ -282,13 +289,14 @@ TEST_F(WorldRendererTest, TouchMarkerOnlyOnCellsTheCharacterCanWalkTo) {
         int x, y;
         bool open, occupied, drawn;
     } cases[] = {
-        {"free zone cell", 1, 1, false, false, true},   {"a unit's cell", 1, 1, false, true, false},
-        {"another zone", 3, 1, false, false, false},    {"an open passage", 3, 1, true, false, true},
+        {"free zone cell", 1, 1, false, false, true}, {"a unit's cell", 1, 1, false, true, false},
+        {"another zone", 3, 1, false, false, false},  {"an open passage", 3, 1, true, false, true},
         {"off the map", 5, 1, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setGroups(c.open ? std::vector<std::vector<int>>{{}, {}, {}, {}, {0}} : std::vector<std::vector<int>>{});
+        setGroups(c.open ? std::vector<std::vector<int>>{{}, {}, {}, {}, {0}}
+                         : std::vector<std::vector<int>>{});
         if (c.x < 5) setCell(game->occupancyGrid, c.x, c.y, c.occupied ? 0xF0 : 0);
         // The cell's top corner maps back to the cell.
         s.pointerX = game->isoOriginX + (c.x - c.y) * 54;
