@@ -79,7 +79,8 @@ bool playerRunning(QXLibPlayer* p) {
 // for an animation outside the tables.
 int32_t effectFrame(cGame_Feedback* e, ASprite*& sprite) {
     const cGame_Statics& s = cGameStatics();
-    auto* record = Array::elementOr<ByteArray>(s.effectAnimTable, e->animation);
+    // The table's rows may be bytes or ints.
+    auto* record = Array::elementOr<Array>(s.effectAnimTable, e->animation);
     auto* sprites = static_cast<IntArray*>(IDefinesStatics().effectSprites);
     if (record == nullptr || record->m_length <= 2 || sprites == nullptr || e->animation < 0 ||
         e->animation >= sprites->m_length) {
@@ -88,7 +89,10 @@ int32_t effectFrame(cGame_Feedback* e, ASprite*& sprite) {
         return -1;
     }
     sprite = Array::elementOr<ASprite>(s.spriteBankE, sprites->data()[e->animation]);
-    return record->data()[2] + e->frame;
+    const int32_t first = record->m_classId == ClassId::IntArray
+                              ? Array::loadIntOrReference(record, 2)
+                              : Array::loadByte(record, 2);
+    return first + e->frame;
 }
 
 }  // namespace
