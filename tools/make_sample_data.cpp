@@ -6,10 +6,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <map>
 #include <vector>
 
+#include "game/render/IDefinesFrames.h"
 #include "game/shell/LiteralIds.h"
 #include "tools/builders/AppJadBuilder.h"
 #include "tools/builders/LiteralPoolBuilder.h"
@@ -18,6 +22,7 @@
 #include "tools/builders/TextPackageBuilder.h"
 #include "tools/builders/TypedArrayWriter.h"
 #include "tools/builders/WaveFile.h"
+#include "tools/make_sample_levels.h"
 
 namespace {
 
@@ -389,6 +394,8 @@ std::string text(int id) {
         {300, "Loaded"},
         {301, "The saved game has been loaded."},
         {315, "The end. Thank you for playing."},
+        {316, "A locked door. Someone left crates here."},
+        {317, "The hall. Something moves between the pillars."},
         {365, "Ironfall sample data, version %s0.\n\nMade for trying the program without the original files.\n"},
         {902, "\nProgramming: the porting team.\n"},
         {903, "\nArt: rectangles of many colours.\n"},
@@ -415,7 +422,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kSplashPackage, u"title")
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(106, u"").set(107, u"").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
+    pool.set(LiteralId::kLevelPackages[0], u"level0").set(107, u"").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
     pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(116, u"");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
@@ -449,52 +456,162 @@ Bytes bankSprite(int bank, int n, int w, int h) {
 
 // The game load's packages: the animation tables (literal 99), then the
 // sprite banks of 12, 11, 2, 5, 5 and 4 sprites (literals 100 to 105).
-void addGamePackages(ArchiveBuilder& archive) {
-    TypedArrayWriter units;
-    units.objects(12);
+namespace {
+
+using IDefinesFrames::Frames;
+
+// The unit sprite of a type: types 2 and 4 share sprite 2.
+int unitSprite(int type) {
+    return type == 4 ? 2 : type;
+}
+
+// The effect sprite of an effect animation, by the runs of IDefines.
+int effectSprite(int animation) {
+    for (const auto& run : IDefinesFrames::kEffectSpriteRuns) {
+        if (animation <= run[0]) return run[1];
+    }
+    return -1;
+}
+
+// Empty when the first n frames of a list lie in a sprite of `frames`.
+std::string listMismatch(const Frames& list, int n, int frames) {
+    if (static_cast<int>(list.size()) < n)
+        return "a list of " + std::to_string(list.size()) + " frames";
+    int k = 0;
+    for (int32_t f : list) {
+        if (k++ == n) break;
+        if (f != IDefinesFrames::kNoFrame && (f < 0 || f >= frames)) {
+            return "frame " + std::to_string(f) + " of a sprite of " + std::to_string(frames);
+        }
+    }
+    return "";
+}
+
+// The frames a record's set names, for both facings or all five directions.
+std::string setMismatch(const IDefinesFrames::Sets* facing, int set, int n, int frames) {
+    if (facing != nullptr) {
+        if (set < 0 || set >= static_cast<int>(facing->size()))
+            return "no set " + std::to_string(set);
+        const IDefinesFrames::Facings& f = facing->begin()[set];
+        std::string why = listMismatch(f.f0, n, frames);
+        return why.empty() ? listMismatch(f.f1, n, frames) : why;
+    }
+    if (set < 0 || set >= static_cast<int>(std::size(IDefinesFrames::kFramesByDirection))) {
+        return "no direction set " + std::to_string(set);
+    }
+    for (const Frames& list : IDefinesFrames::kFramesByDirection[set]) {
+        std::string why = listMismatch(list, n, frames);
+        if (!why.empty()) return why;
+    }
+    return "";
+}
+
+// The largest frame the body tables name for a type, plus one.
+int bodyFramesOf(int type) {
+    int most = 0;
+    const auto count = [&most](const Frames& list) {
+        for (int32_t f : list) {
+            if (f != IDefinesFrames::kNoFrame) most = std::max(most, f + 1);
+        }
+    };
+    for (const IDefinesFrames::Facings& f : *IDefinesFrames::kBodyFramesByType[type]) {
+        count(f.f0);
+        count(f.f1);
+    }
+    return most;
+}
+
+}  // namespace
+
+std::string animationMismatch(const SampleAnimations& a) {
+    for (size_t t = 0; t < a.units.size(); ++t) {
+        const int type = static_cast<int>(t);
+        const int sprite = unitSprite(type);
+        const int frames =
+            sprite < static_cast<int>(a.unitSpriteFrames.size()) ? a.unitSpriteFrames[sprite] : 0;
+        for (size_t action = 0; action < a.units[t].size(); ++action) {
+            const std::vector<int>& r = a.units[t][action];
+            const std::string where =
+                "unit type " + std::to_string(t) + " action " + std::to_string(action) + ": ";
+            // The painters read bytes 3 to 5 of every record they draw.
+            if (r.size() < 6) return where + "a record of " + std::to_string(r.size()) + " bytes";
+            const int n = std::max(r[0], 1);
+            const bool twoFacings = r[3] == 4;
+            std::string why = setMismatch(
+                twoFacings ? IDefinesFrames::kBodyFramesByType[type] : nullptr, r[4], n, frames);
+            if (why.empty() && r[5] != IDefinesFrames::kNoFrame) {
+                why = setMismatch(twoFacings ? &IDefinesFrames::kOverlayFramesByFacing : nullptr,
+                                  r[5], n, a.overlaySpriteFrames);
+            }
+            if (!why.empty()) return where + why;
+        }
+    }
+    for (size_t e = 0; e < a.effects.size(); ++e) {
+        const std::vector<int>& r = a.effects[e];
+        const std::string where = "effect " + std::to_string(e) + ": ";
+        if (r.size() < 3) return where + "a record of " + std::to_string(r.size()) + " bytes";
+        const int sprite = effectSprite(static_cast<int>(e));
+        if (sprite < 0 || sprite >= static_cast<int>(a.effectSpriteFrames.size()))
+            return where + "no sprite";
+        const int last = r[2] + std::max(r[0], 1) - 1;
+        if (r[2] < 0 || last >= a.effectSpriteFrames[sprite]) {
+            return where + "frame " + std::to_string(last) + " of a sprite of " +
+                   std::to_string(a.effectSpriteFrames[sprite]);
+        }
+    }
+    return "";
+}
+
+SampleAnimations sampleAnimations() {
+    SampleAnimations a;
+    // Every action stands still on set 0 of the two-facing tables, no
+    // overlay; only the walk (1) carries the unit to the next cell.
     for (int type = 0; type < 12; ++type) {
-        units.objects(4);
-        for (int action = 0; action < 4; ++action) units.array(0, 0, {0, 0, action == 1 ? 1 : 0, 0});
+        a.units.emplace_back();
+        for (int action = 0; action < 4; ++action)
+            a.units.back().push_back({0, 0, action == 1 ? 1 : 0, 4, 0, 127});
+        a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
+    }
+    a.overlaySpriteFrames = 4;
+    a.effects.assign(41, {0, 0, 0, 0});
+    a.effectSpriteFrames.assign(5, 4);
+    return a;
+}
+
+void addGamePackages(ArchiveBuilder& archive) {
+    const SampleAnimations animations = sampleAnimations();
+    TypedArrayWriter units;
+    units.objects(static_cast<int>(animations.units.size()));
+    for (const auto& actions : animations.units) {
+        units.objects(static_cast<int>(actions.size()));
+        for (const std::vector<int>& r : actions)
+            units.array(0, 0, std::vector<int32_t>(r.begin(), r.end()));
     }
     TypedArrayWriter effects;
-    effects.objects(41);
-    for (int e = 0; e < 41; ++e) effects.array(0, 0, {0, 0, 0, 0});
+    effects.objects(static_cast<int>(animations.effects.size()));
+    for (const std::vector<int>& r : animations.effects)
+        effects.array(0, 0, std::vector<int32_t>(r.begin(), r.end()));
     PackageBuilder().add(0, units.bytes()).add(0, effects.bytes()).addTo(archive, u"game99", u"_");
     const int counts[] = {12, 11, 2, 5, 5, 4};
     for (int p = 0; p < 6; ++p) {
         PackageBuilder bank;
         for (int i = 0; i < counts[p]; ++i) {
-            // The HUD bank's item icons and portraits and the dial keep the
-            // frame counts their painters use.
-            const int frames = p == 3 && i == 0 ? 34 : p == 3 ? 12 : p == 5 && i == 2 ? 14 : 4;
-            bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40, p == 3 && i == 3 ? 80 : 40));
+            // The unit bodies carry every frame their tables name; the HUD
+            // bank's gauge, item icons (the background and one per item) and
+            // portraits and the dial keep the frame counts their painters use.
+            const int frames = p == 0   ? animations.unitSpriteFrames[static_cast<size_t>(i)]
+                               : p == 1 ? animations.overlaySpriteFrames
+                               : p == 4 ? animations.effectSpriteFrames[static_cast<size_t>(i)]
+                               : p == 3 && i == 0 ? 34
+                               : p == 3 && i == 1 ? sample::kItemCount + 1
+                               : p == 3           ? 12
+                               : p == 5 && i == 2 ? 14
+                                                  : 4;
+            bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40,
+                                   p == 3 && i == 3 ? 80 : 40));
         }
         bank.addTo(archive, u"game" + u16(std::to_string(100 + p)), u"_");
     }
-}
-
-// Ten items: a count, then per item two skipped texts, category, extra 1
-// and extra 2 (big-endian).
-Bytes itemDefinitions() {
-    Bytes out = {10};
-    for (int i = 0; i < 10; ++i) {
-        out.insert(out.end(), {1, 'x', 1, 'y', static_cast<uint8_t>(i == 9 ? 4 : 1), 0, 0, 0});
-    }
-    return out;
-}
-
-// The item order: L (big-endian), then pairs; the list shows the items in
-// an order of its own, so list rows and item ids differ.
-Bytes itemOrder() {
-    const int shown[10] = {0, 2, 1, 6, 3, 7, 4, 8, 5, 9};
-    Bytes out = {0, 20};
-    int position[10] = {};
-    for (int k = 0; k < 10; ++k) position[shown[k]] = k;
-    for (int k = 0; k < 10; ++k) {
-        out.push_back(static_cast<uint8_t>(shown[k]));
-        out.push_back(static_cast<uint8_t>(position[k]));
-    }
-    return out;
 }
 
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
@@ -522,10 +639,11 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
 
     // Entry 1 the item definitions, entry 3 the item order, entry 5 a sprite.
     PackageBuilder tables;
-    tables.addEmpty().add(0, itemDefinitions()).addEmpty().add(0, itemOrder()).addEmpty();
+    tables.addEmpty().add(0, sample::itemFile()).addEmpty().add(0, sample::itemOrder()).addEmpty();
     tables.add(0, tableSprite()).addTo(archive, u"tables", u"_");
 
     addGamePackages(archive);
+    sample::demoLevelPackage().addTo(archive, u"level0", u"_");
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");
@@ -548,6 +666,12 @@ std::string sampleArchivePath(const std::string& deviceRoot) {
 }
 
 bool writeSampleDeviceFolder(const std::string& deviceRoot, const SampleDataOptions& options) {
+    const std::string mismatch = animationMismatch(sampleAnimations());
+    if (!mismatch.empty()) {
+        fprintf(stderr, "make_sample_data: the animation tables do not fit the sprites: %s\n",
+                mismatch.c_str());
+        return false;
+    }
     const std::string path = sampleArchivePath(deviceRoot);
     std::error_code error;
     if (std::filesystem::exists(path, error)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/builders/ArchiveBuilder.h"
 
@@ -11,6 +12,20 @@ struct SampleDataOptions {
     // Length of each of the 41 tones; 0 writes WAVE files without samples.
     int toneMilliseconds = 120;
 };
+
+// The records of package 99 (unit animations by type and action, effect
+// animations) and the frame counts of the sprites they are drawn from.
+struct SampleAnimations {
+    std::vector<std::vector<std::vector<int>>> units;
+    std::vector<std::vector<int>> effects;
+    std::vector<int> unitSpriteFrames;    // bank A, by sprite
+    int overlaySpriteFrames = 0;          // every sprite of bank B
+    std::vector<int> effectSpriteFrames;  // bank E, by sprite
+};
+SampleAnimations sampleAnimations();
+// Empty when every record names a frame list of IDefines that its sprite
+// has frames for; else the first record that does not, and why.
+std::string animationMismatch(const SampleAnimations& animations);
 
 // The archive of the sample set.
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options = {});

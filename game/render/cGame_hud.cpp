@@ -4,7 +4,6 @@
 #include "game/render/QXLibPlayer.h"
 #include "game/render/ScreenDraw.h"
 #include "game/shell/LiteralIds.h"
-#include "game/shell/Unbuilt.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -16,15 +15,11 @@ using namespace screen;
 using Graphics = javax_microedition_lcdui_Graphics;
 
 namespace {
-// The item's icon number. The icon comes with the item definitions; until
-// then an item shows the icon of its index.
+// The icon number of the item in a slot: its definition's extra 1; -1 for
+// a slot without an item.
 int32_t iconNumberOf(cGame_Players* player, int32_t slot) {
-    if (player == nullptr || player->items == nullptr || slot < 0 ||
-        slot >= player->items->m_length) {
-        return -1;
-    }
-    UNBUILT("cGame_Item icon (the item's index stands in)");
-    return slot;
+    auto* item = player != nullptr ? Array::elementOr<cGame_Item>(player->items, slot) : nullptr;
+    return item != nullptr ? item->extra1 : -1;
 }
 }  // namespace
 

@@ -14,7 +14,7 @@ ReferenceFieldTable ByteArrayReader::referenceFields() {
 }
 
 ByteArrayReader::ByteArrayReader(ByteArray* bytes)
-    : data(bytes), position(0), length(nullptr), overrun(false) {
+    : data(bytes), position(0), length(nullptr), overrun(false), reportOverrun(true) {
     ShortArray* n = ObjectRuntime::newShortArray(1);
     length = n;
     if (n != nullptr && bytes != nullptr) n->data()[0] = static_cast<int16_t>(bytes->m_length);
@@ -23,11 +23,11 @@ ByteArrayReader::ByteArrayReader(ByteArray* bytes)
 bool ByteArrayReader::inside(int32_t n) {
     const int64_t size = data != nullptr ? data->m_length : 0;
     if (position >= 0 && int64_t{position} + n <= size) return true;
-    if (!overrun) {
+    if (!overrun && reportOverrun) {
         logMessage("ByteArrayReader: read of %d bytes at %d past the end (%d bytes)",
                    static_cast<int>(n), static_cast<int>(position), static_cast<int>(size));
-        overrun = true;
     }
+    overrun = true;
     return false;
 }
 

@@ -30,6 +30,9 @@ class ByteArrayReader : public Object {
     // Set by the first read that reached past the data (which gave 0, or for
     // readString only the bytes there): the loaders reject such a file.
     bool overrun;
+    // Whether that first overrun is logged here; a loader that reports the
+    // damage itself clears it.
+    bool reportOverrun;
 
 private:
     // True when [position, position + n) lies inside data; otherwise the

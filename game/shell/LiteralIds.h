@@ -24,6 +24,8 @@ inline constexpr int32_t kProgressStore = 98;
 // The world's packages, 99..105, by the game load's steps.
 inline constexpr int32_t kFirstWorldPackage = 99;
 inline constexpr int32_t kLastWorldPackage = 105;
+// The level packages of levels 0 to 3.
+inline constexpr int32_t kLevelPackages[4] = {106, 107, 108, 116};
 inline constexpr int32_t kPageSeparator = 109;
 inline constexpr int32_t kVersionProperty = 110;
 inline constexpr int32_t kSoundTypes = 112;

@@ -22,6 +22,7 @@
 class ObjectArray;
 class BoolArray;
 class ByteArray;
+class ByteArrayReader;
 class ShortArray;
 class IntArray;
 class String;
@@ -39,6 +40,7 @@ class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
 class cGame_Feedback;
+class cGame_Item;
 class cGame_Players;
 class cGame_Unit;
 class TivroKOVA;
@@ -90,9 +92,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int8_t unreadByteAfterCharacter;
     int16_t drawListCount;
     int16_t worldShort;
-    int16_t levelParamA;
-    int16_t levelParamB;
-    int16_t levelTailCount;
     int32_t unreadInts1[2];
     int32_t unreadInts2[4];
     int8_t byteClearedAtGameEntry;
@@ -605,9 +604,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     cGame_Unit* type10Unit;
     ObjectArray* effects;
 
-    // ---- inventories and item definitions: game/world/cGame_inventory.cpp -----------
-    // False when the item definitions could not be read.
-    bool loadItemDefinitions();
+    // ---- inventories: game/world/cGame_inventory.cpp --------------------------------
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
     // Mode 0 asks whether the item has an unused event on the object.
@@ -632,8 +629,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- zones: game/world/cGame_zones.cpp ------------------------------------------
     void enterZone(bool raiseWeapon);
     int32_t findHostileTypeInZone();
-    // The zone of a cell, -1 off the map; every look-up of a unit's zone
-    // goes through these two.
+    // The zone of a cell, -1 off the map or for a value that names no zone
+    // of the list; every look-up of a unit's zone goes through these two.
     int32_t cellZone(int32_t x, int32_t y);
     int32_t getUnitZone(cGame_Unit* unit);
     void triggerZoneEvents();
@@ -668,7 +665,49 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ObjectArray* occupancyGrid;
     ObjectArray* pathNodes;
     cGame_AStarNode* pathResult;
+
+    // ---- the level file and the object kinds: game/world/cGame_levelData.cpp --------
+    // Level `level` (0-3): the item order, then its package's object kinds and
+    // sprite, then its level file, which fills the map layers, objects,
+    // placements, zones, events and tail above. False when a table is missing
+    // or would make the game read outside its tables: the check is logged
+    // once, an IOException is pending, and nothing of the level file is
+    // installed.
+    bool loadLevelData();
+    // Entry `entry` of the open package; readObjectKinds parses the bytes.
+    bool loadObjectKinds(int32_t entry);
+    bool readObjectKinds(ByteArray* data);
+    // The level file's bytes, parsed whole and checked before anything is
+    // installed.
+    bool readLevelFile(ByteArray* data);
+    // The placement section into per-item copies of the pairs, one list per
+    // character (null for an item that is not placed); false when refused.
+    bool readItemPlacements(ByteArrayReader* reader, ObjectArray* placed1, ObjectArray* placed2);
+    void readObjectEvents(cGame_Item* item, ByteArrayReader* reader);
+    // The four layers, x-major, into arrays of width x height.
+    static void readMapLayers(ByteArrayReader* reader, int32_t width, int32_t height,
+                              ObjectArray* floor, ObjectArray* wallB, ObjectArray* wallA,
+                              ObjectArray* zones);
+    // Logs "level n refused: ..." (or, for n < 0, "...: refused") and makes an
+    // IOException pending.
+    static void refuseLoad(int32_t level, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+
     ObjectArray* objectKinds;
+    // The level sprite's frame groups: the first floor tile's frame and the
+    // number of floor tiles.
+    int16_t levelParamA;
+    int16_t levelParamB;
+    int16_t levelTailCount;
+
+    // ---- the item definitions and their order: game/world/cGame_itemDefinitions.cpp -
+    // Both characters' item lists from the table package's item file; false
+    // (logged, an IOException pending, the lists as they were) when it is
+    // missing or damaged.
+    bool loadItemDefinitions();
+    bool readItemDefinitions(ByteArray* data);
+    bool loadItemOrder(int32_t entry);
+    bool readItemOrder(ByteArray* data);
 
     // ---- the collision and occupancy grids: game/world/cGame_collision.cpp ----------
     bool isCellOnMap(int32_t x, int32_t y) const;
@@ -696,6 +735,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
+    // Object i's state flag; a wall-type kind of element 6 = 1 redraws the
+    // scene. An index outside the level changes nothing else.
+    void setGameObjectOn(int32_t i);
+    void setGameObjectOff(int32_t i);
 
     // The next occupancy update rebuilds the collision grid first.
     bool collisionGridDirty;
@@ -713,6 +756,10 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- projectiles and effects: game/world/cGame_projectiles.cpp ------------------
     void shiftProjectileTimes(int32_t delta);
     void clearEffectsAndProjectiles();
+    // Element k of effect animation a's record (0 frame count, 1 speed, 2
+    // first frame), whether the table's rows came as bytes or as ints; 0 for
+    // an animation or element the table does not have.
+    static int32_t effectAnimValue(int32_t animation, int32_t k);
 
     ObjectArray* projectiles;
 

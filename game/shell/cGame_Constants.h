@@ -105,6 +105,9 @@ struct cGame_Constants {
     // Every record is a whole image of saveBuffer, record 1 of its store.
     static constexpr int32_t kSaveBufferSize = 2048;
     static constexpr int32_t kSoundBankSize = 41;
+    // The collision and occupancy grids' columns and rows: no map is larger.
+    static constexpr int32_t kMapColumns = 72;
+    static constexpr int32_t kMapRows = 50;
 
     // ---- unit types (cGame_Unit::type) -----------------------------------------
     static constexpr int32_t TYPE_CHARACTER_1 = 0;

@@ -151,8 +151,8 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     eventQueue = ObjectRuntime::newObjectArray(nullptr, 20);
     scratchEvent = ObjectRuntime::make<cGame_Event>(this);
     graphicMirrored = ObjectRuntime::newBooleanArray(189);
-    collisionGrid = newGrid(72, 50);
-    occupancyGrid = newGrid(72, 50);
+    collisionGrid = newGrid(kMapColumns, kMapRows);
+    occupancyGrid = newGrid(kMapColumns, kMapRows);
     messageBuffer = ObjectRuntime::make<StringBuffer>(256);
     unreadBytes8 = ObjectRuntime::newByteArray(8);
     unreadFlags4 = ObjectRuntime::newBooleanArray(4);

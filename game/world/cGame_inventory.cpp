@@ -5,6 +5,10 @@
 #include "game/world/objects/cGame_Players.h"
 #include "runtime/Array.h"
 
+namespace {
+constexpr int32_t kNoPosition = 256;  // outside every signed byte
+}  // namespace
+
 void cGame::addInventoryItem(int32_t item, int32_t character) {
     cGame_Players* player = character == 1 ? player1 : player2;
     if (player == nullptr) return;
@@ -20,21 +24,21 @@ void cGame::addInventoryItem(int32_t item, int32_t character) {
 int32_t cGame::getInventoryPosition(int32_t item, int32_t character) {
     cGame_Players* player = character == 1 ? player1 : player2;
     if (player == nullptr || itemOrder == nullptr) return 0;
-    auto key = [this](int32_t k) { return Array::loadByte(itemOrder, 2 * k + 1); };
+    // An order table may list fewer items than there are: an item without
+    // its pair has no position and is counted before no other.
+    auto key = [this](int32_t k) {
+        const int32_t at = 2 * k + 1;
+        return at >= 0 && at < itemOrder->m_length ? itemOrder->data()[at] : kNoPosition;
+    };
     const int32_t own = key(item);
+    if (own == kNoPosition) return 0;
     int32_t position = 0;
     for (int32_t k = 0; k < player->itemCount; ++k) {
         cGame_Item* entry = Array::elementOr<cGame_Item>(player->items, k);
-        if (entry != nullptr && entry->owned && key(k) < own) ++position;
+        const int32_t other = key(k);
+        if (entry != nullptr && entry->owned && other != kNoPosition && other < own) ++position;
     }
     return position;
-}
-
-// The item definitions come with the level files; until then nothing is
-// read and the state-2 entry goes on.
-bool cGame::loadItemDefinitions() {
-    UNBUILT("cGame::loadItemDefinitions");
-    return true;
 }
 
 bool cGame::useItemOnObject(int32_t, int32_t, int32_t) {

@@ -76,7 +76,9 @@ void cGame::enterZone(bool raiseWeapon) {
 }
 
 int32_t cGame::cellZone(int32_t x, int32_t y) {
-    return isCellOnMap(x, y) ? world::cellByte(zoneMap, x, y) : -1;
+    // A level may hold values that name no zone on cells nobody reaches.
+    const int32_t zone = isCellOnMap(x, y) ? world::cellByte(zoneMap, x, y) : -1;
+    return zone >= 0 && zone < zoneCount ? zone : -1;
 }
 
 int32_t cGame::getUnitZone(cGame_Unit* unit) {

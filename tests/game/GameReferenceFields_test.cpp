@@ -21,9 +21,11 @@
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_ObjectEvent.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Projectile.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "game/world/objects/cGame_Zone.h"
 #include "runtime/Application.h"
 #include "runtime/Array.h"
 #include "runtime/Class.h"
@@ -63,6 +65,13 @@ protected:
     std::vector<std::pair<char*, Object*>> m_filled;
 };
 
+// A zone holding its entry list, so that the list is seen listed or not.
+Object* zoneWithEntries(cGame* game) {
+    auto* zone = ObjectRuntime::make<cGame_Zone>(game);
+    if (zone != nullptr) zone->entries = ObjectRuntime::newObjectArray(nullptr, 0);
+    return zone;
+}
+
 TEST_F(GameReferenceFields, EveryFieldIsListedAndEachCutIsReported) {
     cGame* game = makeDirectGame();
     ASSERT_NE(game, nullptr);
@@ -74,9 +83,11 @@ TEST_F(GameReferenceFields, EveryFieldIsListedAndEachCutIsReported) {
         ObjectRuntime::make<cGame_Feedback>(game),
         ObjectRuntime::make<cGame_GameObject>(game),
         ObjectRuntime::make<cGame_Item>(game),
+        ObjectRuntime::make<cGame_ObjectEvent>(game),
         ObjectRuntime::make<cGame_Players>(game),
         ObjectRuntime::make<cGame_Projectile>(game),
         ObjectRuntime::make<cGame_Unit>(game),
+        zoneWithEntries(game),
         ObjectRuntime::make<QXLibPlayer>(),
         ObjectRuntime::make<ASprite>(),
         static_cast<Object*>(cGameStatics().script03),

@@ -7,6 +7,7 @@
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "tests/support/WorldData.h"
 
 #include <chrono>
 #include <thread>
@@ -24,7 +25,14 @@ LiteralPoolBuilder GameFixture::gamePool() {
 
 void GameFixture::SetUp() {
     registerGameLayer();
-    start(ArchiveBuilder().add(u"constants.bin", gamePool().build()));
+    LiteralPoolBuilder pool = gamePool();
+    ArchiveBuilder archive;
+    if (withWorldData()) {
+        WorldData::addLiterals(pool);
+        WorldData::addPackages(archive);
+    }
+    archive.add(u"constants.bin", pool.build());
+    start(archive);
 }
 
 void GameFixture::TearDown() {

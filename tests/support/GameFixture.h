@@ -25,6 +25,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Whether the archive holds the item file and a level 0 (WorldData),
+    // which entering the game reads.
+    virtual bool withWorldData() const { return true; }
 
     // The headless screen: a 480 x 800 image and its Graphics, kept in the
     // application's screen fields (collector roots).

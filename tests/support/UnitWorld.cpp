@@ -70,6 +70,7 @@ void build(cGame* game, int32_t width, int32_t height) {
     game->wallLayerA = shortLayer(width, height);
     game->wallLayerB = shortLayer(width, height);
     game->currentZone = 0;
+    game->zoneCount = 1;
     game->gameObjectCount = 0;
     game->gameObjects = objects(0);
     game->objectDrawOrder = ObjectRuntime::newIntArray(0);
@@ -100,6 +101,8 @@ cGame_Unit* unitAt(cGame* game, int32_t slot) {
 
 void setZone(cGame* game, int32_t x, int32_t y, int32_t zone) {
     Array::storeByte(static_cast<Array*>(Array::loadReference(game->zoneMap, x)), y, zone);
+    // The zone list holds every zone the map names.
+    if (zone >= game->zoneCount) game->zoneCount = static_cast<int8_t>(zone + 1);
 }
 
 void fillGrids(cGame* game, int32_t value) {

@@ -21,6 +21,7 @@ void setAnimation(int32_t type, int32_t action, int32_t frames, int32_t stepFram
 // Cuts the row of a type to its first n actions.
 void cutRow(int32_t type, int32_t n);
 cGame_Unit* unitAt(cGame* game, int32_t slot);
+// Also grows the zone count to hold the zone.
 void setZone(cGame* game, int32_t x, int32_t y, int32_t zone);
 // Sets every byte of both grids' map cells; cells off the map keep theirs.
 void fillGrids(cGame* game, int32_t value);

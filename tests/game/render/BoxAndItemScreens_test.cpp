@@ -91,15 +91,17 @@ TEST_F(MessageBox, FullScreenTextAndItsPromptDuringTheFirstScript) {
     EXPECT_EQ(game->messageValue, 800 - 20 - 12);
 }
 
-TEST_F(MessageBox, AnIconOutsideTheSpriteIsSkipped) {
-    // Item 11 would need frame 12 of the 12-frame icon sprite.
+TEST_F(MessageBox, TheIconIsTheItemsOwnAndOneOutsideTheSpriteIsSkipped) {
+    // Icon 11 would need frame 12 of the 12-frame icon sprite.
     installItems(12, {{0, 1}});
+    iconOf(game->player1, 11) = 11;
+    iconOf(game->player1, 3) = 6;
     clearScreen();
     const std::string log = logOf([&] { game->paintInventoryIcon(screen(), 11, 100, 100); });
     EXPECT_EQ(pixel(110, 110), 0);
     EXPECT_EQ(ObjectRuntime::pendingException(), nullptr);
     game->paintInventoryIcon(screen(), 3, 100, 100);
-    EXPECT_EQ(pixel(110, 110), framePixel(kItemIconBank, 4));
+    EXPECT_EQ(pixel(110, 110), framePixel(kItemIconBank, 7)) << "frame 1 + the item's icon, not its number";
     EXPECT_NE(log.find("item icon frame 12 outside 0..11"), std::string::npos) << log;
 }
 

@@ -2,6 +2,7 @@
 // the headless device, on the manual clock, from the sound question through
 // the prompt to the main menu's items and back.
 #include "game/shell/cGame.h"
+#include "game/world/objects/cGame_Players.h"
 #include "tests/support/GameSessionFixture.h"
 #include "tools/make_sample_data.h"
 
@@ -58,6 +59,38 @@ TEST_F(MenuSession, SoundQuestionPromptItemsAndBack) {
     tapAndWait(240, 400 + 4 * 54);
     EXPECT_TRUE(s.confirmOpen);
     EXPECT_EQ(s.confirmKind, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// New game (row 0) on the sample data: the 40-step game load, then state 2
+// on the demo level, with nothing refused on the way.
+class NewGameSession : public GameSessionFixture {};
+
+TEST_F(NewGameSession, ANewGameEntersTheDemoLevel) {
+    SampleDataOptions options;
+    options.toneMilliseconds = 0;
+    ASSERT_TRUE(startGame(buildSampleArchive(options), true));
+    const auto state = [] { return cGameStatics().currentState; };
+    ASSERT_TRUE(session().runUntil([&] { return cGameStatics().confirmOpen && state() == cGame::STATE_MAIN_MENU; }, 14000));
+    session().run(200);
+    session().tap(360, 430);  // no sound
+    session().run(1600);
+    session().tap(240, 200);  // the prompt
+    session().run(600);
+    session().tap(240, 400);  // New game
+    ASSERT_TRUE(session().runUntil([&] { return state() == cGame::STATE_GAME; }, 8000)) << log();
+    session().run(200);
+    EXPECT_EQ(game()->level, 0);
+    EXPECT_EQ(game()->mapWidth, 72);
+    EXPECT_EQ(game()->mapHeight, 50);
+    EXPECT_EQ(game()->gameObjectCount, 5);
+    EXPECT_EQ(game()->cellZone(29, 47), 0);
+    EXPECT_EQ(game()->cellZone(30, 47), 0);
+    EXPECT_EQ(game()->player1->itemCount, 36);
+    EXPECT_EQ(log().find("refused"), std::string::npos) << log();
 }
 
 }  // namespace

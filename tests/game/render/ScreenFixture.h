@@ -73,6 +73,9 @@ protected:
             for (int i = 0; i < n; ++i) {
                 cGame_Item* item = ObjectRuntime::make<cGame_Item>(game);
                 item->nameTextId = 400 + 2 * i;
+                // Icons of their own, apart from the item numbers, within
+                // the 12-frame icon sprite.
+                item->extra1 = static_cast<int8_t>(i * 7 % 11);
                 Array::storeReference(p->items, i, item);
             }
             p->ammo = ObjectRuntime::newByteArray(6);
@@ -89,6 +92,7 @@ protected:
             item->owned = true;
         }
     }
+    static int8_t& iconOf(cGame_Players* p, int i) { return static_cast<cGame_Item*>(p->items->data()[i])->extra1; }
     static bool owned(cGame_Players* p, int i) { return static_cast<cGame_Item*>(p->items->data()[i])->owned; }
 
     Image* image() { return static_cast<Image*>(Application::instance()->m_screenImage); }

@@ -97,10 +97,17 @@ TEST_F(GameStates, ARequestIsSeenNextFrameWithNoLogicTime) {
     EXPECT_EQ(game->frameDelta, 40);
 }
 
+// No item file nor level, and a pool that ends before the options store's
+// name.
+class GameStatesWithoutWorldData : public GameStates {
+protected:
+    bool withWorldData() const override { return false; }
+};
+
 // The options record cannot be read here (no store name): only that step is
 // tried again, the resources and the sound bank load once, and after 25
 // passes the game goes on with the options in memory.
-TEST_F(GameStates, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
+TEST_F(GameStatesWithoutWorldData, AFailingOptionsStepIsRetriedAloneAndNotForEver) {
     const std::string log = logOf([&] {
         for (int i = 0; i < cGame::kMaxLoadRetries - 1; ++i) {
             m_clock->advance(40);
@@ -242,6 +249,23 @@ TEST_F(GameStates, ALevelChangeAppliesAtOnce) {
     EXPECT_TRUE(game->saveLevelOnLeave);
     EXPECT_EQ(game->suppressSoftKeys, 1);
     EXPECT_EQ(game->loadStepCount, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Without an item file the state-2 entry fails with the item loader's
+// exception, which the frame's handler then ends the game with.
+TEST_F(GameStatesWithoutWorldData, ANewGameWithoutItemDefinitionsEndsWithTheirException) {
+    const std::string log = logOf([&] { game->newGame(); });
+    EXPECT_NE(statics().currentState, cGame::STATE_GAME);
+    java_lang_Throwable* thrown = ObjectRuntime::pendingException();
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_TRUE(ObjectRuntime::instanceOf(thrown, ClassId::java_io_IOException));
+    EXPECT_EQ(occurrences(log, "refused"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "the item definitions failed (java_io_IOException)"), 1u) << log;
+    ObjectRuntime::clearPendingException();
 }
 
 }  // namespace

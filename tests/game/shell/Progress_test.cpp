@@ -131,8 +131,8 @@ TEST_F(ProgressRecord, WithoutAUsableRecordNothingIsTaken) {
     const std::vector<std::pair<int32_t, int32_t>> damage = {
         {0, 4},       {0, -1},      {26, 0},      {26, 3},       {27, 1},      {c2, 0},
         {28, 72},     {28, -1},     {29, 50},     {c2 + 1, 72},  {c2 + 2, -5}, {31, kActionsPerType},
-        {31, -1},     {c2 + 4, 20}, {36, 6},      {c2 + 9, -1},  {34, 3},      {35, 4},
-        {c2 + 7, 2},  {c2 + 8, 3}};
+        {31, -1},     {c2 + 4, 20}, {36, 6},      {c2 + 9, -1},  {34, k1()},   {35, k1() + 1},
+        {c2 + 7, k2()},  {c2 + 8, k2() + 1}};
     for (auto [byte, value] : damage) {
         SaveRecord::Bytes r = SaveRecord::buildProgress(sampleProgress(k1(), k2()));
         r[byte] = static_cast<uint8_t>(value);

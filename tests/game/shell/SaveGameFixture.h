@@ -22,17 +22,27 @@
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/SaveRecordWorld.h"
 #include "tests/support/StorageFixture.h"
+#include "tests/support/WorldData.h"
 #include "tools/builders/SaveRecord.h"
 
 class SaveGameFixture : public StorageFixture {
 protected:
+    static constexpr int32_t kItems = 3;
+
     void SetUp() override {
         registerGameLayer();
         IDefines::registerStatics();  // the level store names
         LiteralPoolBuilder pool = storePool();
         SaveRecordWorld::addSaveLiterals(pool);
-        start(ArchiveBuilder().add(u"constants.bin", pool.build()));
-        logOf([this] { m_game = SaveRecordWorld::makeGame(); });
+        WorldData::addLiterals(pool);
+        ArchiveBuilder archive;
+        // Both characters list every item of the item file, and each
+        // level file holds the small world's level, as after entering the
+        // game.
+        WorldData::addPackages(archive, kItems,
+                               {SaveRecordWorld::kMapColumns, SaveRecordWorld::kMapRows, {2, 0, 1}, 4});
+        start(archive.add(u"constants.bin", pool.build()));
+        logOf([this] { m_game = SaveRecordWorld::makeGame(kItems, kItems); });
     }
 
     cGame* game() { return m_game; }

@@ -140,7 +140,7 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
     const size_t lengths[] = {0, 1, 3, 73, 183, 184, 1000, 2047, 2048, 2048, 2048, 4000};
     // No record is usable, so each continue starts a new game instead.
     auto sample = [this] {
-        applyProgress(game(), sampleProgress(3, 2));
+        applyProgress(game(), sampleProgress(kItems, kItems));
         game()->level = 1;
         setLevelFlags(game(), 5);
     };
@@ -160,7 +160,9 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
         EXPECT_EQ(game()->savedLevel, 0) << n;
         EXPECT_EQ(game()->continueGame(), 0) << n;
         EXPECT_EQ(progressOf(game()), progress) << n;
+        // The new game entered level 0 afresh; the flags of the level left.
         game()->level = 1;
+        setLevelFlags(game(), 5);
         EXPECT_EQ(game()->loadLevelState(true), 1) << n;
         EXPECT_EQ(levelStateOf(game()), level) << n;
         EXPECT_EQ(game()->loadOptions(), 1);

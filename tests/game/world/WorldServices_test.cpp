@@ -380,3 +380,23 @@ TEST_F(WorldServices, TheSplashEndsAfterTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldServices, EffectRecordsReadAlikeAsBytesOrInts) {
+    ObjectArray* table = ObjectRuntime::newObjectArray(nullptr, 3);
+    Array::storeReference(table, 0, Array::fillByteLiteral(ObjectRuntime::newByteArray(3), 3, 4, -2, 17));
+    Array::storeReference(table, 1, Array::fillIntLiteral(ObjectRuntime::newIntArray(3), 3, 4, -2, 17));
+    cGameStatics().effectAnimTable = table;
+    for (int a : {0, 1}) {
+        EXPECT_EQ((std::vector<int>{cGame::effectAnimValue(a, 0), cGame::effectAnimValue(a, 1),
+                                    cGame::effectAnimValue(a, 2)}),
+                  (std::vector<int>{4, -2, 17}))
+            << a;
+        EXPECT_EQ(cGame::effectAnimValue(a, 3), 0);
+    }
+    EXPECT_EQ(cGame::effectAnimValue(2, 0), 0) << "no record";
+    EXPECT_EQ(cGame::effectAnimValue(3, 0), 0) << "no animation";
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The sample set's world data: the demo level 0 (its level file, object
+// kinds and level sprite) and the table package's item file and item order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class PackageBuilder;
+
+namespace sample {
+
+using Bytes = std::vector<uint8_t>;
+
+// The number of item definitions of the sample item file.
+inline constexpr int kItemCount = 36;
+
+// Level 0 of 72 x 50 cells: a start room round the characters' start
+// cells, a door that the bare hands open into a hall, closed rooms round
+// the other fixed enemies, an ammunition and a first-aid crate.
+Bytes demoLevelFile();
+Bytes demoObjectKinds();
+// A sprite with every frame the level names: the kinds, the floor tiles
+// and the wall pieces of level 0's frame groups.
+Bytes demoLevelSprite();
+PackageBuilder demoLevelPackage();
+
+Bytes itemFile();
+Bytes itemOrder();
+
+}  // namespace sample
