@@ -14,6 +14,8 @@
 #include "game/world/objects/cGame_Projectile.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "runtime/ObjectRuntime.h"
+#include "runtime/PendingException.h"
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using world_draw::gameObject;
@@ -132,6 +134,12 @@ void cGame::paintGame(javax_microedition_lcdui_Graphics* g) {
     advanceTouchFeedback();
 }
 
+int32_t cGame::drawOrderIndex(int32_t k) {
+    // Groups past the order (or no order at all) name no object.
+    if (objectDrawOrder == nullptr || k < 0 || k >= objectDrawOrder->m_length) return -1;
+    return objectDrawOrder->data()[k];
+}
+
 bool cGame::onMap(int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight;
 }
@@ -169,6 +177,7 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
                       int32_t viewHeight, int32_t ox, int32_t oy) {
     if (viewWidth == 0 || viewHeight == 0) return;
     cGame_Statics& s = cGameStatics();
+    if (gameObjectCount > 0) ObjectRuntime::isNullReported(objectDrawOrder);
     auto boxX = [&](int32_t x, int32_t y) { return isoOriginX + (x - y - 1) * 54 - camX + ox; };
     auto boxY = [&](int32_t x, int32_t y) { return (x + y) * 27 - camY + oy; };
 
@@ -176,7 +185,7 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
     for (int32_t k = s.objectGroupStart[0]; k < s.objectGroupEnd[4]; ++k) {
         if (k == s.objectGroupEnd[0]) k = s.objectGroupStart[4];
         if (k >= s.objectGroupEnd[4]) break;
-        cGame_GameObject* o = gameObject(this, Array::loadIntOrReference(objectDrawOrder, k));
+        cGame_GameObject* o = gameObject(this, drawOrderIndex(k));
         if (o == nullptr || o->isOn) continue;
         const int32_t x = o->cellX, y = o->cellY;
         const bool own = inCurrentZone(x, y);
@@ -242,7 +251,7 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
 
     // Objects bound to the walls.
     for (int32_t k = s.objectGroupStart[0]; k < s.objectGroupEnd[1]; ++k) {
-        const int32_t index = Array::loadIntOrReference(objectDrawOrder, k);
+        const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn) continue;
         if (!objectVisible(this, o, camX, camY, viewWidth, viewHeight, ox, oy)) continue;
@@ -256,7 +265,7 @@ bool cGame::isOpenPassageCell(int32_t x, int32_t y) {
     for (int32_t k = s.objectGroupStart[0]; k < s.objectGroupEnd[4]; ++k) {
         if (k == s.objectGroupEnd[0]) k = s.objectGroupStart[4];
         if (k >= s.objectGroupEnd[4]) break;
-        cGame_GameObject* o = gameObject(this, Array::loadIntOrReference(objectDrawOrder, k));
+        cGame_GameObject* o = gameObject(this, drawOrderIndex(k));
         if (o == nullptr || o->isOn) continue;
         const bool covers = o->mirrored ? o->cellX == x && (o->cellY == y || o->cellY == y + 1)
                                         : o->cellY == y && (o->cellX == x || o->cellX == x + 1);
@@ -361,14 +370,14 @@ void cGame::paintScene(Graphics* g) {
     drawListCount = 0;
 
     for (int32_t k = s.objectGroupStart[2]; k < s.objectGroupEnd[2]; ++k) {
-        const int32_t index = Array::loadIntOrReference(objectDrawOrder, k);
+        const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake))
             continue;
         paintGameObject(g, index, o->screenX - cameraX, o->screenY - cameraY + shake);
     }
     for (int32_t k = s.objectGroupStart[3]; k < s.objectGroupEnd[3]; ++k) {
-        const int32_t index = Array::loadIntOrReference(objectDrawOrder, k);
+        const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake))
             continue;
@@ -433,7 +442,7 @@ void cGame::paintScene(Graphics* g) {
     }
 
     for (int32_t k = s.objectGroupStart[4]; k < s.objectGroupEnd[4]; ++k) {
-        const int32_t index = Array::loadIntOrReference(objectDrawOrder, k);
+        const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn) continue;
         const bool back = o->mirrored ? o->cellY > 0 && inCurrentZone(o->cellX, o->cellY - 1)

@@ -518,6 +518,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // A full list drops the element (logged once).
     void insertIntoDrawList(int32_t kind, int32_t index, int32_t limitX, int32_t limitY);
     bool isOpenPassageCell(int32_t x, int32_t y);
+    // The object at position k of objectDrawOrder; -1 outside it.
+    int32_t drawOrderIndex(int32_t k);
     bool onMap(int32_t x, int32_t y);
     bool inCurrentZone(int32_t x, int32_t y);
     // Active, on the map and standing in the current zone.

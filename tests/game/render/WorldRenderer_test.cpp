@@ -273,6 +273,22 @@ TEST_F(WorldRendererTest, OpeningsShowTheNeighboursFloor) {
               kFloor.w * kFloor.h);
 }
 
+// Objects without their drawing order (no zone entry yet): the missing
+// order is reported once a frame and no object is drawn in its place.
+TEST_F(WorldRendererTest, ObjectsWithoutADrawingOrderAreNotDrawn) {
+    setKinds({{30, 30, 0, 0, 1, 1, 0, 0, 0}});
+    addObject(0, 1, 1);
+    setGroups({{}, {}, {}, {0}});
+    game->objectDrawOrder = nullptr;
+    const std::string log = logOf([&] {
+        game->paintZone(screen(), 0, 0, 480, 800, 0, 0);
+        game->paintScene(screen());
+    });
+    EXPECT_EQ(occurrences(log, "NullPointer"), 1u) << log;
+    EXPECT_EQ(game->drawListCount, 0);
+    EXPECT_EQ(count(levelColour(0), 0, 0, 480, 800), 0);
+}
+
 // The destination marker under the pointer: on a free cell of the zone or of
 // an open passage, never on a unit, off the map or elsewhere.
 TEST_F(WorldRendererTest, TouchMarkerOnlyOnCellsTheCharacterCanWalkTo) {
