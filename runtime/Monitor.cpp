@@ -48,8 +48,8 @@ int takeHeld(ApplicationImpl* impl, Object* object) {
 
 namespace ObjectRuntime {
 
-bool monitorEnter(Object* object) {
-    if (isNullReported(object)) return false;
+bool monitorEnter(Object* object, const std::source_location& place) {
+    if (isNullReported(object, place)) return false;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return false;
     int index;
@@ -80,8 +80,8 @@ bool monitorEnter(Object* object) {
     return true;
 }
 
-void monitorExit(Object* object) {
-    if (isNullReported(object)) return;
+void monitorExit(Object* object, const std::source_location& place) {
+    if (isNullReported(object, place)) return;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return;
     int index = takeHeld(impl, object);
