@@ -6,44 +6,21 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/GameFolder.h"
 #include "bench/RatioToBaseline.h"
-#include "game/render/IDefines.h"
-#include "game/shell/GameLayer.h"
-#include "game/shell/TivroKOVA.h"
+#include "bench/WorldDevice.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_AStarNode.h"
 #include "game/world/objects/cGame_Unit.h"
-#include "platform/host/PlatformLayer.h"
-#include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/util/java_util_Random.h"
-#include "tests/support/TempDeviceRoot.h"
-#include "tests/support/UnitWorld.h"
-#include "tools/builders/LiteralPoolBuilder.h"
 
 namespace {
 
-// A running runtime with the game layer and one game on an empty map of the
-// largest size.
-class PathDevice {
+// One game on an empty map of the largest size.
+class PathDevice : public WorldDevice {
 public:
-    PathDevice() {
-        writeGameFolder(m_root, LiteralPoolBuilder());
-        registerPlatformLayer();
-        registerGameLayer();
-        IDefines::registerStatics();  // the direction steps
-        m_impl.startRuntime();
-        m_game = ObjectRuntime::make<cGame>(nullptr, nullptr);
-        TivroKOVAStatics().game = m_game;
-        unit_world::build(m_game, 72, 50);
-    }
-    ~PathDevice() {
-        TivroKOVAStatics().game = nullptr;
-        m_impl.shutdownRuntime();
-    }
-    cGame* game() { return m_game; }
+    PathDevice() : WorldDevice(72, 50) {}
 
     // Seconds of one copy of a 72 x 50 byte grid.
     static double gridCopySeconds() {
@@ -55,11 +32,6 @@ public:
             benchmark::ClobberMemory();
         });
     }
-
-private:
-    TempDeviceRoot m_root;
-    ApplicationImpl m_impl;
-    cGame* m_game = nullptr;
 };
 
 template <class Body>

@@ -31,6 +31,14 @@ inline int32_t kindValue(cGame* game, cGame_GameObject* o, int32_t i) {
     return record->data()[i];
 }
 
+// The range of object group g (0..5) in objectDrawOrder.
+inline int32_t groupStart(int32_t g) {
+    return cGameStatics().zoneMetrics[g];
+}
+inline int32_t groupEnd(int32_t g) {
+    return cGameStatics().zoneMetrics[6 + g];
+}
+
 // Logs, the first time for each flag only, that a painter skips something.
 void reportSkipped(std::atomic<bool>& once, const char* what, int32_t value);
 // Frame f of s at (x, y); a missing sprite is reported once per flag.

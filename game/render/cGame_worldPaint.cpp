@@ -19,6 +19,8 @@
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using world_draw::gameObject;
+using world_draw::groupEnd;
+using world_draw::groupStart;
 using world_draw::kindValue;
 using world_draw::layerByte;
 using world_draw::layerShort;
@@ -182,9 +184,9 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
     auto boxY = [&](int32_t x, int32_t y) { return (x + y) * 27 - camY + oy; };
 
     // Openings: the neighbouring zone's floor shows where a passage is open.
-    for (int32_t k = s.objectGroupStart[0]; k < s.objectGroupEnd[4]; ++k) {
-        if (k == s.objectGroupEnd[0]) k = s.objectGroupStart[4];
-        if (k >= s.objectGroupEnd[4]) break;
+    for (int32_t k = groupStart(0); k < groupEnd(4); ++k) {
+        if (k == groupEnd(0)) k = groupStart(4);
+        if (k >= groupEnd(4)) break;
         cGame_GameObject* o = gameObject(this, drawOrderIndex(k));
         if (o == nullptr || o->isOn) continue;
         const int32_t x = o->cellX, y = o->cellY;
@@ -250,7 +252,7 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
     }
 
     // Objects bound to the walls.
-    for (int32_t k = s.objectGroupStart[0]; k < s.objectGroupEnd[1]; ++k) {
+    for (int32_t k = groupStart(0); k < groupEnd(1); ++k) {
         const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn) continue;
@@ -262,9 +264,9 @@ void cGame::paintZone(Graphics* g, int32_t camX, int32_t camY, int32_t viewWidth
 bool cGame::isOpenPassageCell(int32_t x, int32_t y) {
     const cGame_Statics& s = cGameStatics();
     if ((s.subState & 0x200) != 0) return false;
-    for (int32_t k = s.objectGroupStart[0]; k < s.objectGroupEnd[4]; ++k) {
-        if (k == s.objectGroupEnd[0]) k = s.objectGroupStart[4];
-        if (k >= s.objectGroupEnd[4]) break;
+    for (int32_t k = groupStart(0); k < groupEnd(4); ++k) {
+        if (k == groupEnd(0)) k = groupStart(4);
+        if (k >= groupEnd(4)) break;
         cGame_GameObject* o = gameObject(this, drawOrderIndex(k));
         if (o == nullptr || o->isOn) continue;
         const bool covers = o->mirrored ? o->cellX == x && (o->cellY == y || o->cellY == y + 1)
@@ -369,14 +371,14 @@ void cGame::paintScene(Graphics* g) {
     const int32_t w = s.screenWidth, h = s.screenHeight, shake = shakeOffset;
     drawListCount = 0;
 
-    for (int32_t k = s.objectGroupStart[2]; k < s.objectGroupEnd[2]; ++k) {
+    for (int32_t k = groupStart(2); k < groupEnd(2); ++k) {
         const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake))
             continue;
         paintGameObject(g, index, o->screenX - cameraX, o->screenY - cameraY + shake);
     }
-    for (int32_t k = s.objectGroupStart[3]; k < s.objectGroupEnd[3]; ++k) {
+    for (int32_t k = groupStart(3); k < groupEnd(3); ++k) {
         const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn || !objectVisible(this, o, cameraX, cameraY, w, h, 0, shake))
@@ -441,7 +443,7 @@ void cGame::paintScene(Graphics* g) {
         }
     }
 
-    for (int32_t k = s.objectGroupStart[4]; k < s.objectGroupEnd[4]; ++k) {
+    for (int32_t k = groupStart(4); k < groupEnd(4); ++k) {
         const int32_t index = drawOrderIndex(k);
         cGame_GameObject* o = gameObject(this, index);
         if (o == nullptr || !o->isOn) continue;

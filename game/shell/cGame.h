@@ -42,6 +42,7 @@ class cGame_Event;
 class cGame_Feedback;
 class cGame_Item;
 class cGame_Players;
+class cGame_Projectile;
 class cGame_Unit;
 class TivroKOVA;
 
@@ -59,7 +60,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // with its concern (pause, arithmetic, scripts, soft keys).
     virtual void pause();
     virtual int32_t abs(int32_t v);
-    virtual void advanceScript();
+    virtual void advanceScript(bool end);
     virtual void paintSoftKeys();
 
     // ---- construction, the game thread, show and hide, quitting: game/shell/cGame_lifecycle.cpp
@@ -569,15 +570,41 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ByteArray* drawListKind;
     IntArray* objectDrawOrder;
     bool sceneDirty;
-    int8_t floorAnimFrame;
-    int8_t floorAnimReload[2];
     int32_t suppressSoftKeys;
 
     // ---- the world's frame update: game/world/cGame_frameUpdate.cpp -----------------
     int32_t update();
-    void updateAnimations();
     void updateUnitsAndProjectiles();
     void clearFrameFlags();
+
+    // ---- animations and the next action: game/world/cGame_animations.cpp -----------
+    void updateAnimations();
+    // The 16.16 time step of one frame for speed x 256 and a frame count.
+    int32_t animationStep(int32_t speed256, int32_t frameCount);
+    // The action a unit gets when its animation has ended; false when the
+    // rest of the animation pass is to be left out this frame.
+    bool chooseNextAction(cGame_Unit* unit);
+    // Effects once, projectile sprites looping.
+    void updateEffectAnimations();
+
+    // The four-phase tile animation of the map.
+    int8_t floorAnimFrame;
+    int8_t tileAnimCounter;
+    int8_t tileAnimPeriod;
+
+    // ---- unit logic on animation frames and the one-cell move: game/world/cGame_unitSteps.cpp
+    // False when a knife strike at nothing leaves the rest of the frame out.
+    bool updateUnitLogic();
+    void stepUnit(cGame_Unit* unit, int32_t d);
+    bool isFacingNeighbour(cGame_Unit* unit, int32_t x, int32_t y);
+    void nudgePartnerUnit();
+    // The move into the next cell of the unit in slot, toward d.
+    void applyCellStep(int32_t slot, cGame_Unit* unit, int32_t d);
+    // False when the strike was at nothing.
+    bool knifeStrike();
+    void strikeActiveUnit(cGame_Unit* unit, int32_t damage);
+    // Unit units[slot] takes part in this frame's passes.
+    bool isUnitInPlay(cGame_Unit* unit);
 
     // ---- units: game/world/cGame_units.cpp ------------------------------------------
     void changeUnitHealth(cGame_Unit* unit, int32_t delta, bool feedback);
@@ -611,13 +638,16 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int32_t getInventoryPosition(int32_t item, int32_t character);
     // Mode 0 asks whether the item has an unused event on the object.
     bool useItemOnObject(int32_t item, int32_t object, int32_t mode);
+    void removeInventoryItem(int32_t item, int32_t character);
+    void addAmmunition(int32_t kind);
 
     ByteArray* itemOrder;
     int32_t queriedEventKind;
 
     // ---- the camera and the shake: game/world/cGame_camera.cpp ----------------------
     void updateScreenShake();
-    void moveCameraToUnit(cGame_Unit* unit, bool snap);
+    // Always 0.
+    int32_t moveCameraToUnit(cGame_Unit* unit, bool snap);
 
     int32_t isoOriginX;
     int32_t cameraX;
@@ -644,6 +674,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     ObjectArray* zoneMap;
     bool areaMode;
     bool specialArea;
+    // While set, units cross zone boundaries without the wall test.
+    bool zoneWallsOpen;
 
     // ---- levels, their maps and objects: game/world/cGame_levels.cpp ----------------
     void loadLevelSprites();
@@ -737,18 +769,41 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
-    // Object i's state flag; a wall-type kind of element 6 = 1 redraws the
-    // scene. An index outside the level changes nothing else.
-    void setGameObjectOn(int32_t i);
-    void setGameObjectOff(int32_t i);
+    // Every push goes through here; false (logged once) when the ring
+    // already holds its 20 pending entries.
+    bool pushEvent(cGame_Event* event);
+    void popEvent();
+    void updateEventQueue();
+    bool isEventComplete(cGame_Event* event);
+    void runEvent(cGame_Event* event);
+    void queueWaitScriptEvent(bool repeatable, int32_t scriptId, int32_t value);
+    void markObjectEventsUsed(int32_t object);
+    // The unit an event of kind 9 moves, or null.
+    cGame_Unit* eventSubjectUnit(int32_t subject);
 
     // The next occupancy update rebuilds the collision grid first.
     bool collisionGridDirty;
     int16_t eventCount;
     ObjectArray* events;
     int8_t eventQueueState;
+    int8_t eventReadIndex;
+    int8_t eventWriteIndex;
     ObjectArray* eventQueue;
+    // One script-start record per ring slot, so that a queued start keeps
+    // its own id until it runs; scratchEvent is the first of them.
     cGame_Event* scratchEvent;
+    ObjectArray* scriptEvents;
+
+    // ---- map objects: the one at a cell, their switches: game/world/cGame_mapObjects.cpp
+    int32_t findObjectAt(int32_t x, int32_t y, int32_t d);
+    void setGameObjectOn(int32_t i);
+    void setGameObjectOff(int32_t i);
+    void setDoodadOn(int32_t i, int32_t j);
+    void setDoodadOff(int32_t i, int32_t j);
+    void switchGameObject(int32_t i, bool on);
+    void switchDoodad(int32_t i, int32_t j, bool on);
+    // The record of an object's kind, or null.
+    ShortArray* objectKindRecord(int32_t kind);
 
     // ---- enemies: game/world/cGame_enemies.cpp --------------------------------------
     void updateEnemyAI();
@@ -758,6 +813,16 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- projectiles and effects: game/world/cGame_projectiles.cpp ------------------
     void shiftProjectileTimes(int32_t delta);
     void clearEffectsAndProjectiles();
+    int32_t spawnFeedback(int32_t animation, int32_t x, int32_t y, int32_t dx, int32_t dy);
+    int32_t spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, int32_t ty,
+                            int32_t value);
+    // The projectile half of updateUnitsAndProjectiles.
+    void updateProjectiles();
+    void landGrenade(cGame_Projectile* projectile);
+    // The cell under a map-pixel point, into x and y.
+    void cellAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) const;
+    // Kept in the progress record with the story bytes.
+    int8_t blastVariant() const { return storyState[11]; }
     // Element k of effect animation a's record (0 frame count, 1 speed, 2
     // first frame), whether the table's rows came as bytes or as ints; 0 for
     // an animation or element the table does not have.
@@ -781,6 +846,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void toggleWeaponReady(bool playSound);
     void setupAimReticle();
     void rateAimShot();
+    void placeImpactAnimation();
 
     int32_t aimTarget;
     int32_t aimCell[2];
@@ -795,6 +861,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- the level scripts: game/scripts/cGame_scripts.cpp --------------------------
     bool isScriptActive();
+    // The three script classes asked in turn until one has run the script.
+    void dispatchScripts();
 
     int32_t scriptStep;
     int64_t scriptStepTime;

@@ -102,6 +102,7 @@ struct cGame_Constants {
     static constexpr int32_t kEffectSlots = 5;
     static constexpr int32_t kProjectileSlots = 10;
     static constexpr int32_t kPathNodeCount = 150;
+    static constexpr int32_t kEventRingSize = 20;
     // Every record is a whole image of saveBuffer, record 1 of its store.
     static constexpr int32_t kSaveBufferSize = 2048;
     static constexpr int32_t kSoundBankSize = 41;
@@ -147,6 +148,28 @@ struct cGame_Constants {
     static constexpr int32_t EDGE_HIGH_Y = 4;
     static constexpr int32_t EDGE_HIGH_X = 8;
     static constexpr int32_t CELL_OCCUPIED = 0xF0;
+
+    // ---- projectile kinds (cGame_Projectile::kind) -----------------------------
+    static constexpr int32_t PROJECTILE_GRENADE = 4;
+    static constexpr int32_t PROJECTILE_ENEMY_THROW = 7;
+    static constexpr int32_t PROJECTILE_SCRIPTED = 8;
+
+    // ---- level event kinds (cGame_Event::kind) ----------------------------------
+    static constexpr int32_t EVENT_SAY = 0;
+    static constexpr int32_t EVENT_GIVE_ITEM = 1;
+    static constexpr int32_t EVENT_TAKE_ITEM = 2;
+    static constexpr int32_t EVENT_CHANGE_HEALTH = 3;
+    static constexpr int32_t EVENT_OBJECT_OFF = 4;
+    static constexpr int32_t EVENT_OBJECT_ON = 5;
+    static constexpr int32_t EVENT_DOODAD_OFF = 6;
+    static constexpr int32_t EVENT_DOODAD_ON = 7;
+    static constexpr int32_t EVENT_START_SCRIPT = 8;
+    static constexpr int32_t EVENT_MOVE_UNIT = 9;
+    static constexpr int32_t EVENT_SWAP_OBJECTS = 10;
+    // eventQueueState
+    static constexpr int32_t QUEUE_READY = 0;
+    static constexpr int32_t QUEUE_WAITING = 1;
+    static constexpr int32_t QUEUE_EMPTY = 2;
 
     // ---- sounds ---------------------------------------------------------------
     static constexpr int32_t MUSIC_MENU = 0;

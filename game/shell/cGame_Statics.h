@@ -199,9 +199,9 @@ struct cGame_Statics {
     Object* equipmentSlots;   // int[6]
     Object* unitAnimTable;    // [type][action] byte records
     Object* effectAnimTable;  // byte record per effect animation
-    // The six object groups of the current zone in objectDrawOrder.
-    int32_t objectGroupStart[6];
-    int32_t objectGroupEnd[6];
+    // The six object groups of the current zone in objectDrawOrder: the
+    // start of each, then the end of each.
+    int32_t zoneMetrics[12];
     bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
 
     // ---- the world's painters (game/render/cGame_worldPainters.cpp,

@@ -107,6 +107,7 @@ ReferenceFieldTable cGame::referenceFields() {
         MANAGED_FIELD_OFFSET(cGame, events),
         MANAGED_FIELD_OFFSET(cGame, eventQueue),
         MANAGED_FIELD_OFFSET(cGame, scratchEvent),
+        MANAGED_FIELD_OFFSET(cGame, scriptEvents),
         // cGame_projectiles
         MANAGED_FIELD_OFFSET(cGame, projectiles),
         // cGame_characterSwitch
@@ -150,7 +151,11 @@ cGame::cGame(TivroKOVA* midlet, javax_microedition_lcdui_Display* display) {
     drawListIndex = ObjectRuntime::newShortArray(150);
     drawListKind = ObjectRuntime::newByteArray(150);
     eventQueue = ObjectRuntime::newObjectArray(nullptr, 20);
-    scratchEvent = ObjectRuntime::make<cGame_Event>(this);
+    scriptEvents = ObjectRuntime::newObjectArray(nullptr, kEventRingSize);
+    for (int32_t i = 0; i < kEventRingSize && scriptEvents != nullptr; ++i) {
+        Array::storeReference(scriptEvents, i, ObjectRuntime::make<cGame_Event>(this));
+    }
+    scratchEvent = Array::elementOr<cGame_Event>(scriptEvents, 0);
     graphicMirrored = ObjectRuntime::newBooleanArray(189);
     collisionGrid = newGrid(kMapColumns, kMapRows);
     occupancyGrid = newGrid(kMapColumns, kMapRows);
@@ -304,8 +309,8 @@ void cGame::clearGameFields() {
     scriptedObjectDX = 0;
     scriptedObjectDY = 0;
     floorAnimFrame = 0;
-    floorAnimReload[0] = 4;
-    floorAnimReload[1] = 4;
+    tileAnimCounter = 4;
+    tileAnimPeriod = 4;
 }
 
 void cGame::staticInit(StaticClass*) {

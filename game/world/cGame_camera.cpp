@@ -5,11 +5,11 @@
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 
-void cGame::moveCameraToUnit(cGame_Unit* unit, bool snap) {
+int32_t cGame::moveCameraToUnit(cGame_Unit* unit, bool snap) {
     const cGame_Statics& s = cGameStatics();
-    if (s.overlayMenuOpen && !snap && s.subState != SUBSTATE_DIALOG) return;
+    if (s.overlayMenuOpen && !snap && s.subState != SUBSTATE_DIALOG) return 0;
     cameraUnit = unit;
-    if (unit == nullptr) return;
+    if (unit == nullptr) return 0;
     int32_t ex = isoOriginX + (unit->cellX - unit->cellY) * 54 - s.screenCentreX;
     int32_t ey = (unit->cellX + unit->cellY + 1) * 27 - s.screenCentreY;
     addWalkShift(unit, unit->action == 2, true, ex, ey);
@@ -34,6 +34,7 @@ void cGame::moveCameraToUnit(cGame_Unit* unit, bool snap) {
     cameraMoved = tx != cameraX || ty != cameraY;
     cameraX = tx;
     cameraY = ty;
+    return 0;
 }
 
 void cGame::updateScreenShake() {

@@ -40,7 +40,7 @@ void cGame::buildCollisionGrid() {
 void cGame::addObjectFootprints(ObjectArray* grid) {
     if (objectDrawOrder == nullptr) return;
     // Groups A to E: the objects of the zone and the wall-bound ones elsewhere.
-    const int32_t end = std::min(cGameStatics().objectGroupEnd[4], objectDrawOrder->m_length);
+    const int32_t end = std::min(cGameStatics().zoneMetrics[6 + 4], objectDrawOrder->m_length);
     for (int32_t i = 0; i < end; ++i) {
         const int32_t index = objectDrawOrder->data()[i];
         if (index < 0 || index >= gameObjectCount) continue;

@@ -23,6 +23,14 @@ int32_t cGame::update() {
     return 0;
 }
 
+void cGame::updateUnitsAndProjectiles() {
+    if (cGameStatics().overlayMenuOpen) return;
+    // A knife strike at nothing leaves the later units and the flight to
+    // the next frame.
+    if (!updateUnitLogic()) return;
+    updateProjectiles();
+}
+
 void cGame::clearFrameFlags() {
     if (cGameStatics().overlayMenuOpen) return;
     for (int32_t i = 0; i < kUnitSlots; ++i) {
@@ -36,6 +44,3 @@ void cGame::clearFrameFlags() {
         if (projectile != nullptr && projectile->sprite != nullptr) projectile->sprite->started = false;
     }
 }
-
-void cGame::updateAnimations() { UNBUILT("cGame::updateAnimations"); }
-void cGame::updateUnitsAndProjectiles() { UNBUILT("cGame::updateUnitsAndProjectiles"); }

@@ -45,3 +45,9 @@ bool cGame::useItemOnObject(int32_t, int32_t, int32_t) {
     UNBUILT("cGame::useItemOnObject");
     return false;
 }
+void cGame::removeInventoryItem(int32_t, int32_t) {
+    UNBUILT("cGame::removeInventoryItem");
+}
+void cGame::addAmmunition(int32_t) {
+    UNBUILT("cGame::addAmmunition");
+}

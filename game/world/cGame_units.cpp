@@ -220,7 +220,7 @@ bool cGame::updateDeadUnitFade(cGame_Unit* unit) {
     const cGame_Statics& s = cGameStatics();
     if (unit == nullptr || unit->hp > 0 || s.subState == SUBSTATE_DIALOG) return false;
     if (unit->type == 1 && level == 3) return false;
-    if (s.overlayMenuOpen && s.confirmKind != CONFIRM_SCRIPT_QUESTION) return false;
+    if (s.paused && s.confirmKind != CONFIRM_SCRIPT_QUESTION) return false;
     unit->corpseTimer -= s.frameTime;
     if (unit->corpseTimer < 0) unit->active = false;
     return unit->corpseTimer < 1000 && unit->corpseTimer % 500 > 250;

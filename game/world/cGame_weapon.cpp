@@ -4,6 +4,8 @@
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 
+void cGame::placeImpactAnimation() { UNBUILT("cGame::placeImpactAnimation"); }
+
 void cGame::toggleWeaponReady(bool playSound) {
     cGame_Statics& s = cGameStatics();
     UNBUILT("cGame::toggleWeaponReady: occupancy rebuild, timer shift, weapon choice");

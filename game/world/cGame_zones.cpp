@@ -1,14 +1,16 @@
-// Zones: the zone of a cell, entering one (its bounds and its objects'
-// drawing groups), the hostile unit in the current one.
+// Zones: the zone of a cell, entering one (its bounds, its events and its
+// objects' drawing groups), the hostile unit in the current one.
 #include <algorithm>
 #include <iterator>
 
-#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/WorldCells.h"
+#include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_ObjectEvent.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "game/world/objects/cGame_Zone.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
 
@@ -62,10 +64,10 @@ void cGame::enterZone(bool raiseWeapon) {
     }
     int32_t next[6];
     for (int g = 0, at = 0; g < 6; ++g) {
-        s.objectGroupStart[g] = at;
+        s.zoneMetrics[g] = at;
         next[g] = at;
         at += counts[g];
-        s.objectGroupEnd[g] = at;
+        s.zoneMetrics[6 + g] = at;
     }
     if (objectDrawOrder == nullptr) return;
     for (int32_t i = 0; i < gameObjectCount; ++i) {
@@ -96,4 +98,20 @@ int32_t cGame::findHostileTypeInZone() {
     }
     return -1;
 }
-void cGame::triggerZoneEvents() { UNBUILT("cGame::triggerZoneEvents"); }
+void cGame::triggerZoneEvents() {
+    if (cGameStatics().scriptPhase == SCRIPT_PHASE_WAITING) return;
+    auto* zone = Array::elementOr<cGame_Zone>(zones, currentZone);
+    if (zone == nullptr) return;
+    for (int32_t k = 0; k < zone->entryCount; ++k) {
+        auto* entry = Array::elementOr<cGame_ObjectEvent>(zone->entries, k);
+        if (entry == nullptr) continue;
+        auto* event = Array::elementOr<cGame_Event>(events, entry->eventIndex);
+        if (event == nullptr || event->used) continue;
+        if (entry->key >= 0) {
+            auto* prerequisite = Array::elementOr<cGame_Event>(events, entry->key);
+            if (prerequisite == nullptr || !prerequisite->used) continue;
+        }
+        // A refused push leaves the event due for the next entry.
+        if (pushEvent(event) && !event->repeatable) event->used = true;
+    }
+}

@@ -74,10 +74,7 @@ void build(cGame* game, int32_t width, int32_t height) {
     game->gameObjectCount = 0;
     game->gameObjects = objects(0);
     game->objectDrawOrder = ObjectRuntime::newIntArray(0);
-    for (int32_t g = 0; g < 6; ++g) {
-        cGameStatics().objectGroupStart[g] = 0;
-        cGameStatics().objectGroupEnd[g] = 0;
-    }
+    for (int32_t& m : cGameStatics().zoneMetrics) m = 0;
     fillGrids(game, 0);
 }
 

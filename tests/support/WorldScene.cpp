@@ -183,10 +183,10 @@ void setGroups(cGame* game, const std::vector<std::vector<int>>& groups) {
     cGame_Statics& s = cGameStatics();
     std::vector<int> order;
     for (int g = 0; g < 6; ++g) {
-        s.objectGroupStart[g] = static_cast<int32_t>(order.size());
+        s.zoneMetrics[g] = static_cast<int32_t>(order.size());
         if (g < static_cast<int>(groups.size()))
             order.insert(order.end(), groups[g].begin(), groups[g].end());
-        s.objectGroupEnd[g] = static_cast<int32_t>(order.size());
+        s.zoneMetrics[6 + g] = static_cast<int32_t>(order.size());
     }
     game->objectDrawOrder = ObjectRuntime::newIntArray(static_cast<int32_t>(order.size()) + 1);
     for (size_t i = 0; i < order.size(); ++i) game->objectDrawOrder->data()[i] = order[i];

@@ -105,16 +105,11 @@ TEST_F(DemoLevel, Frames) {
         if (Array::loadReference(game->units, i) == enemy) slot = i;
     }
     s.subState = cGame::SUBSTATE_AIM;
-    auto* grenade = static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, 0));
-    grenade->active = true;
-    grenade->kind = 4;
-    cGame_Feedback* flight = grenade->sprite;
-    flight->animation = 2;
-    flight->cellX = static_cast<int8_t>(hero()->cellX + 1);
-    flight->cellY = static_cast<int8_t>(hero()->cellY + 1);
-    flight->screenX = static_cast<int16_t>((flight->cellX - flight->cellY) * 54 + game->isoOriginX);
-    flight->screenY = static_cast<int16_t>((flight->cellX + flight->cellY + 1) * 27);
-    flight->height = 40;
+    // Thrown at the enemy: a few frames of its flight.
+    const int32_t thrown =
+        game->spawnProjectile(4, hero()->cellX, hero()->cellY, ex, ey, hero()->direction);
+    ASSERT_LT(thrown, cGame::kProjectileSlots);
+    auto* grenade = static_cast<cGame_Projectile*>(Array::loadReference(game->projectiles, thrown));
     expectFrame("world_fight_grenade");
 
     // The reticle closing on the enemy.

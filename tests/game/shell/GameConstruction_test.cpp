@@ -168,8 +168,8 @@ TEST_F(GameConstruction, ClearGameFields) {
     EXPECT_EQ(game->scriptedObject, -1);
     EXPECT_EQ(game->scriptedObjectDX, 0);
     EXPECT_EQ(game->floorAnimFrame, 0);
-    EXPECT_EQ(game->floorAnimReload[0], 4);
-    EXPECT_EQ(game->floorAnimReload[1], 4);
+    EXPECT_EQ(game->tileAnimCounter, 4);
+    EXPECT_EQ(game->tileAnimPeriod, 4);
 }
 
 }  // namespace

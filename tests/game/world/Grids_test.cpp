@@ -78,7 +78,7 @@ protected:
             Array::storeReference(game->gameObjects, i, o);
             game->objectDrawOrder->data()[i] = i;
         }
-        cGameStatics().objectGroupEnd[4] = groupEnd;
+        cGameStatics().zoneMetrics[6 + 4] = groupEnd;
     }
     cGame_GameObject* object(int32_t i) {
         return static_cast<cGame_GameObject*>(Array::loadReference(game->gameObjects, i));

@@ -175,8 +175,8 @@ TEST_F(WorldServices, ZoneBoundsAndTheSixDrawingGroups) {
     const int32_t starts[6] = {0, 2, 3, 5, 6, 7};
     const int32_t ends[6] = {2, 3, 5, 6, 7, 8};
     for (int g = 0; g < 6; ++g) {
-        EXPECT_EQ(cGameStatics().objectGroupStart[g], starts[g]) << g;
-        EXPECT_EQ(cGameStatics().objectGroupEnd[g], ends[g]) << g;
+        EXPECT_EQ(cGameStatics().zoneMetrics[g], starts[g]) << g;
+        EXPECT_EQ(cGameStatics().zoneMetrics[6 + g], ends[g]) << g;
     }
 }
 
@@ -254,6 +254,16 @@ TEST_F(WorldServices, DeadUnitsBlinkBeforeTheyGo) {
     cGameStatics().subState = cGame::SUBSTATE_DIALOG;
     EXPECT_FALSE(game->updateDeadUnitFade(v));
     EXPECT_EQ(v->corpseTimer, 2500);
+    // The pause menu holds it too, unless its question is the script's.
+    cGameStatics().subState = cGame::SUBSTATE_PLAY;
+    cGameStatics().paused = true;
+    cGameStatics().confirmKind = 3;
+    game->updateDeadUnitFade(v);
+    EXPECT_EQ(v->corpseTimer, 2500);
+    cGameStatics().confirmKind = cGame::CONFIRM_SCRIPT_QUESTION;
+    game->updateDeadUnitFade(v);
+    EXPECT_EQ(v->corpseTimer, 2400);
+    cGameStatics().paused = false;
 }
 
 TEST_F(WorldServices, ShakeOffsetsForAHundredMilliseconds) {
@@ -361,6 +371,36 @@ TEST_F(WorldServices, WalkingUnitsAreDrawnAndFollowedBetweenCells) {
     game->moveCameraToUnit(hero, true);
     EXPECT_EQ(game->cameraX, game->isoOriginX + (3 - 2) * 54 - 240 - 27);
     EXPECT_EQ(game->cameraY, (3 + 2 + 1) * 27 - 400 - 14);
+}
+
+TEST_F(WorldServices, ABackwardMoveTurnsTheCamerasShiftAroundButNotTheMarkers) {
+    unit_world::setAnimation(0, 2, 8, 4);
+    cGame_Unit* hero = game->spawnUnit(0, 3, 2, 1);
+    ASSERT_NE(hero, nullptr);
+    hero->action = 2;
+    hero->frame = 4;
+    hero->animTime = 32768;
+    game->cameraX = game->cameraY = 0;
+    IntArray* marker = game->getUnitScreenPosition(hero);
+    EXPECT_EQ(marker->data()[0], (3 - 2 - 1) * 54 + game->isoOriginX - 27);
+    EXPECT_EQ(marker->data()[1], (3 + 2) * 27 - 14);
+    game->zoneBounds[0] = game->zoneBounds[1] = -100000;
+    game->zoneBounds[2] = game->zoneBounds[3] = 200000;
+    EXPECT_EQ(game->moveCameraToUnit(hero, true), 0);
+    EXPECT_EQ(game->cameraX, game->isoOriginX + (3 - 2) * 54 - 240 + 27);
+    EXPECT_EQ(game->cameraY, (3 + 2 + 1) * 27 - 400 + 14);
+    // The speed, 30 px a call while aiming: 100 px in 30, 30, 30, 10.
+    cGameStatics().subState = cGame::SUBSTATE_AIM;
+    const int32_t target = game->cameraX;
+    game->cameraX = target - 100;
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 5; ++i) {
+        const int32_t before = game->cameraX;
+        game->moveCameraToUnit(hero, false);
+        steps.push_back(game->cameraX - before);
+    }
+    EXPECT_EQ(steps, (std::vector<int32_t>{30, 30, 30, 10, 0}));
+    EXPECT_FALSE(game->cameraMoved);
 }
 
 TEST_F(WorldServices, TheSplashEndsAfterTenSeconds) {
