@@ -23,3 +23,6 @@ void cGame::toggleWeaponReady(bool playSound) {
         unit->weaponOverlay = 127;
     }
 }
+
+void cGame::setupAimReticle() { UNBUILT("cGame::setupAimReticle"); }
+void cGame::rateAimShot() { UNBUILT("cGame::rateAimShot"); }
