@@ -11,6 +11,7 @@
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "tests/support/ControlFrames.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
 
@@ -18,17 +19,10 @@ namespace {
 
 constexpr int32_t kGameOver = 732;
 
-class FrameUpdate : public GameFixture {
+class FrameUpdate : public ControlWorld {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        game = makeDirectGame();
-        ASSERT_NE(game, nullptr);
-        frame_world::build(game, 12, 10);
-        game->currentTime = 10000;
-        hero = game->spawnUnit(0, 5, 5, 3);
-        ASSERT_NE(hero, nullptr);
-        s().currentState = cGame::STATE_GAME;
+        ControlWorld::SetUp();
         game->keyTestMode = true;
     }
     static cGame_Statics& s() { return cGameStatics(); }
@@ -42,21 +36,10 @@ protected:
         s().scriptPhase = cGame::SCRIPT_PHASE_RUNNING;
         game->scriptStep = step;
     }
-    // One pass as the frame runs it: the clock, the key mode, the update,
-    // then the world only in a sub-state that runs it.
     void pass() {
-        game->currentTime += 40;
-        game->frameDelta = 40;
-        s().frameTime = 40;
-        game->keyTestMode = game->isMoveKeyActive();
-        game->update();
+        control_frames::logic(game, *m_clock);
         queuedAfterUpdate = game->isScriptStartQueued(kGameOver);
-        if ((s().subState & cGame::SUBSTATE_WORLD_RUNS) == 0) return;
-        game->updateAnimations();
-        game->updateEnemyAI();
-        game->updateUnitsAndProjectiles();
-        game->runEventCommands();
-        game->clearFrameFlags();
+        control_frames::world(game);
     }
     int queuedStartsOf(int32_t id) {
         int n = 0;
@@ -67,8 +50,6 @@ protected:
         return n;
     }
 
-    cGame* game = nullptr;
-    cGame_Unit* hero = nullptr;
     bool queuedAfterUpdate = false;
 };
 
