@@ -47,6 +47,22 @@ double cpuMilliseconds() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// One session of the program: started, run until reached() holds (up to 15 s
+// on its clock), closed and let end; its wall time in milliseconds.
+template <class Reached>
+double sessionMilliseconds(Reached reached, bool& sound) {
+    const auto start = Clock::now();
+    {
+        wince::HeadlessSession session(g_RunProgram, {});
+        sound = session.runUntil(reached, 15000) && sound;
+        session.close();
+        session.run(200);
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Each boot is timed alone (manual time), beside starting and closing the
+// same program at once in the same run.
 void BM_BootToMainMenu(benchmark::State& state) {
     TempDeviceRoot device;
     SampleDataOptions options;
@@ -57,34 +73,36 @@ void BM_BootToMainMenu(benchmark::State& state) {
     }
     wince::DeviceFiles::setDeviceRoot(device.path());
     registerProgramLayers();
-    double worst = 0;
+    double worst = 0, total = 0;
     bool reached = true;
     const double cpuBefore = cpuMilliseconds();
     for (auto _ : state) {
-        const auto start = Clock::now();
-        {
-            wince::HeadlessSession session(g_RunProgram, {});
-            reached = session.runUntil(
-                          [] {
-                              return Application::instance() != nullptr &&
-                                     cGameStatics().currentState == cGame::STATE_MAIN_MENU;
-                          },
-                          15000) &&
-                      reached;
-            session.close();
-            session.run(200);
-        }
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const double ms = sessionMilliseconds(
+            [] {
+                return Application::instance() != nullptr &&
+                       cGameStatics().currentState == cGame::STATE_MAIN_MENU;
+            },
+            reached);
+        state.SetIterationTime(ms / 1000.0);
+        worst = std::max(worst, ms);
+        total += ms;
     }
+    const double cpuEach =
+        (cpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+    double closing = 0;
+    bool closed = true;
+    for (int64_t i = 0; i < state.iterations(); ++i)
+        closing += sessionMilliseconds([] { return true; }, closed);
     wince::DeviceFiles::setDeviceRoot("");
     if (!reached) state.SkipWithError("the main menu was not reached");
     state.counters["worst_ms"] = worst;
     // The session's handshakes of every 10-ms step wait rather than work:
     // the processor time per boot shows the work.
-    state.counters["cpu_ms_each"] = (cpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms_each"] = cpuEach;
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["x_start_and_close"] = total / closing;
 }
-BENCHMARK(BM_BootToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BootToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // A started runtime with a screen and a body font in cGame::fonts[0].
 class TextWorld : public RenderWorld {
@@ -118,14 +136,12 @@ void BM_TextBoxOfTenLines(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) words += i == 0 ? "alpha" : " alpha";
     String* text = String::fromCString(words.c_str());
     ShortArray* lines = w.font->wrapText(text, 200, false);
-    const double plain = secondsEach(2000, [&] {
-        w.font->drawTextPage(w.g, text, lines, 240, 100, 0, -1, 1, -1);
-    });
+    const double plain =
+        secondsEach(2000, [&] { w.font->drawTextPage(w.g, text, lines, 240, 100, 0, -1, 1, -1); });
     // drawTextPage reuses the wrap table, so it is wrapped again each time
     // in the text box.
-    runAsRatio(state, plain, "vs_drawTextPage", [&] {
-        cGame::drawTextBox(w.g, text, 0, 240, 100, 140, 100, 340, 400, 0, 0x20);
-    });
+    runAsRatio(state, plain, "vs_drawTextPage",
+               [&] { cGame::drawTextBox(w.g, text, 0, 240, 100, 140, 100, 340, 400, 0, 0x20); });
 }
 BENCHMARK(BM_TextBoxOfTenLines);
 
@@ -140,6 +156,16 @@ void BM_LoadingScreenFrame(benchmark::State& state) {
         state.SkipWithError("no game");
         return;
     }
+    // The game's start-up found no package: its font and the texts it
+    // draws, the loading line in the font's letters, are given here.
+    Array::storeReference(w.fonts, 0, w.font);
+    s.fonts = w.fonts;
+    constexpr int32_t kLoadingText = 290;
+    ObjectArray* texts = ObjectRuntime::newObjectArray(nullptr, kLoadingText + 1);
+    for (int32_t i = 0; i <= kLoadingText; ++i)
+        Array::storeReference(texts, i,
+                              String::fromCString(i == kLoadingText ? "loading" : "text"));
+    s.textCache = texts;
     game->loadStepCount = 40;
     game->loadStep = 20;
     const double plain = secondsEach(2000, [&] {

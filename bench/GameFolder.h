@@ -11,5 +11,7 @@
 inline void writeGameFolder(const TempDeviceRoot& root, const LiteralPoolBuilder& pool) {
     const std::string folder = "Program Files/Pebblark/Dread Harbour(R) Ironfall";
     root.makeFolder(folder);
-    ArchiveBuilder().add(u"constants.bin", pool.build()).writeTo(root.path() + "/" + folder + "/data.bar");
+    ArchiveBuilder()
+        .add(u"constants.bin", pool.build())
+        .writeTo(root.path() + "/" + folder + "/data.bar");
 }

@@ -1,15 +1,22 @@
 // The renderer's hottest operations, each timed beside the equivalent pixman
 // operation on the same pixels: "pixman_ns" is pixman's time per operation
-// and "speedup" pixman's time over ours (above 1: ours is faster).
+// and "speedup" pixman's time over ours (above 1: ours is faster); and
+// beside a memcpy of the bytes the operation writes, the memory's limit
+// ("x_memcpy", ours over that copy's time).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
+#include "bench/RatioToBaseline.h"
+#include "bench/RenderWorld.h"
 #include "platform/lcdui/PixelFormat.h"
 #include "platform/lcdui/Raster.h"
+#include "runtime/String.h"
 #include "tests/platform/lcdui/PixmanTransform.h"
+#include "wince/SystemFont.h"
 
 namespace {
 
@@ -37,10 +44,12 @@ struct Image16 {
     GraphicsState state{};
 };
 
-// Times ours in the benchmark loop, then pixman for as many iterations.
+// Times ours in the benchmark loop, then pixman and a memcpy of the pixels'
+// 16-bit bytes for as many iterations.
 template <class Ours, class Pixman>
 void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPerOp) {
     using Clock = std::chrono::steady_clock;
+    MemcpyOf copy(static_cast<size_t>(pixelsPerOp) * 2);
     const auto oursStart = Clock::now();
     for (auto _ : state) {
         ours();
@@ -53,11 +62,18 @@ void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPe
         benchmark::ClobberMemory();
     }
     const auto end = Clock::now();
+    for (int64_t i = 0; i < n; ++i) {
+        copy();
+        benchmark::ClobberMemory();
+    }
+    const auto copyEnd = Clock::now();
     const double oursNs =
         std::chrono::duration<double, std::nano>(pixmanStart - oursStart).count() / n;
     const double pixmanNs = std::chrono::duration<double, std::nano>(end - pixmanStart).count() / n;
+    const double copyNs = std::chrono::duration<double, std::nano>(copyEnd - end).count() / n;
     state.counters["pixman_ns"] = pixmanNs;
     state.counters["speedup"] = pixmanNs / oursNs;
+    state.counters["x_memcpy"] = oursNs / copyNs;
     state.SetItemsProcessed(n * pixelsPerOp);
 }
 
@@ -173,6 +189,85 @@ void BM_DrawImageOpaqueFullScreen(benchmark::State& state) {
         PIXMAN_OP_SRC, source, target, 0, 0, kScreenW, kScreenH);
 }
 
+// A full-screen picture drawn with a transform that swaps its axes onto a
+// screen turned the other way.
+void BM_DrawImageAxesSwappedFullScreen(benchmark::State& state) {
+    const int transform = static_cast<int>(state.range(0));
+    Image16 screen(kScreenH, kScreenW);
+    Image16 picture(kScreenW, kScreenH);
+    pixman_image_t* target = screen.pixman();
+    pixman_image_t* source = picture.pixman();
+    pixman_transform_t t = pixmanTransformFor(transform, 0, 0, kScreenW, kScreenH);
+    pixman_image_set_transform(source, &t);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    const PixelSurface src = picture.surface();
+    runBesideComposite(
+        state,
+        [&] {
+            Raster(screen.surface(), screen.state)
+                .drawRegion(&src, 0, 0, kScreenW, kScreenH, transform, 0, 0, 0);
+        },
+        PIXMAN_OP_SRC, source, target, 0, 0, kScreenH, kScreenW);
+}
+
+// drawString of 48 characters in the system font; pixman composites the
+// same glyphs, from its glyph cache, in the same colour onto the screen.
+void BM_SystemFontDrawString48(benchmark::State& state) {
+    RenderWorld world;
+    const char* text = "The harbour gate opens at dawn; bring the keys!";
+    std::u16string chars;
+    while (chars.size() < 48) chars.push_back(static_cast<char16_t>(text[chars.size() % 47]));
+    String* string = String::fromCString(std::string(chars.begin(), chars.end()).c_str());
+    world.g->setColor(0xFFE0C0);
+
+    wince::SystemFont& face = wince::SystemFont::dejaVuSans();
+    if (!face.available()) return state.SkipWithError("no system font");
+    pixman_glyph_cache_t* cache = pixman_glyph_cache_create();
+    std::vector<pixman_glyph_t> glyphs;
+    std::vector<pixman_image_t*> masks;
+    std::vector<std::vector<uint8_t>> maskBits;
+    int pen = 20;
+    pixman_glyph_cache_freeze(cache);
+    for (char16_t c : chars) {
+        const wince::SystemFont::Glyph& g = face.glyph(c);
+        void* key = reinterpret_cast<void*>(uintptr_t{c} + 1);
+        const void* glyph = pixman_glyph_cache_lookup(cache, key, nullptr);
+        if (glyph == nullptr && g.width > 0 && g.rows > 0) {
+            const int stride = (g.width + 3) & ~3;
+            maskBits.emplace_back(static_cast<size_t>(stride * g.rows));
+            for (int y = 0; y < g.rows; ++y)
+                for (int x = 0; x < g.width; ++x)
+                    maskBits.back()[static_cast<size_t>(y * stride + x)] =
+                        g.ink[static_cast<size_t>(y * g.width + x)] ? 0xFF : 0;
+            masks.push_back(pixman_image_create_bits(
+                PIXMAN_a8, g.width, g.rows, reinterpret_cast<uint32_t*>(maskBits.back().data()),
+                stride));
+            glyph = pixman_glyph_cache_insert(cache, key, nullptr, -g.left, g.top, masks.back());
+        }
+        if (glyph != nullptr) glyphs.push_back({pen, 300 + face.ascent(), glyph});
+        pen += g.advance;
+    }
+    pixman_glyph_cache_thaw(cache);
+    PixelSurface screen{};
+    if (!world.screen->pixelSurface(screen)) return state.SkipWithError("no screen pixels");
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_r5g6b5, screen.width, screen.height,
+                                 reinterpret_cast<uint32_t*>(screen.pixels), screen.stride);
+    const pixman_color_t colour = pixmanColour(0xFFFFE0C0);
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    runPair(
+        state, [&] { world.g->drawString(string, 20, 300, 0); },
+        [&] {
+            pixman_composite_glyphs_no_mask(PIXMAN_OP_OVER, solid, target, 0, 0, 0, 0, cache,
+                                            static_cast<int>(glyphs.size()), glyphs.data());
+        },
+        int64_t{pen - 20} * face.height());
+    pixman_image_unref(solid);
+    pixman_image_unref(target);
+    for (pixman_image_t* mask : masks) pixman_image_unref(mask);
+    pixman_glyph_cache_destroy(cache);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FillRectOpaqueFullScreen);
@@ -180,3 +275,5 @@ BENCHMARK(BM_FillRectAlphaFullScreen);
 BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7);
 BENCHMARK(BM_DrawRGBAlpha64);
 BENCHMARK(BM_DrawImageOpaqueFullScreen);
+BENCHMARK(BM_DrawImageAxesSwappedFullScreen)->DenseRange(4, 7);
+BENCHMARK(BM_SystemFontDrawString48);

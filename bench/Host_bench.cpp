@@ -2,12 +2,12 @@
 // back buffer (the GDI back end's StretchBlt onto the screen) at the same
 // size and scaled, beside a plain memcpy of the same bytes, which is the
 // memory bandwidth's limit; and one pass of the host loop with nothing to
-// do, its sleeps taking no time.
+// do, its sleeps taking no time, beside a std::mutex lock and unlock.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
+#include <mutex>
 
+#include "bench/RatioToBaseline.h"
 #include "platform/display/DisplayDeviceGDI.h"
 #include "platform/host/HostGlobals.h"
 #include "runtime/ApplicationImpl.h"
@@ -43,23 +43,14 @@ void Present(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 480 * 800; ++i) display.getPixels()[i] = static_cast<uint16_t>(i * 7);
-    for (auto _ : state) benchmark::DoNotOptimize(display.present());
+    MemcpyOf copy(480 * 800 * 2);
+    runBeside(
+        state, "x_memcpy", [&] { benchmark::DoNotOptimize(display.present()); }, copy);
     state.SetBytesProcessed(state.iterations() * 480 * 800 * 2);
     display.close();
     wince::VirtualDevice::instance().reset();
 }
 BENCHMARK(Present)->Args({480, 800})->Args({240, 400})->Args({480, 640});
-
-void PresentMemcpyLimit(benchmark::State& state) {
-    std::vector<uint16_t> from(480 * 800, 0x1234), to(480 * 800);
-    for (auto _ : state) {
-        memcpy(to.data(), from.data(), from.size() * 2);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 480 * 800 * 2);
-}
-BENCHMARK(PresentMemcpyLimit);
 
 void HostLoopPass(benchmark::State& state) {
     InstantClock clock;
@@ -70,7 +61,13 @@ void HostLoopPass(benchmark::State& state) {
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) impl = new ApplicationImpl;
     impl->m_focused.store(1);
-    for (auto _ : state) impl->runPass();
+    std::mutex mutex;
+    runBeside(
+        state, "x_mutex_pair", [&] { impl->runPass(); },
+        [&] {
+            mutex.lock();
+            mutex.unlock();
+        });
     impl->m_focused.store(0);
     device.setClock(nullptr);
     device.reset();

@@ -69,10 +69,10 @@ BENCHMARK(BM_Input_LockUnlock);
 void BM_Input_FrameKeys(benchmark::State& state) {
     InputDevice device;
     cGame* game = device.game();
-    static constexpr int32_t kTests[] = {cGame::KEYS_UP,   cGame::KEYS_DOWN,     cGame::KEYS_LEFT,
-                                         cGame::KEYS_RIGHT, cGame::KEYS_FIRE,     cGame::KEY_SOFT_LEFT,
-                                         cGame::KEY_SOFT_RIGHT, cGame::KEY_NUM0, cGame::KEY_STAR,
-                                         cGame::KEY_POUND};
+    static constexpr int32_t kTests[] = {
+        cGame::KEYS_UP,   cGame::KEYS_DOWN,     cGame::KEYS_LEFT,      cGame::KEYS_RIGHT,
+        cGame::KEYS_FIRE, cGame::KEY_SOFT_LEFT, cGame::KEY_SOFT_RIGHT, cGame::KEY_NUM0,
+        cGame::KEY_STAR,  cGame::KEY_POUND};
     runAsRatio(state, device, [game] {
         game->keyPressed('5');
         game->rollKeyStates();

@@ -1,10 +1,13 @@
-// Packed-entry decoding: our decoder beside liblzma on the same 1 MiB
-// streams; each of ours reports its time as a ratio to liblzma's.
+// Packed-entry decoding: our decoder beside liblzma on the same 1 and 8 MiB
+// streams of text-like, sprite-like and run-heavy bytes; each reports its
+// time as a ratio to liblzma's in the same run. liblzma decodes into a
+// buffer of its own made once, and keeps its decoder between runs.
 #include <benchmark/benchmark.h>
+#include <lzma.h>
 
-#include <chrono>
 #include <vector>
 
+#include "bench/RatioToBaseline.h"
 #include "game/shell/LzmaDecoder.h"
 #include "tools/builders/PackageBuilder.h"
 #include "tools/builders/PackageSamples.h"
@@ -12,12 +15,25 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr size_t kSize = size_t{1} << 20;
 
-const Bytes& stream(int kind) {
-    static const Bytes text = PackageBuilder::lzmaPack(PackageSamples::textLike(kSize));
-    static const Bytes sprite = PackageBuilder::lzmaPack(PackageSamples::spriteLike(kSize));
-    return kind == 0 ? text : sprite;
+const char* const kKinds[] = {"text-like", "sprite-like", "run-heavy"};
+
+Bytes sample(int kind, size_t size) {
+    switch (kind) {
+        case 0:
+            return PackageSamples::textLike(size);
+        case 1:
+            return PackageSamples::spriteLike(size);
+        default:
+            return PackageSamples::runHeavy(size);
+    }
+}
+
+const Bytes& stream(int kind, int megabytes) {
+    static Bytes made[3][9];
+    Bytes& s = made[kind][megabytes];
+    if (s.empty()) s = PackageBuilder::lzmaPack(sample(kind, size_t(megabytes) << 20));
+    return s;
 }
 
 struct Ours {
@@ -45,37 +61,50 @@ struct Ours {
     }
 };
 
-double liblzmaSeconds(const Bytes& s, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; i++) benchmark::DoNotOptimize(PackageBuilder::lzmaUnpack(s));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
+struct Liblzma {
+    const Bytes& input;
+    Bytes output;
+    lzma_stream s = LZMA_STREAM_INIT;
+
+    Liblzma(const Bytes& in, size_t size) : input(in), output(size) {}
+    ~Liblzma() { lzma_end(&s); }
+    bool run() {
+        if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK) return false;
+        s.next_in = input.data();
+        s.avail_in = input.size();
+        s.next_out = output.data();
+        s.avail_out = output.size();
+        const lzma_ret ret = lzma_code(&s, LZMA_FINISH);
+        return ret == LZMA_STREAM_END || (ret == LZMA_OK && s.avail_out == 0);
+    }
+};
 
 void BM_LzmaDecode(benchmark::State& state) {
-    const Bytes& s = stream(static_cast<int>(state.range(0)));
+    const int kind = static_cast<int>(state.range(0));
+    const int megabytes = static_cast<int>(state.range(1));
+    const Bytes& s = stream(kind, megabytes);
     Ours ours(s);
-    int runs = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (!ours.run()) state.SkipWithError("decoding failed");
-        benchmark::DoNotOptimize(ours.output.data());
-        runs++;
-    }
-    const double mine =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-    state.SetBytesProcessed(static_cast<int64_t>(runs) * static_cast<int64_t>(kSize));
-    state.counters["ratio_to_liblzma"] = mine / liblzmaSeconds(s, 5);
-    state.SetLabel(state.range(0) == 0 ? "text-like" : "sprite-like");
-}
-
-void BM_LzmaLiblzma(benchmark::State& state) {
-    const Bytes& s = stream(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(PackageBuilder::lzmaUnpack(s));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSize));
-    state.SetLabel(state.range(0) == 0 ? "text-like" : "sprite-like");
+    Liblzma reference(s, ours.output.size());
+    bool sound = true;
+    runBeside(
+        state, "ratio_to_liblzma",
+        [&] {
+            sound = ours.run() && sound;
+            benchmark::DoNotOptimize(ours.output.data());
+        },
+        [&] {
+            sound = reference.run() && sound;
+            benchmark::DoNotOptimize(reference.output.data());
+        });
+    if (!sound) state.SkipWithError("decoding failed");
+    if (ours.output != reference.output) state.SkipWithError("the outputs differ");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ours.output.size()));
+    state.SetLabel(kKinds[kind]);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LzmaDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzmaLiblzma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzmaDecode)
+    ->ArgsProduct({{0, 1, 2}, {1, 8}})
+    ->ArgNames({"kind", "MB"})
+    ->Unit(benchmark::kMillisecond);

@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/RatioToBaseline.h"
 #include "tests/support/SoundFixtures.h"
 #include "wince/VirtualDevice.h"
 #include "wince/WaveOut.h"
@@ -83,22 +87,6 @@ const Vorbisfile& vorbisfile() {
     return v;
 }
 
-void BM_OggDecodeTremor(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(decodeWithTremor(oggFile()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decodeWithTremor(oggFile())));
-}
-BENCHMARK(BM_OggDecodeTremor);
-
-void BM_OggDecodeVorbisfile(benchmark::State& state) {
-    if (!vorbisfile().ready()) {
-        state.SkipWithError("libvorbisfile.so.3 not found");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(vorbisfile().decode(oggFile()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * vorbisfile().decode(oggFile())));
-}
-BENCHMARK(BM_OggDecodeVorbisfile);
-
 // Each iteration decodes the file once with each library; the counter is the
 // integer decoder's time over libvorbisfile's.
 void BM_OggDecodeRatio(benchmark::State& state) {
@@ -120,6 +108,7 @@ void BM_OggDecodeRatio(benchmark::State& state) {
     }
     state.counters["tremor_over_vorbisfile"] =
         static_cast<double>(tremor.count()) / static_cast<double>(reference.count());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * decodeWithTremor(oggFile())));
 }
 BENCHMARK(BM_OggDecodeRatio);
 
@@ -127,8 +116,47 @@ void countDone(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR)
     if (message == WOM_DONE) reinterpret_cast<std::atomic<int>*>(instance)->fetch_add(1);
 }
 
+// A request handed to a thread of its own and its answer waited for, over a
+// mutex and a condition variable: the least a hand-off to a device thread
+// costs.
+class RoundTrip {
+public:
+    RoundTrip()
+        : m_thread([this] {
+              std::unique_lock lock(m_mutex);
+              for (;;) {
+                  m_changed.wait(lock, [&] { return m_asked != m_answered || m_stop; });
+                  if (m_stop) return;
+                  m_answered = m_asked;
+                  m_changed.notify_all();
+              }
+          }) {}
+    ~RoundTrip() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    void operator()() {
+        std::unique_lock lock(m_mutex);
+        ++m_asked;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_answered == m_asked; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    uint64_t m_asked = 0, m_answered = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 // One buffer written and returned: the write, and the WOM_DONE the device's
-// thread delivers before the reset returns.
+// thread delivers before the reset returns; beside a plain round trip to
+// another thread.
 void BM_WaveOutHandOff(benchmark::State& state) {
     wince::ScopedManualClock clock;
     const WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 44100, 44100 * 4, 4, 16, 0};
@@ -144,13 +172,18 @@ void BM_WaveOutHandOff(benchmark::State& state) {
     header.lpData = reinterpret_cast<char*>(pcm.data());
     header.dwBufferLength = static_cast<DWORD>(pcm.size() * 2);
     waveOutPrepareHeader(device, &header, sizeof header);
-    for (auto _ : state) {
-        waveOutWrite(device, &header, sizeof header);
-        waveOutReset(device);
-    }
+    RoundTrip roundTrip;
+    runBeside(
+        state, "x_thread_round_trip",
+        [&] {
+            waveOutWrite(device, &header, sizeof header);
+            waveOutReset(device);
+        },
+        roundTrip);
     waveOutUnprepareHeader(device, &header, sizeof header);
     waveOutClose(device);
-    if (done.load() != static_cast<int>(state.iterations())) state.SkipWithError("a buffer was not returned");
+    if (done.load() != static_cast<int>(state.iterations()))
+        state.SkipWithError("a buffer was not returned");
 }
 BENCHMARK(BM_WaveOutHandOff);
 

@@ -1,3 +1,5 @@
+// The two heaps beside glibc's malloc doing the same in the same run
+// ("x_malloc": ours over malloc's time).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -5,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/RatioToBaseline.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/WordSize.h"
 
@@ -17,11 +20,18 @@ constexpr size_t kWord = ObjectRuntime::kWordSize;
 void heapAllocFree(benchmark::State& state, bool movable) {
     MemoryManager heap(ObjectRuntime::kMovableHeapSize, movable);
     const size_t size = static_cast<size_t>(state.range(0));
-    for (auto _ : state) {
-        void* data = heap.alloc(size);
-        benchmark::DoNotOptimize(data);
-        heap.free(data);
-    }
+    runBeside(
+        state, "x_malloc",
+        [&] {
+            void* data = heap.alloc(size);
+            benchmark::DoNotOptimize(data);
+            heap.free(data);
+        },
+        [&] {
+            void* data = std::malloc(size);
+            benchmark::DoNotOptimize(data);
+            std::free(data);
+        });
 }
 
 void BM_ObjectHeap_AllocFree(benchmark::State& state) {
@@ -31,18 +41,8 @@ void BM_MovableHeap_AllocFree(benchmark::State& state) {
     heapAllocFree(state, true);
 }
 
-void BM_Malloc_AllocFree(benchmark::State& state) {
-    const size_t size = static_cast<size_t>(state.range(0));
-    for (auto _ : state) {
-        void* data = std::malloc(size);
-        benchmark::DoNotOptimize(data);
-        std::free(data);
-    }
-}
-
 BENCHMARK(BM_ObjectHeap_AllocFree)->RangeMultiplier(2)->Range(16, 256);
 BENCHMARK(BM_MovableHeap_AllocFree)->RangeMultiplier(2)->Range(16, 256);
-BENCHMARK(BM_Malloc_AllocFree)->RangeMultiplier(2)->Range(16, 256);
 
 // --- A populated heap: replace one of 1000 live blocks of 16..256 bytes ------
 
@@ -60,6 +60,29 @@ struct Churn {
     }
 };
 
+// The same replacements made with malloc.
+class MallocChurn {
+public:
+    MallocChurn() : m_live(kLive) {
+        for (size_t i = 0; i < kLive; ++i) m_live[i] = std::malloc(m_churn.sizes[i]);
+    }
+    ~MallocChurn() {
+        for (void* data : m_live) std::free(data);
+    }
+    void step() {
+        const size_t k = m_step++ & 4095;
+        void*& slot = m_live[m_churn.victims[k]];
+        std::free(slot);
+        slot = std::malloc(m_churn.sizes[k]);
+        benchmark::DoNotOptimize(slot);
+    }
+
+private:
+    Churn m_churn;
+    std::vector<void*> m_live;
+    size_t m_step = 0;
+};
+
 void heapChurn(benchmark::State& state, bool movable) {
     MemoryManager heap(ObjectRuntime::kMovableHeapSize, movable);
     Churn churn;
@@ -69,13 +92,17 @@ void heapChurn(benchmark::State& state, bool movable) {
         heap.setOwner(live[i], &live[i]);
     }
     size_t step = 0;
-    for (auto _ : state) {
-        const size_t k = step++ & 4095;
-        void*& slot = live[churn.victims[k]];
-        heap.free(slot);
-        slot = heap.alloc(churn.sizes[k]);
-        heap.setOwner(slot, &slot);
-    }
+    MallocChurn reference;
+    runBeside(
+        state, "x_malloc",
+        [&] {
+            const size_t k = step++ & 4095;
+            void*& slot = live[churn.victims[k]];
+            heap.free(slot);
+            slot = heap.alloc(churn.sizes[k]);
+            heap.setOwner(slot, &slot);
+        },
+        [&] { reference.step(); });
     for (void* data : live) heap.free(data);
 }
 
@@ -86,24 +113,8 @@ void BM_MovableHeap_Churn(benchmark::State& state) {
     heapChurn(state, true);
 }
 
-void BM_Malloc_Churn(benchmark::State& state) {
-    Churn churn;
-    std::vector<void*> live(kLive);
-    for (size_t i = 0; i < kLive; ++i) live[i] = std::malloc(churn.sizes[i]);
-    size_t step = 0;
-    for (auto _ : state) {
-        const size_t k = step++ & 4095;
-        void*& slot = live[churn.victims[k]];
-        std::free(slot);
-        slot = std::malloc(churn.sizes[k]);
-        benchmark::DoNotOptimize(slot);
-    }
-    for (void* data : live) std::free(data);
-}
-
 BENCHMARK(BM_ObjectHeap_Churn);
 BENCHMARK(BM_MovableHeap_Churn);
-BENCHMARK(BM_Malloc_Churn);
 
 // --- A fragmented heap: 512 holes of 8 words between owned 4-word blocks; the
 // request needs four holes' worth, so it is served only by compaction --------
@@ -135,41 +146,44 @@ struct Fragmented {
     }
 };
 
+// The same layout made with malloc, then the same large request; seconds of
+// that request.
+double mallocFragmentedLarge() {
+    std::vector<void*> holes(kHoles);
+    std::vector<void*> kept(kHoles);
+    for (size_t i = 0; i < kHoles; ++i) {
+        holes[i] = std::malloc(kHoleBytes);
+        kept[i] = std::malloc(kKeptBytes);
+    }
+    for (void* hole : holes) std::free(hole);
+    void* data = nullptr;
+    const double seconds = secondsOf([&] {
+        data = std::malloc(kLargeBytes);
+        benchmark::DoNotOptimize(data);
+    });
+    std::free(data);
+    for (void* block : kept) std::free(block);
+    return seconds;
+}
+
 void BM_MovableHeap_CompactFragmented(benchmark::State& state) {
     MemoryManager::setWorldStopped(true);
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Fragmented fragmented;
         state.ResumeTiming();
-        void* data = fragmented.heap->alloc(kLargeBytes);
-        if (!data) state.SkipWithError("compaction found no block");
-        benchmark::DoNotOptimize(data);
+        ours += secondsOf([&] {
+            void* data = fragmented.heap->alloc(kLargeBytes);
+            if (!data) state.SkipWithError("compaction found no block");
+            benchmark::DoNotOptimize(data);
+        });
     }
     MemoryManager::setWorldStopped(false);
-}
-
-// The same layout made with malloc, then the same large request.
-void BM_Malloc_FragmentedLarge(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<void*> holes(kHoles);
-        std::vector<void*> kept(kHoles);
-        for (size_t i = 0; i < kHoles; ++i) {
-            holes[i] = std::malloc(kHoleBytes);
-            kept[i] = std::malloc(kKeptBytes);
-        }
-        for (void* hole : holes) std::free(hole);
-        state.ResumeTiming();
-        void* data = std::malloc(kLargeBytes);
-        benchmark::DoNotOptimize(data);
-        state.PauseTiming();
-        std::free(data);
-        for (void* block : kept) std::free(block);
-        state.ResumeTiming();
-    }
+    for (int64_t i = 0; i < state.iterations(); ++i) theirs += mallocFragmentedLarge();
+    state.counters["x_malloc"] = ours / theirs;
 }
 
 BENCHMARK(BM_MovableHeap_CompactFragmented);
-BENCHMARK(BM_Malloc_FragmentedLarge);
 
 }  // namespace

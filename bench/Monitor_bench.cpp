@@ -1,7 +1,11 @@
+// Monitors beside a std::mutex lock and unlock, and type tests beside a
+// dynamic_cast over a C++ hierarchy of the same depth, in the same run.
 #include <benchmark/benchmark.h>
 
+#include <mutex>
 #include <vector>
 
+#include "bench/RatioToBaseline.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/ClassTable.h"
 #include "runtime/Monitor.h"
@@ -31,12 +35,23 @@ Object* sharedObject() {
 
 // --- Monitors -----------------------------------------------------------------
 
+// Enter and exit of object's monitor beside a std::mutex lock and unlock.
+void enterExitBesideMutex(benchmark::State& state, Object* object) {
+    std::mutex mutex;
+    runBeside(
+        state, "x_std_mutex",
+        [&] {
+            ObjectRuntime::monitorEnter(object);
+            ObjectRuntime::monitorExit(object);
+        },
+        [&] {
+            mutex.lock();
+            mutex.unlock();
+        });
+}
+
 void BM_MonitorEnterExit_Uncontended(benchmark::State& state) {
-    Object* object = sharedObject();
-    for (auto _ : state) {
-        ObjectRuntime::monitorEnter(object);
-        ObjectRuntime::monitorExit(object);
-    }
+    enterExitBesideMutex(state, sharedObject());
 }
 BENCHMARK(BM_MonitorEnterExit_Uncontended);
 
@@ -50,44 +65,74 @@ void BM_MonitorEnterExit_CrowdedTable(benchmark::State& state) {
         ObjectRuntime::monitorExit(others.back());
     }
     Object* object = ObjectRuntime::make<Object>();
-    for (auto _ : state) {
-        ObjectRuntime::monitorEnter(object);
-        ObjectRuntime::monitorExit(object);
-    }
+    enterExitBesideMutex(state, object);
     for (Object* other : others) ObjectRuntime::releaseMonitor(other);
     ObjectRuntime::releaseMonitor(object);
 }
 BENCHMARK(BM_MonitorEnterExit_CrowdedTable);
 
-// Two threads taking turns on one monitor.
+// Two threads taking turns on one monitor, beside two taking turns on a
+// std::mutex.
 void BM_MonitorEnterExit_TwoThreads(benchmark::State& state) {
+    static std::mutex mutex;
     Object* object = sharedObject();
-    for (auto _ : state) {
-        ObjectRuntime::monitorEnter(object);
-        benchmark::ClobberMemory();
-        ObjectRuntime::monitorExit(object);
-    }
+    runBeside(
+        state, "x_std_mutex",
+        [&] {
+            ObjectRuntime::monitorEnter(object);
+            benchmark::ClobberMemory();
+            ObjectRuntime::monitorExit(object);
+        },
+        [&] {
+            mutex.lock();
+            benchmark::ClobberMemory();
+            mutex.unlock();
+        });
 }
 BENCHMARK(BM_MonitorEnterExit_TwoThreads)->Threads(2)->UseRealTime();
 
 // --- Type tests -------------------------------------------------------------------
 
+// The C++ counterpart: a dynamic_cast up or across a hierarchy as deep.
+struct Base {
+    virtual ~Base() = default;
+};
+struct Middle : Base {};
+struct Leaf : Middle {};
+struct Mixin {
+    virtual ~Mixin() = default;
+};
+struct Other : Base {};
+struct Both : Base, Mixin {};
+
+template <class To, class Test>
+void castBeside(benchmark::State& state, Base* from, const char* counter, Test test) {
+    runBeside(
+        state, counter, [&] { benchmark::DoNotOptimize(test()); },
+        [&] {
+            benchmark::DoNotOptimize(from);
+            benchmark::DoNotOptimize(dynamic_cast<To*>(from));
+        });
+}
+
 // 37 -> 49 -> 35: two superclass steps.
 void BM_InstanceOf_Superclass(benchmark::State& state) {
     ensureRuntime();
     Object* exception = ObjectRuntime::make<java_lang_IllegalArgumentException>(nullptr);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            ObjectRuntime::instanceOf(exception, ClassId::java_lang_Exception));
+    static Leaf leaf;
+    castBeside<Middle>(state, &leaf, "x_dynamic_cast", [&] {
+        return ObjectRuntime::instanceOf(exception, ClassId::java_lang_Exception);
+    });
 }
 BENCHMARK(BM_InstanceOf_Superclass);
 
 void BM_InstanceOf_Interface(benchmark::State& state) {
     ensureRuntime();
     Object* thread = java_lang_Thread::currentThread();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ObjectRuntime::instanceOf(thread, ObjectRuntime::kRunnableId));
-    }
+    static Both both;
+    castBeside<Mixin>(state, &both, "x_dynamic_cast", [&] {
+        return ObjectRuntime::instanceOf(thread, ObjectRuntime::kRunnableId);
+    });
 }
 BENCHMARK(BM_InstanceOf_Interface);
 
@@ -95,17 +140,19 @@ BENCHMARK(BM_InstanceOf_Interface);
 void BM_InstanceOf_Unrelated(benchmark::State& state) {
     ensureRuntime();
     Object* exception = ObjectRuntime::make<java_lang_IllegalArgumentException>(nullptr);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ObjectRuntime::instanceOf(exception, ClassId::java_lang_Thread));
+    static Leaf leaf;
+    castBeside<Other>(state, &leaf, "x_dynamic_cast", [&] {
+        return ObjectRuntime::instanceOf(exception, ClassId::java_lang_Thread);
+    });
 }
 BENCHMARK(BM_InstanceOf_Unrelated);
 
 void BM_GetInterface(benchmark::State& state) {
     ensureRuntime();
     Object* thread = java_lang_Thread::currentThread();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(thread->getInterface(ObjectRuntime::kRunnableId));
-    }
+    static Both both;
+    castBeside<Mixin>(state, &both, "x_dynamic_cast",
+                      [&] { return thread->getInterface(ObjectRuntime::kRunnableId) != nullptr; });
 }
 BENCHMARK(BM_GetInterface);
 

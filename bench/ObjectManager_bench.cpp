@@ -1,11 +1,16 @@
-// Collector pauses and allocation cost in a running managed world.
+// Collector pauses and allocation cost in a running managed world: a pause
+// beside a plain depth-first walk of the same graph, allocation beside
+// malloc and free of the same size, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "bench/RatioToBaseline.h"
 #include "runtime/Application.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/Array.h"
@@ -70,6 +75,27 @@ __attribute__((noinline)) bool buildLiveSet(Application* app, int64_t live) {
     return true;
 }
 
+// A plain depth-first walk of the live set, an explicit stack of nodes:
+// what any collector must at least do to find them.
+__attribute__((noinline)) int64_t walkLiveSet(Application* app) {
+    static std::vector<Object*> stack;
+    stack.clear();
+    auto* chains = static_cast<ObjectArray*>(app->m_midlet);
+    for (int32_t i = 0; i < chains->m_length; ++i)
+        if (chains->data()[i] != nullptr) stack.push_back(chains->data()[i]);
+    int64_t seen = 1;
+    while (!stack.empty()) {
+        Object* object = stack.back();
+        stack.pop_back();
+        ++seen;
+        if (object->m_classId != BenchNode::kClassId) continue;
+        auto* node = static_cast<BenchNode*>(object);
+        if (node->m_other != nullptr) stack.push_back(node->m_other);
+        if (node->m_next != nullptr) stack.push_back(node->m_next);
+    }
+    return seen;
+}
+
 __attribute__((noinline)) void makeGarbage(int64_t count) {
     for (int64_t i = 0; i < count; ++i) ObjectRuntime::make<BenchNode>();
 }
@@ -79,7 +105,9 @@ __attribute__((noinline)) void makeGarbage(int64_t count) {
 void BM_FullCollection(benchmark::State& state) {
     World world;
     if (!buildLiveSet(world.app(), state.range(0))) return state.SkipWithError("heap full");
-    for (auto _ : state) world.manager()->gc(ObjectManager::kCollectNow);
+    runBeside(
+        state, "x_plain_walk", [&] { world.manager()->gc(ObjectManager::kCollectNow); },
+        [&] { benchmark::DoNotOptimize(walkLiveSet(world.app())); });
     state.counters["registered"] = world.manager()->m_count;
     state.SetLabel("pause per collection");
 }
@@ -89,12 +117,16 @@ BENCHMARK(BM_FullCollection)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 void BM_FullCollectionFreeing10000(benchmark::State& state) {
     World world;
     if (!buildLiveSet(world.app(), state.range(0))) return state.SkipWithError("heap full");
+    double ours = 0, walks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         makeGarbage(10000);
         state.ResumeTiming();
-        world.manager()->gc(ObjectManager::kCollectNow);
+        ours += secondsOf([&] { world.manager()->gc(ObjectManager::kCollectNow); });
     }
+    for (int64_t i = 0; i < state.iterations(); ++i)
+        walks += secondsOf([&] { benchmark::DoNotOptimize(walkLiveSet(world.app())); });
+    state.counters["x_plain_walk"] = ours / walks;
     state.SetLabel("pause per collection");
 }
 BENCHMARK(BM_FullCollectionFreeing10000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -104,7 +136,13 @@ BENCHMARK(BM_FullCollectionFreeing10000)->Arg(10000)->Arg(100000)->Unit(benchmar
 void BM_AllocateSmallObject(benchmark::State& state) {
     World world;
     if (!buildLiveSet(world.app(), 10000)) return state.SkipWithError("heap full");
-    for (auto _ : state) benchmark::DoNotOptimize(ObjectRuntime::make<BenchNode>());
+    runBeside(
+        state, "x_malloc_free", [] { benchmark::DoNotOptimize(ObjectRuntime::make<BenchNode>()); },
+        [] {
+            void* block = std::malloc(sizeof(BenchNode));
+            benchmark::DoNotOptimize(block);
+            std::free(block);
+        });
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AllocateSmallObject);

@@ -36,7 +36,8 @@ public:
         IDefines::registerStatics();  // the level store names
         m_impl.startRuntime();
         m_game = SaveRecordWorld::makeGame(3, 2, std::vector<int32_t>(40, 2), 60);
-        for (int32_t slot = 5; slot < 15; ++slot) SaveRecordWorld::putUnit(m_game, slot, 6, slot, 3, 40);
+        for (int32_t slot = 5; slot < 15; ++slot)
+            SaveRecordWorld::putUnit(m_game, slot, 6, slot, 3, 40);
     }
     ~SaveDevice() { m_impl.shutdownRuntime(); }
     cGame* game() { return m_game; }

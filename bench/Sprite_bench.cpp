@@ -89,7 +89,9 @@ void BM_SpriteModule(benchmark::State& state) {
     state.SetLabel(label);
     state.counters["vs_drawRGB"] = ours / plain;
 }
-BENCHMARK(BM_SpriteModule)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})->ArgNames({"enc", "cached"});
+BENCHMARK(BM_SpriteModule)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->ArgNames({"enc", "cached"});
 
 void BM_SpriteParagraph(benchmark::State& state) {
     SpriteWorld world;
@@ -107,7 +109,8 @@ void BM_SpriteParagraph(benchmark::State& state) {
     std::copy(table.begin(), table.end(), map->data());
     font->setCharMap(map);
     std::u16string text;
-    const char16_t* words[] = {u"sprite", u"fonts", u"draw", u"every", u"text", u"of", u"the", u"game."};
+    const char16_t* words[] = {u"sprite", u"fonts", u"draw", u"every",
+                               u"text",   u"of",    u"the",  u"game."};
     for (int i = 0; text.size() < 600; ++i) {
         text += words[i % 8];
         text += u' ';

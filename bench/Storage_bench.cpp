@@ -1,5 +1,6 @@
 // The archive and record-store paths the game takes on every resource load
-// and every save.
+// and every save, each beside the plain stdio calls on the same host files
+// in the same run ("x_stdio": ours over theirs).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/RatioToBaseline.h"
 #include "platform/host/PlatformLayer.h"
 #include "platform/storage/ArchiveIndex.h"
 #include "platform/storage/AtomicFile.h"
@@ -92,6 +94,23 @@ void writeArchive(const std::string& hostPath, const std::vector<std::u16string>
     fclose(f);
 }
 
+// What reading one entry takes without the index and the device paths: open
+// the host file, seek, read 256 bytes, close.
+void plainRead(const std::string& hostPath, long offset) {
+    uint8_t buffer[256];
+    FILE* f = fopen(hostPath.c_str(), "rb");
+    fseek(f, offset, SEEK_SET);
+    benchmark::DoNotOptimize(fread(buffer, 1, sizeof buffer, f));
+    fclose(f);
+}
+
+// What writing a file takes with no replacement step: open, write, close.
+void plainWrite(const std::string& hostPath, const void* data, size_t size) {
+    FILE* f = fopen(hostPath.c_str(), "wb");
+    fwrite(data, 1, size, f);
+    fclose(f);
+}
+
 void BM_ArchiveOpenAndReadEntry(benchmark::State& state) {
     BenchDevice device;
     writeArchive(device.host(kArchive));
@@ -106,13 +125,18 @@ void BM_ArchiveOpenAndReadEntry(benchmark::State& state) {
     // The last entry: the whole index is scanned.
     const std::u16string name = u"/PACK999.BIN";
     uint8_t buffer[256];
-    for (auto _ : state) {
-        const int i = index.find(name.data(), name.size());
-        FILE* entry = wince::DeviceFiles::fopen(kArchive, "rb");
-        fseek(entry, index.m_entries[static_cast<size_t>(i)].offset, SEEK_SET);
-        benchmark::DoNotOptimize(fread(buffer, 1, sizeof buffer, entry));
-        fclose(entry);
-    }
+    const std::string host = device.host(kArchive);
+    const long last = static_cast<long>(index.m_entries.back().offset);
+    runBeside(
+        state, "x_stdio",
+        [&] {
+            const int i = index.find(name.data(), name.size());
+            FILE* entry = wince::DeviceFiles::fopen(kArchive, "rb");
+            fseek(entry, index.m_entries[static_cast<size_t>(i)].offset, SEEK_SET);
+            benchmark::DoNotOptimize(fread(buffer, 1, sizeof buffer, entry));
+            fclose(entry);
+        },
+        [&] { plainRead(host, last); });
 }
 BENCHMARK(BM_ArchiveOpenAndReadEntry);
 
@@ -122,10 +146,17 @@ void BM_RecordWriteAndIndex2048(benchmark::State& state) {
     const std::vector<uint8_t> index = RecordStoreIndex::encode(1, {1});
     const char* recordPath = "\\Program Files\\Pebblark\\Dread Harbour(R) Ironfall\\save_1.rec";
     const char* indexPath = "\\Program Files\\Pebblark\\Dread Harbour(R) Ironfall\\save.idx";
-    for (auto _ : state) {
-        AtomicFile::write(recordPath, record.data(), record.size());
-        AtomicFile::write(indexPath, index.data(), index.size());
-    }
+    const std::string recordHost = device.host(recordPath), indexHost = device.host(indexPath);
+    runBeside(
+        state, "x_stdio",
+        [&] {
+            AtomicFile::write(recordPath, record.data(), record.size());
+            AtomicFile::write(indexPath, index.data(), index.size());
+        },
+        [&] {
+            plainWrite(recordHost, record.data(), record.size());
+            plainWrite(indexHost, index.data(), index.size());
+        });
 }
 BENCHMARK(BM_RecordWriteAndIndex2048)->Unit(benchmark::kMicrosecond);
 
@@ -156,12 +187,16 @@ void BM_ManagedResourceOpenAndRead(benchmark::State& state) {
     ManagedDevice device;
     String* name = g_NewString(u"/PACK999.BIN");
     ByteArray* buffer = ObjectRuntime::newByteArray(256);
-    for (auto _ : state) {
-        javax_microedition_io_ResourceInputStream* in =
-            javax_microedition_io_ResourceInputStream::open(name);
-        benchmark::DoNotOptimize(in->read(buffer, 0, 256));
-        in->close();
-    }
+    const std::string host = device.host(kArchive);
+    runBeside(
+        state, "x_stdio",
+        [&] {
+            javax_microedition_io_ResourceInputStream* in =
+                javax_microedition_io_ResourceInputStream::open(name);
+            benchmark::DoNotOptimize(in->read(buffer, 0, 256));
+            in->close();
+        },
+        [&] { plainRead(host, 0); });
 }
 BENCHMARK(BM_ManagedResourceOpenAndRead);
 
@@ -170,10 +205,14 @@ void BM_ManagedSetRecord2048AndClose(benchmark::State& state) {
     auto* store = javax_microedition_rms_RecordStore::openRecordStore(g_NewString(u"Save"), true);
     ByteArray* data = ObjectRuntime::newByteArray(2048);
     store->addRecord(data, 0, 2048);
-    for (auto _ : state) {
-        store->setRecord(1, data, 0, 2048);
-        store->closeRecordStore();
-    }
+    const std::string host = device.host("\\plain.rec");
+    runBeside(
+        state, "x_stdio",
+        [&] {
+            store->setRecord(1, data, 0, 2048);
+            store->closeRecordStore();
+        },
+        [&] { plainWrite(host, data->data(), 2048); });
 }
 BENCHMARK(BM_ManagedSetRecord2048AndClose)->Unit(benchmark::kMicrosecond);
 

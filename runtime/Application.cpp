@@ -8,6 +8,8 @@
 #include "runtime/Log.h"
 #include "runtime/MemoryManager.h"
 #include "runtime/ObjectManager.h"
+#include "runtime/RepeatedReports.h"
+#include "runtime/StartupFault.h"
 #include "runtime/StaticClass.h"
 #include "runtime/WordSize.h"
 
@@ -31,6 +33,9 @@ void Application::init() {
     m_sharedStringBuffer = nullptr;
     m_paused = 0;
     logMessage("Application::init");
+    // Each run counts its repeated reports afresh and starts without a fault.
+    RepeatedReports::reset();
+    StartupFault::reset();
     StaticClass::initialize(m_statics);
 }
 

@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kDefaultMessageLiteral = 9;
 
 ApplicationImpl* g_applicationImpl = nullptr;
+std::atomic<uint32_t> g_monitorTable{0};
 thread_local ThreadSlot* t_currentSlot = nullptr;
 // The run of the world (ApplicationImpl::m_runGeneration) in which the
 // calling thread last parked.
@@ -128,6 +129,7 @@ void ApplicationImpl::startRuntime() {
     }
 
     InitializeCriticalSection(&m_monitorTableLock);
+    g_monitorTable.fetch_add(1);
     for (MonitorEntry& entry : m_firstMonitorChunk) resetMonitorEntry(entry);
     m_monitorChunks[0] = m_firstMonitorChunk;
     m_monitorChunkCount = 1;
@@ -150,6 +152,7 @@ void ApplicationImpl::shutdownRuntime() {
         m_application = nullptr;
     }
     for (int i = 0; i < m_monitorChunkCount * kMonitorChunkEntries; ++i) releaseMonitorEntry(i);
+    g_monitorTable.fetch_add(1);
     for (int chunk = 1; chunk < m_monitorChunkCount; ++chunk) delete[] m_monitorChunks[chunk];
     for (MonitorEntry*& chunk : m_monitorChunks) chunk = nullptr;
     m_monitorChunkCount = 0;
@@ -349,17 +352,17 @@ void ApplicationImpl::waitForWorld(std::unique_lock<std::mutex>& lock, uint32_t 
     const std::thread::id me = std::this_thread::get_id();
     const auto runs = [&] { return run == m_runGeneration && mayRun(me); };
     if (runs()) return;
-    if (run != m_runGeneration) {
-        // Stopped by an earlier shut-down for good: no clock of a later run
-        // waits for it.
-        m_parkChanged.wait(lock, runs);
-        return;
-    }
+    // Stopped by a shut-down for good: no clock of a later run waits for it,
+    // and it waits where the handshakes of later runs do not wake it.
+    const auto stoppedForGood = [&] { m_stoppedForGood.wait(lock, runs); };
+    if (run != m_runGeneration) return stoppedForGood();
     const uint32_t threadId = static_cast<uint32_t>(GetCurrentThreadId());
     wince::TickSource* clock = &wince::VirtualDevice::instance().clock();
     clock->setBlocked(threadId, true);
     m_worldWaiters.push_back(WorldWaiter{threadId, run, clock});
-    m_parkChanged.wait(lock, runs);
+    m_parkChanged.wait(lock, [&] { return runs() || run != m_runGeneration; });
+    // The shut-down dropped its waiter record with the run.
+    if (run != m_runGeneration) return stoppedForGood();
     std::erase_if(m_worldWaiters, [threadId](const WorldWaiter& waiter) {
         if (waiter.m_threadId != threadId) return false;
         waiter.m_clock->setBlocked(threadId, false);
@@ -417,6 +420,10 @@ __attribute__((noinline)) void ApplicationImpl::runParked(void (*block)(void*), 
 
 // --- Monitor table ----------------------------------------------------------
 
+uint32_t ApplicationImpl::monitorTable() {
+    return g_monitorTable.load(std::memory_order_acquire);
+}
+
 int ApplicationImpl::findMonitor(Object* object, int create) {
     CriticalSectionLock lock(m_monitorTableLock);
     int freeIndex = -1;
@@ -432,15 +439,16 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         }
     }
     if (!create || object == nullptr) return -1;
-    if (idleIndex >= 0 && freeIndex < 0) {
+    if (idleIndex >= 0 && freeIndex < 0 && monitorEntry(idleIndex).claimIdle()) {
         // Nobody holds or waits for the idle entry, so its object can take a
         // fresh one whenever it is entered again.
         MonitorEntry& entry = monitorEntry(idleIndex);
         if (entry.m_event != nullptr) CloseHandle(entry.m_event);
         entry.m_event = nullptr;
         object->m_marked |= kHadMonitorBit;
-        entry.m_object = object;
         entry.m_entryCount = 0;
+        entry.m_object = object;
+        entry.release();
         return idleIndex;
     }
     if (freeIndex < 0 && m_monitorChunkCount < kMonitorChunks) {
@@ -456,13 +464,15 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
     }
     if (freeIndex < 0) return -1;
     MonitorEntry& entry = monitorEntry(freeIndex);
+    // An enter that followed an old hint to this entry lets go at once.
+    while (!entry.claimIdle()) std::this_thread::yield();
     InitializeCriticalSection(&entry.m_lock);
     object->m_marked |= kHadMonitorBit;
-    entry.m_object = object;
     entry.m_entryCount = 0;
     entry.m_event = nullptr;
     entry.m_owner.store(nullptr);
-    entry.m_users.store(0);
+    entry.m_object = object;
+    entry.release();
     return freeIndex;
 }
 
@@ -470,13 +480,14 @@ void ApplicationImpl::releaseMonitorEntry(int index) {
     {
         CriticalSectionLock lock(m_monitorTableLock);
         MonitorEntry& entry = monitorEntry(index);
-        if (entry.m_object == nullptr || entry.m_users.load() != 0) return;
+        if (entry.m_object == nullptr || !entry.claimIdle()) return;
         if (entry.m_event != nullptr) CloseHandle(entry.m_event);
         entry.m_event = nullptr;
-        DeleteCriticalSection(&entry.m_lock);
         entry.m_object = nullptr;
+        DeleteCriticalSection(&entry.m_lock);
         entry.m_entryCount = 0;
         entry.m_owner.store(nullptr);
+        entry.release();
     }
     monitorMayBeFree();
 }

@@ -40,17 +40,32 @@ struct ThreadSlot {
 };
 
 struct MonitorEntry {
-    Object* m_object = nullptr;  // null = free entry
-    CRITICAL_SECTION m_lock{};   // made when the entry is bound, deleted when freed
-    int32_t m_entryCount = 0;    // +1 after each enter, -1 before each exit
-    HANDLE m_event = nullptr;    // closed on release if set
+    // Raised on m_users by whoever rebinds or frees an entry (under the
+    // monitor-table lock) while it does so; a count below 0 tells a thread
+    // that pinned the entry without the lock to let go.
+    static constexpr int32_t kClaimed = -(1 << 30);
+    // Null = free entry. Written under the monitor-table lock; read without
+    // it by an enter that has pinned the entry (m_users raised, not claimed).
+    std::atomic<Object*> m_object{nullptr};
+    CRITICAL_SECTION m_lock{};  // made when the entry is bound, deleted when freed
+    int32_t m_entryCount = 0;   // +1 after each enter, -1 before each exit
+    HANDLE m_event = nullptr;   // closed on release if set
     // The holding thread (its identity token), null when free.
     std::atomic<const void*> m_owner{nullptr};
     // Threads between their enter and their exit, waiting ones included; an
-    // entry may be rebound to another object only when this is 0. Raised
-    // under the monitor-table lock; lowered without it, which can only make
-    // an entry idle sooner than a rebinding looks.
+    // entry may be rebound to another object only when this is 0, which the
+    // rebinding claims. Raised under the monitor-table lock, or without it
+    // by an enter that then checks the object; lowered without it, which can
+    // only make an entry idle sooner than a rebinding looks.
     std::atomic<int32_t> m_users{0};
+
+    // Under the monitor-table lock: true when nobody uses the entry, which
+    // is then claimed until release().
+    bool claimIdle() {
+        int32_t idle = 0;
+        return m_users.compare_exchange_strong(idle, kClaimed);
+    }
+    void release() { m_users.fetch_sub(kClaimed); }
 };
 
 class ApplicationImpl {
@@ -134,6 +149,9 @@ public:
     // an idle one rebound to object, or one of a new chunk. -1 when there is
     // none (every one of kMaxMonitorEntries in use).
     int findMonitor(Object* object, int create);
+    // Moves on whenever a monitor table is made or freed, so that what a
+    // thread remembers of an earlier table is not used.
+    static uint32_t monitorTable();
     // The entry of an index findMonitor gave; it never moves.
     MonitorEntry& monitorEntry(int index) {
         return m_monitorChunks[index / kMonitorChunkEntries][index % kMonitorChunkEntries];
@@ -202,6 +220,8 @@ private:
     // for it here; the collector's restart wakes them.
     std::mutex m_parkLock;
     std::condition_variable m_parkChanged;
+    // Threads of an earlier run wait on this; nothing notifies it.
+    std::condition_variable m_stoppedForGood;
     std::thread::id m_stopper;
     int m_stopDepth = 0;
     // Set while the stopper waits for the others to park, with the clock

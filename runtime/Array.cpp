@@ -26,8 +26,9 @@ const char* oneLevelDown(const char* descriptor) {
 enum class Access { kReference, kPlain };
 
 // The address of an access of width bytes at index, or null after a report.
-unsigned char* elementAt(Array* array, int32_t index, int32_t width, Access access) {
-    if (ObjectRuntime::isNullReported(array)) return nullptr;
+unsigned char* elementAt(Array* array, int32_t index, int32_t width, Access access,
+                         const std::source_location& place) {
+    if (ObjectRuntime::isNullReported(array, place)) return nullptr;
     const int32_t size = Array::elementSizeOf(array);
     const bool isReferenceArray = array->m_classId == ObjectArray::kClassId;
     if (size == 0 || isReferenceArray != (access == Access::kReference)) {
@@ -46,16 +47,18 @@ unsigned char* elementAt(Array* array, int32_t index, int32_t width, Access acce
 }
 
 template <class T>
-T load(Array* array, int32_t index, Access access = Access::kPlain) {
+T load(Array* array, int32_t index, const std::source_location& place,
+       Access access = Access::kPlain) {
     T value{};
-    if (unsigned char* at = elementAt(array, index, sizeof(T), access))
+    if (unsigned char* at = elementAt(array, index, sizeof(T), access, place))
         memcpy(&value, at, sizeof value);
     return value;
 }
 
 template <class T>
-void store(Array* array, int32_t index, T value, Access access = Access::kPlain) {
-    if (unsigned char* at = elementAt(array, index, sizeof(T), access))
+void store(Array* array, int32_t index, T value, const std::source_location& place,
+           Access access = Access::kPlain) {
+    if (unsigned char* at = elementAt(array, index, sizeof(T), access, place))
         memcpy(at, &value, sizeof value);
 }
 
@@ -106,32 +109,32 @@ void Array::finalize() {
     ObjectRuntime::releaseMonitor(this);
 }
 
-int32_t Array::loadIntOrReference(Array* array, int32_t index) {
-    return load<int32_t>(array, index);
+int32_t Array::loadIntOrReference(Array* array, int32_t index, const Place& place) {
+    return load<int32_t>(array, index, place);
 }
-void Array::storeIntOrReference(Array* array, int32_t index, int32_t value) {
-    store(array, index, value);
+void Array::storeIntOrReference(Array* array, int32_t index, int32_t value, const Place& place) {
+    store(array, index, value, place);
 }
-Object* Array::loadReference(Array* array, int32_t index) {
-    return load<Object*>(array, index, Access::kReference);
+Object* Array::loadReference(Array* array, int32_t index, const Place& place) {
+    return load<Object*>(array, index, place, Access::kReference);
 }
-void Array::storeReference(Array* array, int32_t index, Object* value) {
-    store(array, index, value, Access::kReference);
+void Array::storeReference(Array* array, int32_t index, Object* value, const Place& place) {
+    store(array, index, value, place, Access::kReference);
 }
-int32_t Array::loadByte(Array* array, int32_t index) {
-    return load<int8_t>(array, index);
+int32_t Array::loadByte(Array* array, int32_t index, const Place& place) {
+    return load<int8_t>(array, index, place);
 }
-void Array::storeByte(Array* array, int32_t index, int32_t value) {
-    store(array, index, static_cast<int8_t>(value));
+void Array::storeByte(Array* array, int32_t index, int32_t value, const Place& place) {
+    store(array, index, static_cast<int8_t>(value), place);
 }
-int32_t Array::loadChar(Array* array, int32_t index) {
-    return load<uint16_t>(array, index);
+int32_t Array::loadChar(Array* array, int32_t index, const Place& place) {
+    return load<uint16_t>(array, index, place);
 }
-int32_t Array::loadShort(Array* array, int32_t index) {
-    return load<int16_t>(array, index);
+int32_t Array::loadShort(Array* array, int32_t index, const Place& place) {
+    return load<int16_t>(array, index, place);
 }
-void Array::storeShort(Array* array, int32_t index, int32_t value) {
-    store(array, index, static_cast<int16_t>(value));
+void Array::storeShort(Array* array, int32_t index, int32_t value, const Place& place) {
+    store(array, index, static_cast<int16_t>(value), place);
 }
 
 void Array::fillLiteral(Array* array, int32_t count, int32_t width, const int32_t* values,
@@ -199,8 +202,8 @@ DoubleArray* newDoubleArray(int32_t n) {
     return newArray<DoubleArray>(n);
 }
 
-int32_t arrayLength(Array* array) {
-    if (isNullReported(array)) return 0;
+int32_t arrayLength(Array* array, const std::source_location& place) {
+    if (isNullReported(array, place)) return 0;
     return array->m_length;
 }
 

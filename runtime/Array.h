@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "runtime/Object.h"
 #include "runtime/WordSize.h"
@@ -33,15 +34,26 @@ public:
     // way the access is skipped and a load gives 0. References are 8 bytes on
     // a 64-bit build, so they have their own pair; the others refuse an
     // ObjectArray, where they would cut a reference in half.
-    static int32_t loadIntOrReference(Array* array, int32_t index);  // int, float bits
-    static void storeIntOrReference(Array* array, int32_t index, int32_t value);
-    static Object* loadReference(Array* array, int32_t index);
-    static void storeReference(Array* array, int32_t index, Object* value);
-    static int32_t loadByte(Array* array, int32_t index);                // sign-extended
-    static void storeByte(Array* array, int32_t index, int32_t value);   // low 8 bits
-    static int32_t loadChar(Array* array, int32_t index);                // zero-extended
-    static int32_t loadShort(Array* array, int32_t index);               // sign-extended
-    static void storeShort(Array* array, int32_t index, int32_t value);  // low 16 bits
+    // A null array's report counts against the caller's place.
+    using Place = std::source_location;
+    static int32_t loadIntOrReference(Array* array, int32_t index,  // int, float bits
+                                      const Place& place = Place::current());
+    static void storeIntOrReference(Array* array, int32_t index, int32_t value,
+                                    const Place& place = Place::current());
+    static Object* loadReference(Array* array, int32_t index,
+                                 const Place& place = Place::current());
+    static void storeReference(Array* array, int32_t index, Object* value,
+                               const Place& place = Place::current());
+    static int32_t loadByte(Array* array, int32_t index,  // sign-extended
+                            const Place& place = Place::current());
+    static void storeByte(Array* array, int32_t index, int32_t value,  // low 8 bits
+                          const Place& place = Place::current());
+    static int32_t loadChar(Array* array, int32_t index,  // zero-extended
+                            const Place& place = Place::current());
+    static int32_t loadShort(Array* array, int32_t index,  // sign-extended
+                             const Place& place = Place::current());
+    static void storeShort(Array* array, int32_t index, int32_t value,  // low 16 bits
+                           const Place& place = Place::current());
 
     // Element i of a reference array as T, or fallback when the array is
     // null or not a reference array, or i lies outside it. For tables read
@@ -155,7 +167,8 @@ FloatArray* newFloatArray(int32_t n);
 DoubleArray* newDoubleArray(int32_t n);
 
 // The array's length; 0 after reporting a null array.
-int32_t arrayLength(Array* array);
+int32_t arrayLength(Array* array,
+                    const std::source_location& place = std::source_location::current());
 
 // new T[c0][c1]...: descriptor is the whole array's type ("[[I" for int[][]),
 // counts the dims sizes, outermost first. Levels past the last size stay null.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "wince/WinCE.h"
 
@@ -22,8 +23,8 @@ namespace ObjectRuntime {
 }  // namespace ObjectRuntime
 
 #if IRONFALL_COLLECTOR_CHECKS
-#define COLLECTOR_CHECK(condition, what)                                         \
-    do {                                                                          \
+#define COLLECTOR_CHECK(condition, what)                                                 \
+    do {                                                                                 \
         if (!(condition)) ObjectRuntime::collectorCheckFailed(what, __FILE__, __LINE__); \
     } while (0)
 #else
@@ -32,24 +33,31 @@ namespace ObjectRuntime {
     } while (0)
 #endif
 
-// A critical section that knows whether the calling thread holds it, so that
-// "called with the lock held" can be checked.
+// A lock that knows whether the calling thread holds it, so that "called
+// with the lock held" can be checked. The holder may enter again; the
+// recursion is counted here, over a plain mutex, which is cheaper than a
+// recursive one.
 class TrackedSection {
 public:
-    TrackedSection() { InitializeCriticalSection(&m_section); }
-    ~TrackedSection() { DeleteCriticalSection(&m_section); }
+    TrackedSection() = default;
     TrackedSection(const TrackedSection&) = delete;
     TrackedSection& operator=(const TrackedSection&) = delete;
 
     void enter() {
-        EnterCriticalSection(&m_section);
-        if (m_depth++ == 0) m_owner.store(self(), std::memory_order_relaxed);
+        // Only the holder can see its own token, so this needs no lock.
+        if (isHeldHere()) {
+            ++m_depth;
+            return;
+        }
+        m_mutex.lock();
+        m_owner.store(self(), std::memory_order_relaxed);
+        m_depth = 1;
     }
     void leave() {
-        if (--m_depth == 0) m_owner.store(0, std::memory_order_relaxed);
-        LeaveCriticalSection(&m_section);
+        if (--m_depth > 0) return;
+        m_owner.store(0, std::memory_order_relaxed);
+        m_mutex.unlock();
     }
-    // Only the holder can see its own token here.
     bool isHeldHere() const { return m_owner.load(std::memory_order_relaxed) == self(); }
 
 private:
@@ -58,7 +66,7 @@ private:
         return reinterpret_cast<uintptr_t>(&token);
     }
 
-    CRITICAL_SECTION m_section;
+    std::mutex m_mutex;
     int m_depth = 0;  // written by the holder only
     std::atomic<uintptr_t> m_owner{0};
 };

@@ -52,6 +52,14 @@ void writeOwner(void* block, void** owner) {
     std::memcpy(static_cast<unsigned char*>(block) + kWord, &owner, sizeof owner);
 }
 
+// The order of the tree: size, then address.
+template <class B>
+int compareKey(intptr_t size, uintptr_t address, const B* block) {
+    if (size != block->m_size) return size < block->m_size ? -1 : 1;
+    const auto at = reinterpret_cast<uintptr_t>(block);
+    return address < at ? -1 : (address > at ? 1 : 0);
+}
+
 int forLog(intptr_t value) {
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
@@ -239,11 +247,19 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
     COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
     COLLECTOR_CHECK(block->m_size > 0, "the block taken is free");
     const intptr_t size = block->m_size;
+    const bool split = size - needed > m_headerSize + kSplitSlack;
+    // A large block that keeps a large rest, as the heap's top block does
+    // for each small request, hands its place in the tree to the rest when
+    // no other key lies between the two.
+    Block* const rest =
+        split ? reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) + needed)
+              : nullptr;
+    const bool inPlace =
+        split && size - needed >= kLargeBlock && restTakesPlaceOf(block, rest, size - needed);
     // Its start bit goes last, after the rest's is set: a bitmap word that
     // never empties changes no level above it.
-    unindexFree(block, true);
-    if (size - needed > m_headerSize + kSplitSlack) {
-        Block* rest = reinterpret_cast<Block*>(reinterpret_cast<unsigned char*>(block) + needed);
+    if (!inPlace) unindexFree(block, true);
+    if (split) {
         rest->m_size = size - needed;
         rest->m_prev = block->m_prev;
         rest->m_next = block->m_next;
@@ -255,7 +271,10 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
             rest->m_next->m_prev = rest;
         else
             m_lastFree = rest;
-        indexFree(rest);
+        if (inPlace)
+            m_freeStarts.set(wordOf(rest));
+        else
+            indexFree(rest);
         block->m_size = -needed;
         ++m_blockCount;
         m_heapUsed += needed;
@@ -295,7 +314,7 @@ void MemoryManager::releaseBlock(Block* block) {
     // which a free upper neighbour names at once.
     size_t below;
     unsigned char* const upper = reinterpret_cast<unsigned char*>(block) + size;
-    if (upper < m_region + m_heapSize && reinterpret_cast<Block*>(upper)->m_size > 0) {
+    if (upper<m_region + m_heapSize&& reinterpret_cast<Block*>(upper)->m_size> 0) {
         const Block* previous = reinterpret_cast<Block*>(upper)->m_prev;
         below = previous != nullptr ? wordOf(previous) : WordBitmap::kNone;
     } else {
@@ -340,10 +359,34 @@ void MemoryManager::mergeFree(Block* block) {
     // neighbour's rarely empties a bitmap word.
     m_freeStarts.set(wordOf(block));
     if (block->m_next && touches(block, block->m_next)) {
-        unindexFree(block->m_next);
+        Block* const upper = block->m_next;
+        if (upper->m_size >= kLargeBlock && mergedTakesPlaceOf(block, upper)) return;
+        unindexFree(upper);
         absorbNext(block);
     }
     indexFree(block);
+}
+
+bool MemoryManager::mergedTakesPlaceOf(Block* lower, Block* upper) {
+    const intptr_t merged = lower->m_size + upper->m_size;
+    m_largeRoot = splay(m_largeRoot, upper->m_size, reinterpret_cast<uintptr_t>(upper));
+    // Every key left of upper is below the merged one (larger size, lower
+    // address); the least key right of it must be above.
+    Block* const left = leftOf(upper);
+    Block* const right = rightOf(upper);
+    if (right != nullptr) {
+        Block* least = right;
+        while (leftOf(least) != nullptr) least = leftOf(least);
+        if (compareKey(merged, reinterpret_cast<uintptr_t>(lower), least) >= 0) return false;
+    }
+    const size_t upperWord = wordOf(upper);
+    // The links go in last: lower's link words may be upper's first words.
+    absorbNext(lower);
+    leftOf(lower) = left;
+    rightOf(lower) = right;
+    m_largeRoot = lower;
+    m_freeStarts.clear(upperWord);
+    return true;
 }
 
 void MemoryManager::absorbNext(Block* lower) {
@@ -429,7 +472,8 @@ size_t MemoryManager::WordBitmap::lastBefore(size_t level, size_t bit) const {
 
 size_t MemoryManager::WordBitmap::count() const {
     size_t n = 0;
-    for (size_t i = 0; i < m_size[0]; ++i) n += static_cast<size_t>(__builtin_popcountll(m_words[i]));
+    for (size_t i = 0; i < m_size[0]; ++i)
+        n += static_cast<size_t>(__builtin_popcountll(m_words[i]));
     return n;
 }
 
@@ -450,18 +494,6 @@ MemoryManager::Block*& MemoryManager::leftOf(Block* block) {
 MemoryManager::Block*& MemoryManager::rightOf(Block* block) {
     return reinterpret_cast<Block**>(reinterpret_cast<unsigned char*>(block) + 3 * kWord)[1];
 }
-
-namespace {
-
-// The order of the tree: size, then address.
-template <class B>
-int compareKey(intptr_t size, uintptr_t address, const B* block) {
-    if (size != block->m_size) return size < block->m_size ? -1 : 1;
-    const auto at = reinterpret_cast<uintptr_t>(block);
-    return address < at ? -1 : (address > at ? 1 : 0);
-}
-
-}  // namespace
 
 // Top-down splay: the node of the key, or the last one on its search path,
 // becomes the root.
@@ -603,12 +635,32 @@ MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t add
             if (bins == 0) continue;
             const size_t next = group * 64 + static_cast<size_t>(__builtin_ctzll(bins));
             if (next >= static_cast<size_t>(kBinCount)) break;
-            return lowerBound(m_binRoots[next], kTreeBlock + static_cast<intptr_t>(next) * kWord, 0);
+            return lowerBound(m_binRoots[next], kTreeBlock + static_cast<intptr_t>(next) * kWord,
+                              0);
         }
         size = kLargeBlock;
         address = 0;
     }
     return lowerBound(m_largeRoot, size, address);
+}
+
+bool MemoryManager::restTakesPlaceOf(Block* block, Block* rest, intptr_t restSize) {
+    m_largeRoot = splay(m_largeRoot, block->m_size, reinterpret_cast<uintptr_t>(block));
+    // Every key right of block is above the rest's (smaller size, higher
+    // address); the largest key left of it must be below.
+    Block* const left = leftOf(block);
+    Block* const right = rightOf(block);
+    if (left != nullptr) {
+        Block* largest = left;
+        while (rightOf(largest) != nullptr) largest = rightOf(largest);
+        if (compareKey(restSize, reinterpret_cast<uintptr_t>(rest), largest) <= 0) return false;
+    }
+    // The links are read before the rest's words, which may overlap them,
+    // are written.
+    leftOf(rest) = left;
+    rightOf(rest) = right;
+    m_largeRoot = rest;
+    return true;
 }
 
 const void* MemoryManager::chooseBlock(size_t n, Search search, const void* skip) {

@@ -126,7 +126,15 @@ private:
 
     Block* findBestFit(intptr_t needed);
     void takeBlock(Block* block, intptr_t needed);
+    // With block at the root of the large tree: true when rest, of restSize,
+    // can take its place without breaking the order, and then has (its
+    // links set, the root made rest).
+    bool restTakesPlaceOf(Block* block, Block* rest, intptr_t restSize);
     void mergeFree(Block* block);
+    // With lower free, outside the index, and touching upper in the large
+    // tree: when lower and upper merged can take upper's place without
+    // breaking the order, merges them there and is true.
+    bool mergedTakesPlaceOf(Block* lower, Block* upper);
     Block* compactIntoHoles(intptr_t needed);
     Block* compactBySliding(intptr_t needed);
 

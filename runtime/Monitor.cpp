@@ -44,16 +44,39 @@ int takeHeld(ApplicationImpl* impl, Object* object) {
     return -1;
 }
 
-}  // namespace
-
-namespace ObjectRuntime {
-
-bool monitorEnter(Object* object) {
-    if (isNullReported(object)) return false;
-    ApplicationImpl* impl = ApplicationImpl::instance();
-    if (impl == nullptr) return false;
+// The entries this thread entered lately, by object, so that an enter can
+// skip the table and its lock. A hint is only a guess: the entry is pinned
+// (its user count raised) and its object checked before it is used, and a
+// hint of an earlier monitor table is never followed.
+struct MonitorHint {
+    Object* object;
+    MonitorEntry* entry;
     int index;
+    uint32_t table;
+};
+constexpr int kHints = 16;
+thread_local MonitorHint t_hints[kHints];
+
+MonitorHint& hintFor(Object* object) {
+    return t_hints[(reinterpret_cast<uintptr_t>(object) >> 4) % kHints];
+}
+
+// The index of object's entry, pinned through this thread's hint, or -1.
+int pinnedFromHint(ApplicationImpl* impl, Object* object) {
+    const MonitorHint& hint = hintFor(object);
+    if (hint.object != object || hint.table != ApplicationImpl::monitorTable()) return -1;
+    MonitorEntry& entry = *hint.entry;
+    // Not claimed by a rebinding, and still bound to object: it stays so
+    // until the count is lowered again.
+    if (entry.m_users.fetch_add(1) >= 0 && entry.m_object.load() == object) return hint.index;
+    if (entry.m_users.fetch_sub(1) == 1) impl->monitorMayBeFree();
+    return -1;
+}
+
+// The index of object's entry, bound if need be and pinned, through the table.
+int pinnedFromTable(ApplicationImpl* impl, Object* object) {
     for (bool reported = false;; reported = true) {
+        int index;
         {
             // The user count is raised with the look-up, so the entry cannot
             // be rebound while this thread waits for it.
@@ -61,7 +84,11 @@ bool monitorEnter(Object* object) {
             index = impl->findMonitor(object, 1);
             if (index >= 0) impl->monitorEntry(index).m_users.fetch_add(1);
         }
-        if (index >= 0) break;
+        if (index >= 0) {
+            hintFor(object) = {object, &impl->monitorEntry(index), index,
+                               ApplicationImpl::monitorTable()};
+            return index;
+        }
         // The body never runs without its lock: wait for an entry.
         if (!reported) {
             ObjectRuntime::report("monitorEnter: all %d monitor entries are in use, waiting",
@@ -69,6 +96,24 @@ bool monitorEnter(Object* object) {
         }
         impl->waitForFreeMonitor();
     }
+}
+
+// Reports a null or freed object; the usual live one costs no call.
+bool isNullOrFreed(const Object* object, const std::source_location& place) {
+    if (object != nullptr && object->m_classId != Object::kFreedClassId) return false;
+    return ObjectRuntime::isNullReported(object, place);
+}
+
+}  // namespace
+
+namespace ObjectRuntime {
+
+bool monitorEnter(Object* object, const std::source_location& place) {
+    if (isNullOrFreed(object, place)) return false;
+    ApplicationImpl* impl = ApplicationImpl::instance();
+    if (impl == nullptr) return false;
+    int index = pinnedFromHint(impl, object);
+    if (index < 0) index = pinnedFromTable(impl, object);
     MonitorEntry& entry = impl->monitorEntry(index);
     if (!TryEnterCriticalSection(&entry.m_lock)) {
         // Blocked: parked, so that a collection run by the holder can proceed.
@@ -80,8 +125,8 @@ bool monitorEnter(Object* object) {
     return true;
 }
 
-void monitorExit(Object* object) {
-    if (isNullReported(object)) return;
+void monitorExit(Object* object, const std::source_location& place) {
+    if (isNullOrFreed(object, place)) return;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return;
     int index = takeHeld(impl, object);

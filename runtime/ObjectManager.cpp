@@ -198,6 +198,7 @@ void ObjectManager::releaseAllButCollectorLock() {
     m_outsideMarks = nullptr;
     m_objectStarts = nullptr;
     m_count = 0;
+    m_cleanCount = 0;
 }
 
 void ObjectManager::retire(ObjectManager* manager) {
@@ -342,7 +343,9 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
 
 void ObjectManager::clearMarks() {
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
-    for (int32_t i = 0; i < m_count; ++i) m_objects[i]->m_marked &= ~kMarkBits;
+    // Objects are made marked; the older ones lost their marks in the sweep.
+    for (int32_t i = m_cleanCount; i < m_count; ++i) m_objects[i]->m_marked &= ~kMarkBits;
+    m_cleanCount = m_count;
 }
 
 void ObjectManager::markRoots(int flags, Object* newest) {
@@ -538,6 +541,8 @@ void ObjectManager::sweep() {
     for (int32_t i = 0; i < swept; ++i) {
         Object* object = m_objects[i];
         if (isMarked(object) || object->m_collectable == 0) {
+            // Cleared here for the next collection, which then need not.
+            object->m_marked &= ~kMarkBits;
             m_sizes[kept] = m_sizes[i];
             m_objects[kept++] = object;
             continue;
@@ -552,7 +557,8 @@ void ObjectManager::sweep() {
         ObjectRuntime::freeRaw(object);
     }
     // Registration order is kept, so the last entry stays the newest object;
-    // objects a finalizer registered follow.
+    // objects a finalizer registered follow, their marks still to clear.
+    m_cleanCount = kept;
     for (int32_t i = swept; i < m_count; ++i) {
         m_sizes[kept] = m_sizes[i];
         m_objects[kept++] = m_objects[i];

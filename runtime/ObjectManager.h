@@ -87,6 +87,9 @@ public:
     uint32_t* m_sizes;
     int32_t m_capacity;
     int32_t m_count;
+    // The entries before this one have their marks clear: the sweep clears
+    // what it keeps, so a collection clears only what was registered since.
+    int32_t m_cleanCount = 0;
     Application* m_application;
     // Grows (C heap, doubling) while the world is stopped; when it may grow no
     // further (m_markStackLimit levels, or no memory), marking goes on by

@@ -7,6 +7,7 @@
 #include "runtime/ApplicationImpl.h"
 #include "runtime/Log.h"
 #include "runtime/Object.h"
+#include "runtime/RepeatedReports.h"
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_Throwable.h"
 
@@ -117,13 +118,13 @@ void report(const char* format, ...) {
     printStackTrace();
 }
 
-void reportNull() {
-    report("NullPointer");
+void reportNull(const std::source_location& place) {
+    if (RepeatedReports::first(place, "NullPointer")) report("NullPointer");
 }
 
-bool isNullReported(const Object* object) {
+bool isNullReported(const Object* object, const std::source_location& place) {
     if (object != nullptr && object->m_classId != Object::kFreedClassId) return false;
-    reportNull();
+    reportNull(place);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <utility>
 
 #include "runtime/ObjectRuntime.h"
@@ -59,8 +60,11 @@ void printStackTrace();
 // operation.
 void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Logs "NullPointer" and the call trace; the caller then skips the access.
-void reportNull();
+// Only the first report from a place is logged whole; later ones are
+// counted (RepeatedReports).
+void reportNull(const std::source_location& place = std::source_location::current());
 // True (after reporting) when object is null or has been freed by the collector.
-bool isNullReported(const Object* object);
+bool isNullReported(const Object* object,
+                    const std::source_location& place = std::source_location::current());
 
 }  // namespace ObjectRuntime

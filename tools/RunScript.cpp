@@ -1,7 +1,10 @@
 #include "tools/RunScript.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -131,5 +134,28 @@ std::optional<RunScript> parseRunScript(std::istream& in, std::string* error) {
     std::stable_sort(script.events.begin(), script.events.end(),
                      [](const RunEvent& a, const RunEvent& b) { return a.at < b.at; });
     if (!sawEnd) script.endAt = script.events.empty() ? 0 : script.events.back().at;
+    return script;
+}
+
+std::optional<RunScript> readRunScriptFile(const std::string& path, std::string* error) {
+    // A folder opens as a stream that holds nothing, which would read as an
+    // empty script.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (error) *error = path + " is a folder, not a script";
+        return std::nullopt;
+    }
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::string problem;
+    std::optional<RunScript> script = parseRunScript(in, &problem);
+    if (in.bad()) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    if (!script && error) *error = path + ": " + problem;
     return script;
 }

@@ -43,3 +43,6 @@ struct RunScript {
 
 // Null, with "line N: what is wrong" in *error, for a script it cannot read.
 std::optional<RunScript> parseRunScript(std::istream& in, std::string* error);
+// The script in a file; null, with what is wrong in *error, for a file that
+// is missing, a folder or cannot be read, or a script it cannot read.
+std::optional<RunScript> readRunScriptFile(const std::string& path, std::string* error);

@@ -1,12 +1,13 @@
 // Runs the program headless on the manual clock with a script of timed input
 // (see tools/RunScript.h) and writes the PNG frames the script asks for.
 // Usage: ironfall-run SCRIPT [OUTPUT_FOLDER] (made when missing)
+// Exits 2 for bad arguments or a bad script, 1 when a frame could not be
+// written or the program ended with a failure code, else 0.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "platform/host/Host.h"
@@ -53,15 +54,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s SCRIPT [OUTPUT_FOLDER]\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        fprintf(stderr, "ironfall-run: cannot read %s\n", argv[1]);
-        return 2;
-    }
     std::string error;
-    const std::optional<RunScript> script = parseRunScript(in, &error);
+    const std::optional<RunScript> script = readRunScriptFile(argv[1], &error);
     if (!script) {
-        fprintf(stderr, "ironfall-run: %s: %s\n", argv[1], error.c_str());
+        fprintf(stderr, "ironfall-run: %s\n", error.c_str());
         return 2;
     }
     const std::string folder = argc == 3 ? argv[2] : "";
@@ -83,7 +79,11 @@ int main(int argc, char** argv) {
             ok = apply(session, event, folder) && ok;
         }
         if (!session.ended() && script->endAt > session.now()) session.run(script->endAt - session.now());
-        if (session.ended()) fprintf(stderr, "ironfall-run: the program ended (%d)\n", session.exitCode());
+        if (session.ended()) {
+            fprintf(stderr, "ironfall-run: the program ended (%d)\n", session.exitCode());
+            // A program that could not start fails the run.
+            ok = session.exitCode() == 0 && ok;
+        }
     }
     return ok ? 0 : 1;
 }

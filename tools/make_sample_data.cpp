@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/render/IDefinesFrames.h"
 #include "game/shell/LiteralIds.h"
 #include "tools/builders/AppJadBuilder.h"
+#include "tools/builders/PromoPackBuilder.h"
 #include "tools/builders/LiteralPoolBuilder.h"
 #include "tools/builders/PackageBuilder.h"
 #include "tools/builders/SpriteBuilder.h"
@@ -349,7 +351,7 @@ std::string text(int id) {
         {0, "Press to continue"},
         {9, "Resume"},
         {11, "Sound"},
-        {14, "Switch character"},
+        {14, "Character"},
         {15, "Ada"},
         {16, "Brannoc"},
         {20, "Save game"},
@@ -367,7 +369,7 @@ std::string text(int id) {
         {280, "On"},
         {281, "Off"},
         {290, "Loading..."},
-        {291, "Save"},
+        {291, "Attention"},
         {292, "Overwrite the saved game?"},
         {293, "You cannot save now."},
         {297, "Save"},
@@ -437,7 +439,144 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kRotatePrompt + 3, u"");
     pool.set(LiteralId::kPartSeparator, u"_");
     pool.set(202, u"microedition.platform").set(203, u"Ironfall");
+    addPromoLiterals(pool);
     return pool;
+}
+
+// ---- the cross-promotion pack (literal 8) ------------------------------------
+
+// A palette picture to draw on: index 0 the background, the others from
+// the palette given.
+class PalettePicture {
+public:
+    PalettePicture(int w, int h, std::vector<uint32_t> palette)
+        : m_w(w), m_h(h), m_palette(std::move(palette)), m_pixels(static_cast<size_t>(w * h), 0) {}
+    void fill(int x, int y, int w, int h, uint8_t index) {
+        for (int yy = std::max(y, 0); yy < std::min(y + h, m_h); ++yy) {
+            for (int xx = std::max(x, 0); xx < std::min(x + w, m_w); ++xx) m_pixels[yy * m_w + xx] = index;
+        }
+    }
+    void text(const GlyphSource& font, const std::string& s, int x, int y, uint8_t index) {
+        for (char c : s) {
+            const Ink ink = font.glyph(c);
+            for (const Ink::Rect& r : ink.rects) fill(x + r.x, y + r.y, r.w, r.h, index);
+            x += ink.advance;
+        }
+    }
+    // A triangle pointing left or right, filling the picture.
+    void arrow(bool right, uint8_t index) {
+        for (int y = 0; y < m_h; ++y) {
+            const int half = m_h / 2;
+            const int reach = (half - std::abs(y - half)) * m_w / half;
+            if (right) {
+                fill(0, y, reach, 1, index);
+            } else {
+                fill(m_w - reach, y, reach, 1, index);
+            }
+        }
+    }
+    Bytes png(bool clearZero = false) const {
+        return PromoPackBuilder::palettePng(m_w, m_h, m_palette, m_pixels, clearZero);
+    }
+
+private:
+    int m_w, m_h;
+    std::vector<uint32_t> m_palette;
+    std::vector<uint8_t> m_pixels;
+};
+
+// The module font: printable ASCII in 16 columns, each glyph's box its
+// advance wide and a line high; palette entry 1 is the ink.
+Bytes promoFontPng(const GlyphSource& font, std::vector<PromoPackBuilder::Glyph>& glyphs) {
+    const int cell = 16;
+    const int lh = font.lineHeight();
+    PalettePicture p(16 * cell, 6 * (lh + 1), {0x000000, 0xFFFFFF});
+    for (int c = 32; c < 127; ++c) {
+        const int x = (c - 32) % 16 * cell;
+        const int y = (c - 32) / 16 * (lh + 1);
+        const Ink ink = font.glyph(static_cast<char>(c));
+        for (const Ink::Rect& r : ink.rects) p.fill(x + r.x, y + r.y, r.w, r.h, 1);
+        glyphs.push_back({c, x, y, std::min(ink.advance, cell), lh});
+    }
+    return p.png(true);
+}
+
+Bytes promoPicture(const GlyphSource& font, int w, int h, uint32_t colour, const std::string& title) {
+    PalettePicture p(w, h, {colour, 0xFFFFFF, 0x202020});
+    p.fill(0, 0, w, 4, 2);
+    p.fill(0, h - 4, w, 4, 2);
+    p.text(font, title, 8, h / 2 - font.lineHeight() / 2, 1);
+    return p.png();
+}
+
+Bytes promoBox(int w, int h, uint32_t colour) { return PromoPackBuilder::solidPng(w, h, colour); }
+
+Bytes promoArrow(bool right, uint32_t colour) {
+    PalettePicture p(24, 40, {0xFFFFFF, colour});
+    p.arrow(right, 1);
+    return p.png();
+}
+
+// Two games, two lists, one language (literal 52) and our own pictures.
+Bytes promoPack() {
+    GlyphSource font(kFontPath, 13);
+    GlyphSource big(kBoldFontPath, 20);
+    PromoPackBuilder pack;
+    pack.languages({"en"}).games({"harbour", "lantern"}).list(0, {"news", "tips", "games"}).list(1, {"forum", "site"});
+    std::vector<std::string> texts = {
+        "Harbour Nights: steer a small ferry through a foggy bay of puzzles.",
+        "Lantern Keeper: keep the light burning through the longest storm.",
+        "Follow the Ironfall team",
+        "News and tips",
+        "Our community",
+        "Visit the porting team's site",
+        "More games", "Optional page", "Find more games like this one", "Hint", "Tap to open the page",
+        "Extra", "OK", "Back", "Open", "Get it", "Page", "Page", "Connect?",
+        "Latest news", "Hints and tips", "All our games", "Forum", "Website", "List", "Please wait",
+    };
+    std::vector<PromoPackBuilder::Glyph> glyphs;
+    const Bytes fontPng = promoFontPng(font, glyphs);
+    pack.texts({texts}).font(fontPng, 126, glyphs);
+    std::vector<Bytes> ui;
+    for (int i = 0; i < 14; ++i) {
+        if (i >= 4 && i <= 7) {
+            ui.push_back(promoArrow(i >= 6, i % 2 == 0 ? 0x00B4EF : 0x606060));
+        } else if (i == 8) {
+            ui.push_back(promoPicture(font, 14, 14, 0x404040, "x"));
+        } else if (i == 10) {
+            ui.push_back(promoPicture(big, 240, 48, 0x1C3350, "MORE GAMES"));
+        } else if (i == 11) {
+            ui.push_back(promoBox(40, 40, 0xCF0900));
+        } else if (i == 12 || i == 13) {
+            ui.push_back(promoBox(56, 40, i == 12 ? 0x303030 : 0x00B4EF));
+        } else {
+            ui.push_back(promoBox(12, 12, 0x808080));
+        }
+    }
+    pack.images(3, ui);
+    pack.images(4, {promoPicture(big, 300, 180, 0x2A4D69, "Harbour Nights"),
+                    promoPicture(big, 300, 180, 0x6B3E26, "Lantern Keeper")});
+    pack.images(5, {promoPicture(big, 240, 120, 0x3C3C3C, "Ironfall"), promoPicture(font, 28, 18, 0x1C3350, "EN")});
+    pack.images(6, {promoBox(40, 40, 0x2A4D69), promoBox(40, 40, 0x4D692A)});
+    pack.images(7, {promoBox(40, 40, 0x692A4D)});
+    pack.images(8, {promoPicture(big, 320, 160, 0x1C3350, "example.org"), promoBox(40, 20, 0x000000)});
+    return pack.build();
+}
+
+// The properties the module reads: a link for each page and row, the
+// headline and the menu's shortcut.
+void addPromoProperties(AppJadBuilder& jad) {
+    jad.add("Promo-Game-harbour", "https://example.org/games/harbour")
+        .add("Promo-Game-lantern", "https://example.org/games/lantern")
+        .add("Promo-Base", "https://example.org/")
+        .add("Promo-Special", "https://example.org/ironfall")
+        .add("Promo-Headline", "Dread Harbour\\nIronfall")
+        .add("list0-news", "https://example.org/news")
+        .add("list0-tips", "https://example.org/tips")
+        .add("list0", "https://example.org/games")
+        .add("list1-forum", "https://example.org/forum")
+        .add("list1", "https://example.org/")
+        .add("Promo-Shortcut", "https://example.org/ironfall");
 }
 
 }  // namespace
@@ -617,11 +756,11 @@ void addGamePackages(ArchiveBuilder& archive) {
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     ArchiveBuilder archive;
     archive.add(u"constants.bin", literalPool().build());
-    archive.add(u"app.jad", AppJadBuilder()
-                                .add("MIDlet-Name", "Ironfall")
-                                .add("MIDlet-Vendor", "Pebblark")
-                                .add("MIDlet-Version", "1.0.0")
-                                .build());
+    AppJadBuilder jad;
+    jad.add("MIDlet-Name", "Ironfall").add("MIDlet-Vendor", "Pebblark").add("MIDlet-Version", "1.0.0");
+    addPromoProperties(jad);
+    archive.add(u"app.jad", jad.build());
+    archive.add(u"promo", promoPack());
 
     TextPackageBuilder texts;
     for (int id = 0; id < kTextCount; ++id) texts.add(text(id));

@@ -71,6 +71,22 @@ std::string latin1ToUtf8(const std::string& text) {
     return out;
 }
 
+// False for text that is not UTF-8 of characters up to U+00FF.
+bool utf8ToLatin1(const char* text, std::string& out) {
+    out.clear();
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p));
+        } else if ((*p == 0xC2 || *p == 0xC3) && (p[1] & 0xC0) == 0x80) {
+            out.push_back(static_cast<char>(((*p & 0x03) << 6) | (p[1] & 0x3F)));
+            ++p;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -192,6 +208,20 @@ FILE* DeviceFiles::fopen(const char* devicePath, const char* mode) {
         return nullptr;
     }
     return ::fopen(path.c_str(), mode);
+}
+
+std::vector<std::string> DeviceFiles::folderNames(const char* deviceFolder) {
+    std::vector<std::string> names;
+    const std::string folder = hostPath(deviceFolder);
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    std::string name;
+    while (dirent* entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        if (utf8ToLatin1(entry->d_name, name)) names.push_back(name);
+    }
+    closedir(dir);
+    return names;
 }
 
 }  // namespace wince

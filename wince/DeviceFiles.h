@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace wince {
 
@@ -32,6 +33,10 @@ public:
 
     // The C run time's fopen on a device path; null (errno set) on failure.
     static FILE* fopen(const char* devicePath, const char* mode);
+
+    // The names in a device folder, as device strings (Latin-1); names the
+    // device could not spell are left out. Empty when the folder is missing.
+    static std::vector<std::string> folderNames(const char* deviceFolder);
 };
 
 }  // namespace wince

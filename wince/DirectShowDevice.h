@@ -5,9 +5,10 @@ namespace wince {
 
 class DirectShowDevice {
 public:
-    // The steps of making and opening a graph that a test can make fail.
+    // The steps of making and opening a graph that a test can make fail;
+    // RenderMemory runs the decoding out of memory.
     enum class Step { CoInitialize, CreateInstance, QueryMediaControl, QueryMediaEvent,
-                      QueryMediaSeeking, QueryBasicAudio, RenderFile, Count };
+                      QueryMediaSeeking, QueryBasicAudio, RenderFile, RenderMemory, Count };
 
     // The next call of this step fails (count times).
     static void failNext(Step step, int count = 1);

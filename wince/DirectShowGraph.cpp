@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -137,14 +138,20 @@ public:
         if (failing(Step::RenderFile)) return E_FAIL;
         std::lock_guard lock(m_mutex);
         if (m_wave != nullptr) return E_FAIL;  // one file per graph
-        std::vector<uint8_t> bytes;
-        if (!readWholeFile(devicePath(file), bytes)) return VFW_E_NOT_FOUND;
         std::string problem;
         bool rendered = false;
-        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0) {
-            rendered = wince::renderMidi(bytes.data(), bytes.size(), m_sound, problem);
-        } else if (bytes.size() >= 6 && std::memcmp(bytes.data(), "#!AMR\n", 6) == 0) {
-            rendered = wince::renderAmr(bytes.data(), bytes.size(), m_sound, problem);
+        try {
+            std::vector<uint8_t> bytes;
+            if (!readWholeFile(devicePath(file), bytes)) return VFW_E_NOT_FOUND;
+            if (failing(Step::RenderMemory)) throw std::bad_alloc();
+            if (bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0) {
+                rendered = wince::renderMidi(bytes.data(), bytes.size(), m_sound, problem);
+            } else if (bytes.size() >= 6 && std::memcmp(bytes.data(), "#!AMR\n", 6) == 0) {
+                rendered = wince::renderAmr(bytes.data(), bytes.size(), m_sound, problem);
+            }
+        } catch (const std::bad_alloc&) {
+            m_sound = wince::RenderedSound{};
+            return E_OUTOFMEMORY;
         }
         if (!rendered) return VFW_E_UNSUPPORTED_STREAM;
         if (waveOutOpen(&m_wave, 0, &m_sound.format, reinterpret_cast<DWORD_PTR>(&waveDone),

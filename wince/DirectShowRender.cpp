@@ -254,19 +254,35 @@ bool renderMidi(const uint8_t* data, size_t length, RenderedSound& out, std::str
         return false;
     }
     fluid_synth_system_reset(renderer.m_synth);
-    fluid_player_t* player = new_fluid_player(renderer.m_synth);
+    // The player goes and the synthesizer is reset on every way out,
+    // std::bad_alloc from the rendering included.
+    struct Session {
+        fluid_synth_t* synth;
+        fluid_player_t* player;
+        ~Session() {
+            if (player != nullptr) {
+                fluid_player_stop(player);
+                delete_fluid_player(player);
+            }
+            fluid_synth_system_reset(synth);
+        }
+    } session{renderer.m_synth, new_fluid_player(renderer.m_synth)};
+    fluid_player_t* player = session.player;
     if (player == nullptr || fluid_player_add_mem(player, data, length) != FLUID_OK ||
         fluid_player_play(player) != FLUID_OK) {
-        if (player != nullptr) delete_fluid_player(player);
         problem = "the MIDI player refused the file";
         return false;
     }
     out.format = pcm16(2, kMidiSampleRate);
     out.pcm.clear();
     // A little past the stated end is allowed for; a player that never ends
-    // (a broken file) stops there.
-    const uint64_t limit = (static_cast<uint64_t>(stated) * kMidiSampleRate / 1000000 + kMidiSampleRate) * 2;
+    // (a broken file) stops there. The stated length is bounded first, so
+    // the product cannot overflow.
+    const uint64_t micros =
+        std::min<uint64_t>(static_cast<uint64_t>(stated), uint64_t{kMidiLongestSeconds} * 1000000);
+    const uint64_t limit = (micros * kMidiSampleRate / 1000000 + kMidiSampleRate) * 2;
     int16_t block[kMidiBlockFrames * 2];
+    out.pcm.reserve(static_cast<size_t>(limit) + std::size(block));
     // The song ends when the player's tick passes the longest track; the
     // player itself would go on for a while, letting voices die away.
     while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && out.pcm.size() < limit &&
@@ -274,9 +290,6 @@ bool renderMidi(const uint8_t* data, size_t length, RenderedSound& out, std::str
         fluid_synth_write_s16(renderer.m_synth, kMidiBlockFrames, block, 0, 2, block, 1, 2);
         out.pcm.insert(out.pcm.end(), block, block + kMidiBlockFrames * 2);
     }
-    fluid_player_stop(player);
-    delete_fluid_player(player);
-    fluid_synth_system_reset(renderer.m_synth);
     return true;
 }
 
@@ -286,13 +299,14 @@ bool renderAmr(const uint8_t* data, size_t length, RenderedSound& out, std::stri
         problem = "not an AMR-NB file";
         return false;
     }
+    out.format = pcm16(1, kAmrSampleRate);
+    // Before the decoder is made, so that running out of memory leaves none.
+    out.pcm.assign(static_cast<size_t>(frames) * kAmrFrameSamples, 0);
     void* decoder = Decoder_Interface_init();
     if (decoder == nullptr) {
         problem = "no AMR-NB decoder";
         return false;
     }
-    out.format = pcm16(1, kAmrSampleRate);
-    out.pcm.assign(static_cast<size_t>(frames) * kAmrFrameSamples, 0);
     size_t at = kAmrMagicLength;
     for (int64_t f = 0; f < frames; ++f) {
         const size_t size = 1 + kAmrFrameBytes[(data[at] >> 3) & 0x0F];

@@ -21,6 +21,9 @@ struct RenderedSound {
 constexpr uint32_t kMidiSampleRate = 44100;
 constexpr uint32_t kAmrSampleRate = 8000;
 constexpr uint32_t kAmrFrameSamples = 160;  // 20 ms
+// The longest MIDI rendering, whatever the file states: the game's songs are
+// a few minutes, and a damaged delta time can state days.
+constexpr uint32_t kMidiLongestSeconds = 300;
 
 // The MIDI file's length in microseconds from its delta times and tempo
 // changes (all tracks, the longest one counts); -1 when it is not a
@@ -33,7 +36,8 @@ int64_t amrFrameCount(const uint8_t* data, size_t length);
 // small General MIDI one of timgm6mb-soundfont, else the system's default.
 std::string soundFontPath();
 
-// false, with problem set, when the data cannot be rendered.
+// false, with problem set, when the data cannot be rendered. Memory running
+// out throws std::bad_alloc, with nothing left held.
 bool renderMidi(const uint8_t* data, size_t length, RenderedSound& out, std::string& problem);
 bool renderAmr(const uint8_t* data, size_t length, RenderedSound& out, std::string& problem);
 

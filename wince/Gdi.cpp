@@ -55,15 +55,36 @@ struct Surface {
         memcpy(&v, row(y) + static_cast<size_t>(x) * 4, 4);
         return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
     }
-    // c is 0x00BBGGRR.
-    void set(int x, int y, COLORREF c) const {
+    // The pixel of c (0x00BBGGRR) in this surface's format.
+    uint32_t pixelOf(COLORREF c) const {
         const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        return bitsPerPixel == 16 ? (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3) : r << 16 | g << 8 | b;
+    }
+    void put(uint8_t* rowStart, int x, uint32_t pixel) const {
         if (bitsPerPixel == 16) {
-            const uint16_t v = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-            memcpy(row(y) + static_cast<size_t>(x) * 2, &v, 2);
+            const uint16_t v = static_cast<uint16_t>(pixel);
+            memcpy(rowStart + static_cast<size_t>(x) * 2, &v, 2);
         } else {
-            const uint32_t v = r << 16 | g << 8 | b;
-            memcpy(row(y) + static_cast<size_t>(x) * 4, &v, 4);
+            memcpy(rowStart + static_cast<size_t>(x) * 4, &pixel, 4);
+        }
+    }
+    void set(int x, int y, COLORREF c) const { put(row(y), x, pixelOf(c)); }
+    // Columns [left, right) of row y in pixel.
+    void fillRow(int y, int left, int right, uint32_t pixel) const {
+        uint8_t* start = row(y);
+        if (bitsPerPixel == 16 && reinterpret_cast<uintptr_t>(start) % 2 == 0) {
+            auto* p = reinterpret_cast<uint16_t*>(start);
+            std::fill(p + left, p + right, static_cast<uint16_t>(pixel));
+        } else if (bitsPerPixel == 32) {
+            // Eight pixels a store: text bitmaps are filled whole first.
+            using Eight = uint32_t __attribute__((vector_size(32)));
+            const Eight eight = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+            uint8_t* p = start + static_cast<size_t>(left) * 4;
+            uint8_t* const end = start + static_cast<size_t>(std::max(left, right)) * 4;
+            for (; p + 32 <= end; p += 32) memcpy(p, &eight, 32);
+            for (; p < end; p += 4) memcpy(p, &pixel, 4);
+        } else {
+            for (int x = left; x < right; ++x) put(start, x, pixel);
         }
     }
 };
@@ -309,8 +330,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         const int left = std::max<LONG>(rect->left, 0), top = std::max<LONG>(rect->top, 0);
         const int right = std::min<LONG>(rect->right, s.width);
         const int bottom = std::min<LONG>(rect->bottom, s.height);
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) s.set(x, y, brush->color);
+        const uint32_t pixel = s.pixelOf(brush->color);
+        for (int y = top; y < bottom; ++y) s.fillRow(y, left, right, pixel);
     }) ? 1 : 0;
 }
 
@@ -325,9 +346,10 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         const int right = std::min<LONG>(rect->right, s.width);
         const int bottom = std::min<LONG>(rect->bottom, s.height);
         if (dc->bkMode == OPAQUE) {
-            for (int y = top; y < bottom; ++y)
-                for (int x = left; x < right; ++x) s.set(x, y, dc->bkColor);
+            const uint32_t background = s.pixelOf(dc->bkColor);
+            for (int y = top; y < bottom; ++y) s.fillRow(y, left, right, background);
         }
+        const uint32_t ink = s.pixelOf(dc->textColor);
         int64_t pen = rect->left;
         if (format & DT_CENTER) {
             int64_t width = 0;
@@ -337,14 +359,24 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         const int64_t baseline = int64_t{rect->top} + face.ascent();
         for (int i = 0; i < n && pen < right; ++i) {
             const wince::SystemFont::Glyph& g = face.glyph(text[i]);
-            for (int gy = 0; gy < g.rows; ++gy) {
+            // The glyph's columns inside [left, right).
+            const int64_t first = pen + g.left;
+            const int from = static_cast<int>(std::clamp<int64_t>(left - first, 0, g.width));
+            const int to = static_cast<int>(std::clamp<int64_t>(right - first, 0, g.width));
+            for (int gy = 0; gy < g.rows && from < to; ++gy) {
                 const int64_t y = baseline - g.top + gy;
                 if (y < top || y >= bottom) continue;
-                for (int gx = 0; gx < g.width; ++gx) {
-                    const int64_t x = pen + g.left + gx;
-                    if (x < left || x >= right) continue;
-                    if (g.ink[static_cast<size_t>(gy * g.width + gx)])
-                        s.set(static_cast<int>(x), static_cast<int>(y), dc->textColor);
+                uint8_t* rowStart = s.row(static_cast<int>(y));
+                const uint8_t* inkRow = g.ink.data() + static_cast<size_t>(gy * g.width);
+                const auto column = [&](int gx) { return static_cast<int>(first + gx); };
+                if (s.bitsPerPixel == 32) {
+                    for (int gx = from; gx < to; ++gx) {
+                        if (inkRow[gx]) memcpy(rowStart + size_t(column(gx)) * 4, &ink, 4);
+                    }
+                } else {
+                    for (int gx = from; gx < to; ++gx) {
+                        if (inkRow[gx]) s.put(rowStart, column(gx), ink);
+                    }
                 }
             }
             pen += g.advance;

@@ -20,6 +20,16 @@ void sampleRow16(const uint8_t* in, uint8_t* out, const std::vector<int>& column
 void stretchNearest(const PixelBlock& from, const PixelBlock& to, int bytesPerPixel) {
     if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return;
     const size_t pixel = static_cast<size_t>(bytesPerPixel);
+    const int64_t rowBytes64 = int64_t{to.width} * bytesPerPixel;
+    if (from.width == to.width && from.height == to.height && from.stride == to.stride &&
+        (from.stride == rowBytes64 || from.stride == -rowBytes64)) {
+        // Rows that follow each other without a gap on both sides, in the
+        // same order: one copy from the lowest row up.
+        const int64_t last = from.stride * (to.height - 1);
+        const int64_t lowest = last < 0 ? last : 0;
+        memcpy(to.bits + lowest, from.bits + lowest, static_cast<size_t>(rowBytes64) * to.height);
+        return;
+    }
     std::vector<int> columns;
     if (from.width != to.width) {
         columns.resize(static_cast<size_t>(to.width));

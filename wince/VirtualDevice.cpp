@@ -90,7 +90,8 @@ void ManualClock::advance(uint32_t milliseconds) {
     std::lock_guard lock(m_mutex);
     m_now += milliseconds;
     m_elapsed += milliseconds;
-    m_changed.notify_all();
+    // Sleepers whose deadline is still ahead would only go back to sleep.
+    if (!m_deadlines.empty() && *m_deadlines.begin() <= m_elapsed) m_changed.notify_all();
     m_settleChanged.notify_all();
 }
 

@@ -1,19 +1,108 @@
 #include "game/promo/IMarquee.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "game/promo/IMarquee_helpers.h"
 #include "game/shell/LiteralIds.h"
-#include "game/shell/Unbuilt.h"
-#include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
-#include "platform/storage/javax_microedition_rms_RecordStore.h"
+#include "platform/host/javax_microedition_midlet_MIDlet.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
 #include "runtime/String.h"
-#include "runtime/lang/java_lang_System.h"
+#include "runtime/StringBuffer.h"
+#include "runtime/lang/java_lang_Throwable.h"
+
+namespace marquee {
+
+String* join(std::initializer_list<String*> parts) {
+    auto* buffer = ObjectRuntime::make<StringBuffer>();
+    if (buffer == nullptr) return nullptr;
+    for (String* part : parts) {
+        if (part != nullptr) buffer->append(part);
+    }
+    return buffer->toString();
+}
+
+String* appProperty(String* key) {
+    auto* midlet = static_cast<javax_microedition_midlet_MIDlet*>(IMarqueeStatics().midlet);
+    if (midlet == nullptr || key == nullptr) return nullptr;
+    return midlet->getAppProperty(key);
+}
+
+bool sameText(String* a, String* b) { return a != nullptr && b != nullptr && a->equals(b); }
+
+bool isEmpty(String* s) { return s == nullptr || s->length() == 0; }
+
+bool upperEquals(String* s, int32_t literalNumber) {
+    return s != nullptr && sameText(s->toUpperCase(), literal(literalNumber));
+}
+
+Object* elementAt(Object* array, int32_t i) {
+    auto* a = static_cast<ObjectArray*>(array);
+    if (a == nullptr || a->m_classId != ClassId::ObjectArray || i < 0 || i >= a->m_length) {
+        return nullptr;
+    }
+    return a->data()[i];
+}
+
+int32_t intAt(Object* array, int32_t i) {
+    auto* a = static_cast<IntArray*>(array);
+    if (a == nullptr || a->m_classId != ClassId::IntArray || i < 0 || i >= a->m_length) return 0;
+    return a->data()[i];
+}
+
+bool boolAt(Object* array, int32_t i) {
+    auto* a = static_cast<BoolArray*>(array);
+    if (a == nullptr || a->m_classId != ClassId::BoolArray || i < 0 || i >= a->m_length) {
+        return false;
+    }
+    return a->data()[i] != 0;
+}
+
+int32_t lengthOf(Object* array) {
+    return array != nullptr ? static_cast<Array*>(array)->m_length : 0;
+}
+
+int32_t widthOf(Object* image) {
+    return image != nullptr ? static_cast<javax_microedition_lcdui_Image*>(image)->getWidth() : 0;
+}
+
+int32_t heightOf(Object* image) {
+    return image != nullptr ? static_cast<javax_microedition_lcdui_Image*>(image)->getHeight() : 0;
+}
+
+bool catchException() {
+    java_lang_Throwable* thrown = ObjectRuntime::pendingException();
+    if (thrown == nullptr) return true;
+    if (!ObjectRuntime::instanceOf(reinterpret_cast<Object*>(thrown), ClassId::java_lang_Exception)) {
+        return false;
+    }
+    ObjectRuntime::clearPendingException();
+    return true;
+}
+
+void reportPackDamage(const char* format, ...) {
+    IMarquee_Statics& s = IMarqueeStatics();
+    if (s.packDamageLogged) return;
+    s.packDamageLogged = true;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logMessage("IMarquee: damaged pack: %s; the rest of it reads as absent", text);
+}
+
+}  // namespace marquee
 
 void* IMarquee::getInterface(int32_t interfaceId) {
     if (interfaceId == ObjectRuntime::kRunnableId) return static_cast<java_lang_Runnable*>(this);
-    // The CommandListener table comes with the module's input.
+    if (interfaceId == ObjectRuntime::kCommandListenerId) {
+        return static_cast<javax_microedition_lcdui_CommandListener*>(this);
+    }
     return nullptr;
 }
 
@@ -45,57 +134,23 @@ void IMarquee::staticInit(StaticClass*) {
     s.newIconVisible = 1;
 }
 
-int32_t IMarquee::hitTestTouch(int32_t x, int32_t y) {
-    const IMarquee_Statics& s = IMarqueeStatics();
-    if (x <= 0 || y <= 0 || s.state == 0 || !s.active) return 0;
-    UNBUILT("IMarquee::hitTestTouch areas");
-    return 0;
-}
-
-bool IMarquee::wasVisited() {
+void IMarquee::init(javax_microedition_midlet_MIDlet* midlet, Object* display, int32_t width,
+                    int32_t height, Object* listener) {
     IMarquee_Statics& s = IMarqueeStatics();
-    if (s.available && !s.visitedLookedUp) {
-        // Opening without creating fails (an Exception pending) when the
-        // record store does not exist: the module was never opened.
-        auto* store = javax_microedition_rms_RecordStore::openRecordStore(
-            ObjectRuntime::stringLiteral(LiteralId::kPromoVisitedStore), false);
-        if (ObjectRuntime::pendingException() == nullptr && store != nullptr) {
-            store->closeRecordStore();
-            if (ObjectRuntime::pendingException() == nullptr) s.visited = true;
-        }
-        ObjectRuntime::clearPendingException();
-        s.visitedLookedUp = true;
+    s.screenWidth = width;
+    s.screenHeight = height;
+    s.halfWidth = width >> 1;
+    s.halfHeight = height >> 1;
+    s.topMargin = height * 5 / 100;
+    s.middleY = height / 2;
+    s.bottomY = height * 93 / 100;
+    if (s.midlet != nullptr || display == nullptr) return;
+    if (listener != nullptr) {
+        s.hasCommandListener = true;
+        if (s.instance == nullptr) s.instance = ObjectRuntime::make<IMarquee>();
+        s.commandListener = listener;
     }
-    return s.visited;
-}
-
-bool IMarquee::drawNewIcon(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* icon,
-                           int32_t x, int32_t y, int32_t anchor) {
-    IMarquee_Statics& s = IMarqueeStatics();
-    if (wasVisited() || !s.available || icon == nullptr || g == nullptr) return false;
-    const int64_t now = java_lang_System::currentTimeMillis();
-    if (now - s.newIconToggleTime > kNewIconBlinkMs) {
-        s.newIconVisible = s.newIconVisible ? 0 : 1;
-        s.newIconToggleTime = now;
-    }
-    if (s.newIconVisible) g->drawImage(icon, x, y, anchor);
-    return true;
-}
-
-// The module's start, its screen's entry and the lookups the main menu's
-// items depend on come with the module's pages: no entries and no link
-// until then.
-void IMarquee::init(Object*, Object*, int32_t, int32_t, Object*) { UNBUILT("IMarquee::init"); }
-void IMarquee::enter(int32_t, int32_t) { UNBUILT("IMarquee::enter"); }
-bool IMarquee::isEnabled() {
-    UNBUILT("IMarquee::isEnabled");
-    return false;
-}
-int32_t IMarquee::countFlaggedEntries() {
-    UNBUILT("IMarquee::countFlaggedEntries");
-    return 0;
-}
-bool IMarquee::readLinkProperty() {
-    UNBUILT("IMarquee::readLinkProperty");
-    return false;
+    s.midlet = midlet;
+    s.display = display;
+    loadData();
 }

@@ -8,10 +8,16 @@
 
 #include "runtime/Object.h"
 #include "runtime/StaticClass.h"
+#include "platform/lcdui/javax_microedition_lcdui_CommandListener.h"
 #include "runtime/lang/java_lang_Runnable.h"
 
+class ByteArray;
+class ObjectArray;
+class ShortArray;
+class String;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
+class javax_microedition_midlet_MIDlet;
 
 struct IMarquee_Statics {
     // ---- pack, version and layout ----------------------------------------
@@ -153,6 +159,15 @@ struct IMarquee_Statics {
     int8_t newIconVisible;
     int64_t newIconToggleTime;
     int8_t linkAvailable;
+    // ---- lifecycle -------------------------------------------------------------------
+    Object* display;
+    bool hasCommandListener;
+    Object* commandListener;
+    Object* instance;  // IMarquee, made only together with a listener
+    int32_t pageTextId;
+    // ---- kept by this build ----------------------------------------------------------
+    Object* headlineSource;  // the headline property as read, prepared anew at each load
+    bool packDamageLogged;
 };
 
 inline constexpr uint32_t kMarqueeStaticReferences[] = {
@@ -193,43 +208,136 @@ inline constexpr uint32_t kMarqueeStaticReferences[] = {
     offsetof(IMarquee_Statics, lineBreaks),
     offsetof(IMarquee_Statics, okCommand),
     offsetof(IMarquee_Statics, backCommand),
+    offsetof(IMarquee_Statics, display),
+    offsetof(IMarquee_Statics, commandListener),
+    offsetof(IMarquee_Statics, instance),
+    offsetof(IMarquee_Statics, headlineSource),
 };
 
 inline IMarquee_Statics& IMarqueeStatics() {
     return staticFields<IMarquee_Statics>(StaticGroup::IMarquee);
 }
 
-class IMarquee : public Object, public java_lang_Runnable {
+class IMarquee : public Object,
+                 public java_lang_Runnable,
+                 public javax_microedition_lcdui_CommandListener {
     MANAGED_CLASS(Object, ClassId::IMarquee)
     static constexpr StaticGroupInfo kStaticGroup =
         staticGroupInfo<IMarquee_Statics>(StaticGroup::IMarquee, kMarqueeStaticReferences);
+
+    // Module states and action codes.
+    static constexpr int32_t kLoading = 0;
+    static constexpr int32_t kBrowsing = 1;
+    static constexpr int32_t kExit = 4;
+    static constexpr int32_t kOpenLink = 6;
+    static constexpr int32_t kLinkMode = 7;
+    static constexpr int32_t kActionUp = 21;
+    static constexpr int32_t kActionDown = 32;
+    static constexpr int32_t kActionPrevious = 23;
+    static constexpr int32_t kActionNext = 24;
+    static constexpr int32_t kActionSelect = 25;
+    static constexpr int32_t kActionBack = 26;
+    static constexpr int32_t kActionButton = 27;
+
     // The blink period of the "new" badge.
     static constexpr int64_t kNewIconBlinkMs = 800;
+    // The line table holds a count and two shorts a line.
+    static constexpr int32_t kMaxWrappedLines = 24;
+    // The per-line widths of a drawn text.
+    static constexpr int32_t kMaxDrawnLines = 10;
 
     void* getInterface(int32_t interfaceId) override;
     // Does nothing.
     void run() override;
+    // OK selects, Back leaves; only for a caller that gave a listener.
+    void commandAction(javax_microedition_lcdui_Command* command,
+                       javax_microedition_lcdui_Displayable* displayable) override;
 
     // The class initialiser (statics block step 15).
     static void staticInit(StaticClass* block);
 
+    // ---- the pack ------------------------------------------------------------------
+    static bool loadPackIndex();
+    // The entry's bytes, or null when it is absent or the pack is damaged.
+    static ByteArray* readPackEntry(int32_t entry);
+    // Field readers at readPosition; past the data they give 0, null or an
+    // empty array and leave the position at the end.
+    static int32_t readUnsignedShort(ByteArray* data);
+    static ByteArray* readByteArray(ByteArray* data);
+    static javax_microedition_lcdui_Image* readImage(ByteArray* data);
+    static ObjectArray* readStringArray(ByteArray* data);
+    static void runLoadStep(int32_t step);
+
+    // ---- the page model --------------------------------------------------------------
+    static void loadData();
+    static void assignTextIds(ObjectArray* gameKeys);
+    static void resolveSlotLink(int32_t slot, String* key, int32_t flags, String* property,
+                                String* base);
+    static void resolveListLinks(int32_t list, ObjectArray* keys, int32_t slot, int32_t lastTextId,
+                                 String* property);
+    static String* lookupParameter(String* params, String* key, String* base);
+    static bool isStringUsable(String* s, int32_t flags);
+    static int32_t countFlaggedEntries();
+    static int32_t firstFlaggedEntry();
+
+    // ---- texts -------------------------------------------------------------------------
+    static String* getString(int32_t textId);
+    static int32_t getGlyphValue(int32_t c, int32_t field);
+    static ShortArray* wrapText(String* text, int32_t maxWidth, int32_t ignored, bool honourMarks);
+    static String* insertLineBreakMarks(String* text, int32_t width);
+    static String* removeLineBreakMarks(String* text);
+    static String* wrapToWidth(String* text, int32_t width, int32_t maxLines, bool withMarks);
+    static void wrapAllTexts();
+    static void wrapToTwoLines();
+
+    // ---- lifecycle -----------------------------------------------------------------------
+    // The MIDlet, the game's Display (only tested and kept), the screen size
+    // and a listener (null in this game).
+    static void init(javax_microedition_midlet_MIDlet* midlet, Object* display, int32_t width,
+                     int32_t height, Object* listener);
+    static void enter(String* loadingText, int32_t languageIndex);
+    static void startScreen(String* loadingText, int32_t languageIndex);
+    // One step of the state machine; true when the module has finished.
+    static bool update(int32_t action);
+    static void enterLinkMode();
+    static void selectEntry();
+    static void releaseResources(bool all);
+
+    // ---- painting and touch --------------------------------------------------------------
+    static void paint(javax_microedition_lcdui_Graphics* g);
+    static void paintPage(javax_microedition_lcdui_Graphics* g);
+    static void paintListPage(javax_microedition_lcdui_Graphics* g);
+    static void layoutButton();
+    static void paintButton(javax_microedition_lcdui_Graphics* g);
+    static void drawSoftKeys(javax_microedition_lcdui_Graphics* g);
+    static void drawArrow(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, int32_t size,
+                          int32_t colour, bool vertical, bool flip);
+    // Draws, or with measureOnly set only measures, a text in the module font.
+    static void drawString(String* text, javax_microedition_lcdui_Graphics* g, int32_t maxWidth,
+                           int32_t x, int32_t y, int32_t anchor);
+    static void drawGradient(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y,
+                             int32_t width, int32_t height, int32_t fromRgb, int32_t toRgb,
+                             bool twoWay);
+    static void drawProgressBar(javax_microedition_lcdui_Graphics* g, int32_t y, int32_t width,
+                                int32_t done, int32_t total);
+    static void setClipClamped(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y,
+                               int32_t w, int32_t h);
+    // Sets palette entry paletteIndex of the PNG in place and decodes it.
+    static javax_microedition_lcdui_Image* setPngPaletteColor(ByteArray* png, int32_t offset,
+                                                              int32_t length, int32_t paletteIndex,
+                                                              int32_t rgb);
     // The action code of the module's touch area under (x, y); 0 while the
     // module screen is not running.
     static int32_t hitTestTouch(int32_t x, int32_t y);
+
+    // ---- visited record and link -------------------------------------------------------
+    static void recordVisit();
+    // Whether the visited record exists, looked up at most once per run.
+    static bool wasVisited();
     // Blinks the game's icon beside the module's menu entry until the module
     // has been opened once; true when the badge applies.
     static bool drawNewIcon(javax_microedition_lcdui_Graphics* g, javax_microedition_lcdui_Image* icon,
                             int32_t x, int32_t y, int32_t anchor);
-    // Whether the visited record exists, looked up at most once per run.
-    static bool wasVisited();
-
-    // The game's calls into the module: start with the MIDlet, the game's
-    // Canvas, its size and a listener; the screen's entry; the enabled byte;
-    // the entries flagged for the menu; the link property.
-    static void init(Object* midlet, Object* canvas, int32_t width, int32_t height,
-                     Object* listener);
-    static void enter(int32_t text, int32_t arg);
-    static bool isEnabled();
-    static int32_t countFlaggedEntries();
     static bool readLinkProperty();
+    static void openPendingLink();
 };

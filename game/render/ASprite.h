@@ -69,6 +69,9 @@ class ASprite : public Object {
     static constexpr int32_t kFlagImageData = 0x1000000;
     // Frame-module flag: the entry draws a whole frame.
     static constexpr int32_t kFModuleFrame = 0x10;
+    // The most module paints one frame may come to through the frames it
+    // draws; a sprite with a frame past it is refused at load.
+    static constexpr uint32_t kMaxFramePaints = 4096;
     static constexpr int32_t kMaxPalettes = 16;
     static constexpr int32_t kScratchPixels = 51200;
     static constexpr int32_t kWrapLinesLength = 300;
@@ -159,7 +162,13 @@ class ASprite : public Object {
                     int32_t y, int32_t anchor, bool restorePalette);
     void drawString(javax_microedition_lcdui_Graphics* g, String* text, int32_t x, int32_t y,
                     int32_t anchor, bool restorePalette);
+    // The wrap table: element 0 the line count, then per line its end and
+    // its width, each an unsigned 16-bit value. A text whose length or a
+    // line width passes 65535 does not fit: it gets no lines (reported).
     ShortArray* wrapText(String* text, int32_t maxWidth, bool breakAnywhere);
+    static constexpr int32_t kMaxWrapValue = 0xFFFF;
+    // Element i of a wrap table, read unsigned; 0 outside it.
+    static int32_t wrapValue(ShortArray* lines, int32_t i);
     void drawTextPage(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* lines,
                       int32_t x, int32_t y, int32_t first, int32_t count, int32_t anchor,
                       int32_t limit);

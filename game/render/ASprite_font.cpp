@@ -1,6 +1,7 @@
 // Sprite fonts: the character map, the metrics, measuring and drawing texts
 // with their escapes, word wrapping and pages of wrapped lines.
 #include <algorithm>
+#include <source_location>
 #include <vector>
 
 #include "game/render/ASprite.h"
@@ -10,6 +11,7 @@
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
+#include "runtime/RepeatedReports.h"
 #include "runtime/String.h"
 
 namespace {
@@ -259,11 +261,25 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, bool breakAnywhere
         return lines;
     }
     const int32_t len = text->length();
+    if (len > kMaxWrapValue) {
+        if (RepeatedReports::first(std::source_location::current(), "text too long to wrap")) {
+            logMessage(
+                "wrapText: a text of %d characters is past the %d a wrap table holds; not drawn",
+                static_cast<int>(len), static_cast<int>(kMaxWrapValue));
+        }
+        lines->data()[0] = 0;
+        return lines;
+    }
     auto ch = [&](int32_t i) { return static_cast<int32_t>(text->chars()[i]); };
     int32_t n = 1;
     // Writes (end, width) at n; the table grows instead of being written
     // past its end.
+    bool tooWide = false;
     auto entry = [&](int32_t end, int32_t width, bool advance) -> bool {
+        if (width > kMaxWrapValue) {
+            tooWide = true;
+            return false;
+        }
         auto* table = static_cast<ShortArray*>(st.wrapLines);
         if (n + 1 >= table->m_length) {
             ShortArray* grown = ObjectRuntime::newShortArray(table->m_length * 2);
@@ -362,8 +378,21 @@ ShortArray* ASprite::wrapText(String* text, int32_t maxWidth, bool breakAnywhere
     }
     entry(len, w, false);
     lines = static_cast<ShortArray*>(st.wrapLines);
+    if (tooWide) {
+        if (RepeatedReports::first(std::source_location::current(), "line too wide to wrap")) {
+            logMessage("wrapText: a line wider than %d pixels does not fit a wrap table; not drawn",
+                       static_cast<int>(kMaxWrapValue));
+        }
+        lines->data()[0] = 0;
+        return lines;
+    }
     lines->data()[0] = static_cast<int16_t>((n + 2) / 2);
     return lines;
+}
+
+int32_t ASprite::wrapValue(ShortArray* lines, int32_t i) {
+    if (lines == nullptr || lines->m_elements == nullptr || i < 0 || i >= lines->m_length) return 0;
+    return static_cast<uint16_t>(lines->data()[i]);
 }
 
 void ASprite::drawTextPage(javax_microedition_lcdui_Graphics* g, String* text, ShortArray* lines,
@@ -373,11 +402,14 @@ void ASprite::drawTextPage(javax_microedition_lcdui_Graphics* g, String* text, S
     if (lines->m_length < 1 || lines->m_elements == nullptr) return;
     ASprite_Statics& st = ASpriteStatics();
     // Lines the table cannot hold are not drawn.
-    const int32_t L = std::min<int32_t>(lines->data()[0], (lines->m_length - 1) / 2);
+    const int32_t L = std::min<int32_t>(wrapValue(lines, 0), (lines->m_length - 1) / 2);
     if (first < 0) {
         SpriteReport::range(this, "first line", first, L);
         return;
     }
+    // Nothing past the text; a far first line must not reach the
+    // arithmetic below.
+    if (first >= L) return;
     int32_t n = count == -1 ? L : count;
     if (first + int64_t{n} > L) n = L - first;
     const int32_t step = lineSpacing + lineHeight;
@@ -387,14 +419,14 @@ void ASprite::drawTextPage(javax_microedition_lcdui_Graphics* g, String* text, S
         y -= ((n - 1) * step) >> 1;
     }
     st.savedPalette = currentPalette;
-    auto lineStart = [&](int32_t k) { return k == 0 ? 0 : static_cast<int32_t>(lines->data()[2 * k - 1]); };
+    auto lineStart = [&](int32_t k) { return k == 0 ? 0 : wrapValue(lines, 2 * k - 1); };
     if (limit >= 0) st.charLimit = add(lineStart(first), limit);
     for (int32_t drawn = 0; drawn < n && first < L; ++drawn, ++first, y = add(y, step)) {
         int32_t start = lineStart(first);
         if (start >= 0 && start < text->length() && text->chars()[start] == kNewline) ++start;
         st.substringStart = start;
-        st.substringEnd = lines->data()[2 * first + 1];
-        const int32_t width = lines->data()[2 * first + 2];
+        st.substringEnd = wrapValue(lines, 2 * first + 1);
+        const int32_t width = wrapValue(lines, 2 * first + 2);
         int32_t lx = x, ly = y;
         if ((anchor & Anchor::kRight) != 0) {
             lx = x - width;

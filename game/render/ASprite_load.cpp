@@ -503,8 +503,12 @@ int32_t ASprite::checkTables() {
             return fail("animation outside the AFrames", a);
         }
     }
-    // Frames drawn through frame references must not reach themselves.
+    // Frames drawn through frame references must not reach themselves, nor
+    // add up to more module paints than kMaxFramePaints: frame k drawing
+    // frame k - 1 twice costs 2^k paints, which one-byte references can
+    // take far past any frame's time.
     std::vector<uint8_t> state(static_cast<size_t>(frames), 0);  // 1 on the path, 2 done
+    std::vector<uint32_t> paints(static_cast<size_t>(frames), 0);
     std::vector<std::pair<int32_t, int32_t>> stack;              // frame, next frame module
     for (int32_t root = 0; root < frames; ++root) {
         if (state[root] != 0) continue;
@@ -514,6 +518,17 @@ int32_t ASprite::checkTables() {
             auto& [f, i] = stack.back();
             const int32_t n = static_cast<uint8_t>(frameFModuleCount->data()[f]);
             if (i >= n) {
+                // Every frame it draws is done: its count is known.
+                uint32_t total = 0;
+                for (int32_t j = 0; j < n; ++j) {
+                    const int32_t k = frameFirstFModule->data()[f] + j;
+                    const bool frame = (fmoduleFlags->data()[k] & kFModuleFrame) != 0;
+                    total += frame ? paints[static_cast<uint8_t>(fmoduleModule->data()[k])] : 1;
+                    total = std::min<uint32_t>(total, kMaxFramePaints + 1);
+                }
+                if (total > kMaxFramePaints)
+                    return fail("frame paints more modules than the bound", f);
+                paints[f] = total;
                 state[f] = 2;
                 stack.pop_back();
                 continue;

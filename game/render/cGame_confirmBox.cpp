@@ -166,9 +166,11 @@ void cGame::applyConfirmAnswer() {
             const int32_t i = s.menuSelection;
             const int32_t item = items != nullptr && i >= 0 && i < items->m_length ? items->data()[i] : -1;
             if (item == 21) {
-                if (!continueGame()) resumeFromPause();
+                // A load that failed has started a new game: nothing was loaded.
+                const bool loaded = continueGame() != 0;
+                if (!loaded) resumeFromPause();
                 loadLevelSprites();
-                openConfirmBox(0, 300, 301);
+                if (loaded) openConfirmBox(0, 300, 301);
                 stopMusic(false);
             } else if (item == 22) {
                 stopMusic(false);

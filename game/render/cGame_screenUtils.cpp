@@ -93,7 +93,7 @@ int32_t cGame::drawTextBox(javax_microedition_lcdui_Graphics* g, String* text, i
     if ((align & 0x01) != 0) anchor |= 2;
     int32_t count = 0;
     if (lines != nullptr && lines->m_length > 0) {
-        count = lines->data()[0];
+        count = ASprite::wrapValue(lines, 0);
         font->drawTextPage(g, text, lines, x, y, 0, -1, anchor, -1);
     }
     g->setClip(cx, cy, cw, ch);

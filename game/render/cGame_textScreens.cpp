@@ -170,7 +170,7 @@ void cGame::updateScrollText() {
     }
     auto* lines = static_cast<ShortArray*>(s.scrollTextLines);
     ASprite* body = bodyFont();
-    const int32_t count = lines != nullptr && lines->m_length > 0 ? lines->data()[0] : 0;
+    const int32_t count = ASprite::wrapValue(lines, 0);
     const int32_t height = body != nullptr ? count * (body->lineHeight + body->lineSpacing) : 0;
     const int32_t top = IAboutStatics().textTop;
     if (b > 0) {

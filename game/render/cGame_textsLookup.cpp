@@ -1,6 +1,7 @@
 // Texts by id: decoded from the text package's UTF-8 bytes with the game's
 // own decoder, or taken from the cache of all texts; formatText fills the
 // placeholders "%s0" to "%s9".
+#include <source_location>
 #include <vector>
 
 #include "game/shell/LiteralIds.h"
@@ -8,6 +9,7 @@
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/PendingException.h"
+#include "runtime/RepeatedReports.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/lang/java_lang_System.h"
@@ -23,18 +25,19 @@ bool isContinuation(uint32_t b) {
 
 String* cGame::getText(int32_t id) {
     cGame_Statics& s = cGameStatics();
-    if (s.textCache != nullptr) {
-        if (id < 0 || id >= s.textCache->m_length) {
-            logMessage("text %d outside 0..%d", static_cast<int>(id),
-                       static_cast<int>(s.textCache->m_length) - 1);
-            return nullptr;
+    // Painters look their texts up every frame: a missing one is logged
+    // once, then counted.
+    auto outside = [id](int32_t count) {
+        if (RepeatedReports::first(std::source_location::current(), "text outside the package")) {
+            logMessage("text %d outside 0..%d", static_cast<int>(id), static_cast<int>(count) - 1);
         }
+        return nullptr;
+    };
+    if (s.textCache != nullptr) {
+        if (id < 0 || id >= s.textCache->m_length) return outside(s.textCache->m_length);
         return static_cast<String*>(Array::loadReference(s.textCache, id));
     }
-    if (s.textOffsets == nullptr || id < 0 || id >= s.textCount) {
-        logMessage("text %d outside 0..%d", static_cast<int>(id), static_cast<int>(s.textCount) - 1);
-        return nullptr;
-    }
+    if (s.textOffsets == nullptr || id < 0 || id >= s.textCount) return outside(s.textCount);
     const int32_t a = s.textOffsets->data()[id];
     const int32_t b = s.textOffsets->data()[id + 1];
     if (a == b) return nullptr;

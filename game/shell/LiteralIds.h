@@ -10,9 +10,45 @@ namespace LiteralId {
 // The level-state stores: permanent ones 0..3, temporary ones 4..7.
 inline constexpr int32_t kLevelStores = 0;
 inline constexpr int32_t kLevelTempStores = 4;
+inline constexpr int32_t kPromoPack = 8;
 inline constexpr int32_t kEmpty = 9;
+// The cross-promotion module's markers, separators, property keys and
+// language codes.
+inline constexpr int32_t kPromoNoValue = 19;
+inline constexpr int32_t kPromoOffValue = 20;
+inline constexpr int32_t kPromoZeroValue = 21;  // also a counter's padding digit
+inline constexpr int32_t kPromoParamSeparator = 22;
+inline constexpr int32_t kPromoParamEnd = 23;
+inline constexpr int32_t kPromoBaseKey = 24;
+inline constexpr int32_t kPromoPlaceholder = 25;
+inline constexpr int32_t kPromoGameLinkPrefix = 26;
+inline constexpr int32_t kPromoCounter = 27;
+inline constexpr int32_t kPromoBaseSuffix = 28;
+inline constexpr int32_t kPromoSpecialParams = 29;
+inline constexpr int32_t kPromoBaseRowKey = 31;
+inline constexpr int32_t kPromoRowKeySeparator = 32;
+inline constexpr int32_t kPromoLargeGlyphVersion = 34;
+inline constexpr int32_t kPromoTemplate = 37;
+inline constexpr int32_t kPromoCountedMarker = 38;
+inline constexpr int32_t kPromoGameParams = 39;
+inline constexpr int32_t kPromoBaseLink = 40;
+inline constexpr int32_t kPromoHeadline = 41;
+inline constexpr int32_t kPromoPropertyKey = 42;
+inline constexpr int32_t kPromoPropertyLink = 43;
+inline constexpr int32_t kPromoList0Params = 44;
+inline constexpr int32_t kPromoList1Params = 45;
+inline constexpr int32_t kPromoBaseLinkSuffix = 46;
+inline constexpr int32_t kPromoShortcutLanguage = 52;
+inline constexpr int32_t kPromoShortcutMarker = 53;
+inline constexpr int32_t kPromoShortcutLink = 54;
+inline constexpr int32_t kPromoLineSeparator = 55;
 inline constexpr int32_t kTextEncoding = 56;
+inline constexpr int32_t kPromoExtraImageLanguage1 = 57;
+inline constexpr int32_t kPromoExtraImageLanguage2 = 58;
+inline constexpr int32_t kPromoLanguageMarker = 59;
 inline constexpr int32_t kPromoVisitedStore = 60;
+inline constexpr int32_t kPromoSplitLanguage = 74;
+inline constexpr int32_t kPromoSplit = 75;
 inline constexpr int32_t kPromoVersion = 76;
 // Three names in a row.
 inline constexpr int32_t kPromoListProperties = 78;

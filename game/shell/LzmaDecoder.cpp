@@ -1,17 +1,22 @@
 #include "game/shell/LzmaDecoder.h"
 
+#include <cstring>
+
 namespace {
 
-constexpr uint64_t kTopValue = uint64_t{1} << 24;
+constexpr uint32_t kTopValue = uint32_t{1} << 24;
 constexpr int32_t kBitModelTotal = 1 << 11;
 constexpr int32_t kMoveBits = 5;
 
-// The range decoder's registers as locals of the decoding loop. Range and
-// code are 64-bit and unsigned: the code keeps its first byte, so a damaged
-// stream may carry bits above 32, which must wrap rather than overflow.
+// The range decoder's registers as locals of the decoding loop, unsigned.
+// The code keeps its first byte, so a damaged stream may carry bits above
+// 32, which must wrap rather than overflow: such a stream is decoded in 64
+// bits. While the code stays below the range, as it does from a first byte
+// of 0, every value fits 32 bits and both widths give the same results.
+template <class Word>
 struct RangeCoder {
-    uint64_t range;
-    uint64_t code;
+    Word range;
+    Word code;
     const uint8_t* in;
     int32_t pos;
     int32_t end;  // one past the extra byte
@@ -31,8 +36,8 @@ struct RangeCoder {
             code = (code << 8) | next();
         }
     }
-    uint32_t bit(uint16_t* p) {
-        const uint64_t bound = (range >> 11) * *p;
+    [[gnu::always_inline]] uint32_t bit(uint16_t* p) {
+        const Word bound = (range >> 11) * *p;
         uint32_t b;
         if (code < bound) {
             range = bound;
@@ -95,18 +100,21 @@ struct RangeCoder {
         }
         return symbol & 0xFF;
     }
-    uint32_t length(uint16_t* coder, uint32_t posState) {
+    [[gnu::always_inline]] uint32_t length(uint16_t* coder, uint32_t posState) {
         if (bit(coder) == 0) return tree(coder + 2 + (posState << 3), 3);
         if (bit(coder + 1) == 0) return 8 + tree(coder + 2 + 128 + (posState << 3), 3);
         return 16 + tree(coder + 2 + 256, 8);
     }
 };
 
-RangeCoder load(const LzmaDecoder& d) {
+using WideCoder = RangeCoder<uint64_t>;
+
+WideCoder load(const LzmaDecoder& d) {
     return {d.range, d.code, d.input, d.inputPos, d.inputLength + 1, d.failed};
 }
 
-void store(LzmaDecoder& d, const RangeCoder& rc) {
+template <class Word>
+void store(LzmaDecoder& d, const RangeCoder<Word>& rc) {
     d.range = rc.range;
     d.code = rc.code;
     d.inputPos = rc.pos;
@@ -142,56 +150,75 @@ void LzmaDecoder::lzmaInitRangeDecoder() {
     range = 0xFFFFFFFFu;
     code = 0;
     failed = false;
-    RangeCoder rc = load(*this);
+    WideCoder rc = load(*this);
     for (int i = 0; i < 5; i++) rc.code = (rc.code << 8) | rc.next();
     store(*this, rc);
 }
 
 int32_t LzmaDecoder::lzmaDecodeBit(int32_t probIndex) {
-    RangeCoder rc = load(*this);
+    WideCoder rc = load(*this);
     const uint32_t b = rc.bit(probs + probIndex);
     store(*this, rc);
     return static_cast<int32_t>(b);
 }
 
 int32_t LzmaDecoder::lzmaDecodeMatchedLiteral(int32_t literalBase, int32_t matchByte) {
-    RangeCoder rc = load(*this);
+    WideCoder rc = load(*this);
     const uint32_t b = rc.matchedLiteral(probs + literalBase, static_cast<uint32_t>(matchByte));
     store(*this, rc);
     return static_cast<int32_t>(b);
 }
 
 int32_t LzmaDecoder::lzmaDecodeLength(int32_t coderBase, int32_t posState) {
-    RangeCoder rc = load(*this);
+    WideCoder rc = load(*this);
     const uint32_t n = rc.length(probs + coderBase, static_cast<uint32_t>(posState));
     store(*this, rc);
     return static_cast<int32_t>(n);
 }
 
 int32_t LzmaDecoder::lzmaDecodeReverseBits(int32_t treeBase, int32_t bitCount) {
-    RangeCoder rc = load(*this);
+    WideCoder rc = load(*this);
     const uint32_t v = rc.reverse(probs + treeBase, bitCount);
     store(*this, rc);
     return static_cast<int32_t>(v);
 }
 
 int32_t LzmaDecoder::lzmaDecodeDirectBits(int32_t count) {
-    RangeCoder rc = load(*this);
+    WideCoder rc = load(*this);
     const uint32_t v = rc.direct(count);
     store(*this, rc);
     return static_cast<int32_t>(v);
 }
 
-bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t pb) {
-    const int32_t count = probabilityCount(lc, lp);
-    if (probBytes < 2 * count || probCount < count) return false;
-    for (int32_t i = 0; i < count; i++) probs[i] = kBitModelTotal / 2;
-    lzmaInitRangeDecoder();
+namespace {
 
-    RangeCoder rc = load(*this);
-    uint16_t* const p = probs;
-    uint8_t* const out = output;
-    const uint32_t total = size;
+// Copies n bytes from distance back, in order, so that a distance shorter
+// than n repeats what the copy itself has just written. Most matches are
+// short: words of eight bytes, eight bytes apart or more, never read what
+// they write.
+inline void copyMatch(uint8_t* to, uint32_t distance, uint32_t n) {
+    const uint8_t* from = to - distance;
+    uint32_t i = 0;
+    if (distance >= n && n >= 64) {
+        memcpy(to, from, n);
+        return;
+    }
+    if (distance >= 8) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            memcpy(&word, from + i, 8);
+            memcpy(to + i, &word, 8);
+        }
+    } else if (distance == 1 && n >= 16) {
+        memset(to, *from, n);
+        return;
+    }
+    for (; i < n; i++) to[i] = from[i];
+}
+
+template <class Word>
+uint32_t decodeLoop(RangeCoder<Word>& rc, uint16_t* const p, uint8_t* const out,
+                    const uint32_t total, int32_t lc, int32_t lp, int32_t pb) {
     const uint32_t pbMask = (1u << pb) - 1;
     const uint32_t lpMask = (1u << lp) - 1;
     uint32_t pos = 0;
@@ -203,11 +230,11 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
 
     while (pos < total && !rc.failed) {
         const uint32_t posState = pos & pbMask;
-        if (rc.bit(p + kIsMatch + (state << 4) + posState) == 0) {
+        if (rc.bit(p + LzmaDecoder::kIsMatch + (state << 4) + posState) == 0) {
             const uint32_t prev = pos > 0 ? out[pos - 1] : 0;
             uint16_t* coder =
-                p + kLiteral +
-                kLiteralCoderSize * ((prev >> (8 - lc)) + ((pos & lpMask) << lc));
+                p + LzmaDecoder::kLiteral +
+                LzmaDecoder::kLiteralCoderSize * ((prev >> (8 - lc)) + ((pos & lpMask) << lc));
             out[pos] = static_cast<uint8_t>(afterMatch ? rc.matchedLiteral(coder, out[pos - rep0])
                                                        : rc.literal(coder));
             pos++;
@@ -216,21 +243,22 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
             continue;
         }
         uint32_t len;
-        if (rc.bit(p + kIsRep + state) == 0) {
+        if (rc.bit(p + LzmaDecoder::kIsRep + state) == 0) {
             rep3 = rep2;
             rep2 = rep1;
             rep1 = rep0;
-            len = rc.length(p + kLenCoder, posState);
+            len = rc.length(p + LzmaDecoder::kLenCoder, posState);
             state = state < 7 ? 7 : 10;
-            const uint32_t slot = rc.tree(p + kPosSlot + ((len < 3 ? len : 3) << 6), 6);
+            const uint32_t slot =
+                rc.tree(p + LzmaDecoder::kPosSlot + ((len < 3 ? len : 3) << 6), 6);
             if (slot >= 4) {
                 const int direct = static_cast<int>(slot >> 1) - 1;
                 rep0 = (2 | (slot & 1)) << direct;
                 if (slot < 14) {
-                    rep0 += rc.reverse(p + kSpecPos + rep0 - slot - 1, direct);
+                    rep0 += rc.reverse(p + LzmaDecoder::kSpecPos + rep0 - slot - 1, direct);
                 } else {
                     rep0 += rc.direct(direct - 4) << 4;
-                    rep0 += rc.reverse(p + kAlign, 4);
+                    rep0 += rc.reverse(p + LzmaDecoder::kAlign, 4);
                 }
             } else {
                 rep0 = slot;
@@ -238,8 +266,8 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
             // Held plus one; 0 here is the end marker, which this format has
             // not, so it is damage like any distance before the output.
             rep0++;
-        } else if (rc.bit(p + kIsRepG0 + state) == 0) {
-            if (rc.bit(p + kIsRep0Long + (state << 4) + posState) == 0) {
+        } else if (rc.bit(p + LzmaDecoder::kIsRepG0 + state) == 0) {
+            if (rc.bit(p + LzmaDecoder::kIsRep0Long + (state << 4) + posState) == 0) {
                 state = state < 7 ? 9 : 11;
                 if (rep0 > pos) {
                     rc.failed = true;
@@ -250,14 +278,14 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
                 afterMatch = true;
                 continue;
             }
-            len = rc.length(p + kRepLenCoder, posState);
+            len = rc.length(p + LzmaDecoder::kRepLenCoder, posState);
             state = state < 7 ? 8 : 11;
         } else {
             uint32_t distance;
-            if (rc.bit(p + kIsRepG1 + state) == 0) {
+            if (rc.bit(p + LzmaDecoder::kIsRepG1 + state) == 0) {
                 distance = rep1;
             } else {
-                if (rc.bit(p + kIsRepG2 + state) == 0) {
+                if (rc.bit(p + LzmaDecoder::kIsRepG2 + state) == 0) {
                     distance = rep2;
                 } else {
                     distance = rep3;
@@ -267,7 +295,7 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
             }
             rep1 = rep0;
             rep0 = distance;
-            len = rc.length(p + kRepLenCoder, posState);
+            len = rc.length(p + LzmaDecoder::kRepLenCoder, posState);
             state = state < 7 ? 8 : 11;
         }
         if (rep0 == 0 || rep0 > pos) {
@@ -278,12 +306,36 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
         // The copy stops at the unpacked size, also inside a match.
         uint32_t n = len + 2;
         if (n > total - pos) n = total - pos;
-        const uint8_t* from = out + (pos - rep0);
-        uint8_t* to = out + pos;
-        for (uint32_t i = 0; i < n; i++) to[i] = from[i];
+        copyMatch(out + pos, rep0, n);
         pos += n;
     }
-    store(*this, rc);
+    return pos;
+}
+
+}  // namespace
+
+bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t pb) {
+    const int32_t count = probabilityCount(lc, lp);
+    if (probBytes < 2 * count || probCount < count) return false;
+    for (int32_t i = 0; i < count; i++) probs[i] = kBitModelTotal / 2;
+    lzmaInitRangeDecoder();
+
+    const WideCoder wide = load(*this);
+    uint32_t pos;
+    if (wide.code < wide.range) {
+        RangeCoder<uint32_t> rc{static_cast<uint32_t>(wide.range),
+                                static_cast<uint32_t>(wide.code),
+                                wide.in,
+                                wide.pos,
+                                wide.end,
+                                wide.failed};
+        pos = decodeLoop(rc, probs, output, size, lc, lp, pb);
+        store(*this, rc);
+    } else {
+        WideCoder rc = wide;
+        pos = decodeLoop(rc, probs, output, size, lc, lp, pb);
+        store(*this, rc);
+    }
     outPos = pos;
-    return !failed && pos == total;
+    return !failed && pos == size;
 }

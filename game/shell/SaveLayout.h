@@ -22,6 +22,10 @@ inline constexpr int32_t kMaxMapColumns = 72;
 inline constexpr int32_t kMaxMapRows = 50;
 inline constexpr int32_t kLevelCount = 4;
 
+// A record read from the store name into the whole buffer; false (after a
+// line when it is too short) for a missing or short record.
+bool copyRecord(String* name, ByteArray* data, ByteArray* buffer);
+
 // The permanent (temporary = false) or temporary store name of level l;
 // null after a report when the table or the entry is missing.
 String* levelStoreName(bool temporary, int32_t level);

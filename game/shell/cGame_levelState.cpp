@@ -121,8 +121,14 @@ int32_t cGame::loadLevelState(bool temporary) {
     if (name == nullptr || ObjectRuntime::isNullReported(saveBuffer) || !levelStateFits("restored")) {
         return 0;
     }
-    if (loadSaveRecord(name, saveBuffer, kSaveBufferSize) == 0 || !levelStateUnitsUsable()) {
-        return saveLevelState(temporary);
+    ByteArray* kept = readSaveRecord(name);
+    if (kept == nullptr) return saveLevelState(temporary);
+    // A kept state that fails its checks is left out and left as it is: the
+    // level keeps its file's state, and the record is written anew only
+    // when the level is saved again.
+    if (!SaveLayout::copyRecord(name, kept, saveBuffer) || !levelStateUnitsUsable()) {
+        logMessage("level %d: its kept state is not taken", level);
+        return 1;
     }
     BufferCursor in(saveBuffer, 0);
     for (int32_t at = 0; at < kStoredUnitBytes; at += kUnitRecordBytes) {

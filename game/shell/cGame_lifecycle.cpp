@@ -18,6 +18,7 @@
 #include "runtime/Monitor.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
+#include "runtime/StartupFault.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/TopLevel.h"
 #include "runtime/lang/java_lang_Runtime.h"
@@ -202,6 +203,12 @@ void cGame::start() {
     s.canvasWidth = kVirtualScreenWidth;
     s.canvasHeight = kVirtualScreenHeight;
     s.visualRandom = seedRandom(static_cast<java_util_Random*>(s.visualRandom), tickNow());
+    // The texts could not be read (reported once): no screen could be
+    // shown, so the program ends instead of running a game without them.
+    if (StartupFault::raised()) {
+        if (auto* midlet = static_cast<TivroKOVA*>(s.midlet)) midlet->notifyDestroyed();
+        return;
+    }
     s.runState = 0;
     java_lang_Thread* thread = ObjectRuntime::make<java_lang_Thread>(static_cast<Object*>(this));
     if (thread == nullptr) {

@@ -183,9 +183,9 @@ void cGame::firstLoad() {
         s.titleTextWidth = 245;
     }
 
-    IMarquee::init(javax_microedition_midlet_MIDletStatics().instance, this, s.canvasWidth,
-                   s.canvasHeight, nullptr);
-    s.promoAvailable = IMarquee::isEnabled() && IMarquee::countFlaggedEntries() > 0;
+    IMarquee::init(static_cast<javax_microedition_midlet_MIDlet*>(javax_microedition_midlet_MIDletStatics().instance),
+                   s.display, s.canvasWidth, s.canvasHeight, nullptr);
+    s.promoAvailable = IMarqueeStatics().available && IMarquee::countFlaggedEntries() > 0;
     s.promoNew = IMarquee::readLinkProperty();
 }
 

@@ -157,27 +157,34 @@ int32_t cGame::saveProgress() {
         out.put(static_cast<int32_t>(v));
     }
 
-    bool written = writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
-                                   0, kSaveBufferSize);
+    // The writes stop at the first that fails, so that the saved game's
+    // level states never move on while its progress record stays old.
+    if (!writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer, 0,
+                         kSaveBufferSize)) {
+        return 0;
+    }
     // The kept states of the levels left behind become the saved game's.
     for (int32_t l = 0; l < SaveLayout::kLevelCount; ++l) {
         if (l == level) continue;
-        if (loadSaveRecord(SaveLayout::levelStoreName(true, l), saveBuffer, kSaveBufferSize) != 0) {
-            written &= writeSaveBuffer(SaveLayout::levelStoreName(false, l), saveBuffer) != 0;
+        if (loadSaveRecord(SaveLayout::levelStoreName(true, l), saveBuffer, kSaveBufferSize) != 0 &&
+            writeSaveBuffer(SaveLayout::levelStoreName(false, l), saveBuffer) == 0) {
+            return 0;
         }
     }
-    written &= saveLevelState(false) != 0;
-    return written ? 1 : 0;
+    return saveLevelState(false) != 0 ? 1 : 0;
 }
 
 void cGame::setLoadKind(int32_t kind) {
     loadKind = kind;
     savedLevel = 0;
     if (kind != LOAD_CONTINUE) return;
+    // Only the level is taken here, to choose the sprites the load reads:
+    // the characters' checks need the unit animation table, which the load
+    // reads later, and continueGame checks the whole record.
     if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
-                       kSaveBufferSize) != 0 &&
-        progressRecordUsable()) {
-        savedLevel = saveBuffer->data()[0];
+                       kSaveBufferSize) != 0) {
+        const int32_t saved = saveBuffer->data()[0];
+        if (saved >= 0 && saved < SaveLayout::kLevelCount) savedLevel = saved;
     }
 }
 

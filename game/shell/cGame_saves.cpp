@@ -3,6 +3,8 @@
 //
 // Every operation that opens a store closes it again before it returns, on
 // every path, so no store stays open between frames.
+#include <algorithm>
+
 #include "game/render/IDefines.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
@@ -81,14 +83,22 @@ ByteArray* cGame::readSaveRecord(String* name) {
 bool cGame::writeSaveRecord(String* name, ByteArray* data, int32_t offset, int32_t length) {
     openSaveStore(name);
     auto* store = static_cast<Store*>(cGameStatics().recordStore);
+    // Record 1 is set when it is there and added to an empty store (where it
+    // takes id 1). A store with other records but not record 1 would only
+    // gain a record under another id at every save, never read back.
+    bool refused = false;
     if (ObjectRuntime::pendingException() == nullptr && store != nullptr) {
-        if (store->getNumRecords() >= 1) {
+        if (store->containsRecord(1)) {
             store->setRecord(1, data, offset, length);
-        } else {
+        } else if (store->getNumRecords() == 0) {
             store->addRecord(data, offset, length);
+        } else {
+            logMessage("save record %s: the store holds %d records but not record 1",
+                       g_SaveStoreName(name).c_str(), store->getNumRecords());
+            refused = true;
         }
     }
-    const bool failed = ObjectRuntime::pendingException() != nullptr || store == nullptr;
+    const bool failed = refused || ObjectRuntime::pendingException() != nullptr || store == nullptr;
     if (failed) {
         logMessage("save record %s: not written", g_SaveStoreName(name).c_str());
     }
@@ -98,18 +108,7 @@ bool cGame::writeSaveRecord(String* name, ByteArray* data, int32_t offset, int32
 }
 
 int32_t cGame::loadSaveRecord(String* name, ByteArray* buffer, int32_t) {
-    ByteArray* data = readSaveRecord(name);
-    if (data == nullptr || ObjectRuntime::isNullReported(buffer)) return 0;
-    // A record that cannot fill the buffer whole is damaged: it counts as
-    // missing rather than leaving the buffer half old, half new. A longer
-    // one gives its first bytes.
-    if (data->m_length < buffer->m_length) {
-        logMessage("save record %s: %d bytes, fewer than %d; taken as missing",
-                   g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
-        return 0;
-    }
-    java_lang_System::arraycopy(data, 0, buffer, 0, buffer->m_length);
-    return 1;
+    return SaveLayout::copyRecord(name, readSaveRecord(name), buffer) ? 1 : 0;
 }
 
 int32_t cGame::writeSaveBuffer(String* name, ByteArray* buffer) {
@@ -117,14 +116,42 @@ int32_t cGame::writeSaveBuffer(String* name, ByteArray* buffer) {
     return writeSaveRecord(name, buffer, 0, buffer->m_length) ? 1 : 0;
 }
 
-int32_t cGame::saveOptions() {
+namespace {
+
+// The options as the record holds them, bytes 0-3.
+void putOptions(cGame* game, int8_t* bytes) {
     cGame_Statics& s = cGameStatics();
-    if (ObjectRuntime::isNullReported(saveBuffer)) return 0;
-    int8_t* bytes = saveBuffer->data();
     bytes[1] = s.savedGameExists != 0 ? 1 : 0;
-    bytes[3] = option3 != 0 ? 1 : 0;
+    bytes[3] = game->option3 != 0 ? 1 : 0;
     bytes[0] = s.option0 != 0 ? 1 : 0;
     bytes[2] = s.controlScheme ? 1 : 0;
+}
+
+// The options record in the save buffer; false when there is none. A record
+// shorter than the buffer is not missing: the bytes it has are taken, and
+// the options it lacks keep their current values, so that a cut record
+// never clears the saved-game flag it still holds.
+bool readOptions(cGame* game) {
+    String* name = ObjectRuntime::stringLiteral(LiteralId::kOptionsStore);
+    ByteArray* data = game->readSaveRecord(name);
+    ByteArray* buffer = game->saveBuffer;
+    if (data == nullptr || ObjectRuntime::isNullReported(buffer)) return false;
+    const int32_t n = std::min(data->m_length, buffer->m_length);
+    if (n < buffer->m_length) {
+        logMessage(
+            "save record %s: %d bytes, fewer than %d; the options it lacks keep their values",
+            g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
+        if (buffer->m_length >= 4) putOptions(game, buffer->data());
+    }
+    java_lang_System::arraycopy(data, 0, buffer, 0, n);
+    return true;
+}
+
+}  // namespace
+
+int32_t cGame::saveOptions() {
+    if (ObjectRuntime::isNullReported(saveBuffer)) return 0;
+    putOptions(this, saveBuffer->data());
     return writeSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kOptionsStore), saveBuffer, 0,
                            kSaveBufferSize)
                ? 1
@@ -133,10 +160,7 @@ int32_t cGame::saveOptions() {
 
 int32_t cGame::loadOptions() {
     cGame_Statics& s = cGameStatics();
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kOptionsStore), saveBuffer,
-                       kSaveBufferSize) == 0) {
-        return saveOptions();
-    }
+    if (!readOptions(this)) return saveOptions();
     const int8_t* bytes = saveBuffer->data();
     s.savedGameExists = bytes[1] == 1 ? 1 : 0;
     s.option0 = bytes[0] == 1 ? 1 : 0;
@@ -146,15 +170,26 @@ int32_t cGame::loadOptions() {
 }
 
 int32_t cGame::refreshSavedGameFlag() {
-    if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kOptionsStore), saveBuffer,
-                       kSaveBufferSize) == 0) {
-        return saveOptions();
-    }
+    if (!readOptions(this)) return saveOptions();
     cGameStatics().savedGameExists = saveBuffer->data()[1] == 1 ? 1 : 0;
     return 1;
 }
 
 namespace SaveLayout {
+
+bool copyRecord(String* name, ByteArray* data, ByteArray* buffer) {
+    if (data == nullptr || ObjectRuntime::isNullReported(buffer)) return false;
+    // A record that cannot fill the buffer whole is damaged: it counts as
+    // missing rather than leaving the buffer half old, half new. A longer
+    // one gives its first bytes.
+    if (data->m_length < buffer->m_length) {
+        logMessage("save record %s: %d bytes, fewer than %d; taken as missing",
+                   g_SaveStoreName(name).c_str(), data->m_length, buffer->m_length);
+        return false;
+    }
+    java_lang_System::arraycopy(data, 0, buffer, 0, buffer->m_length);
+    return true;
+}
 
 String* levelStoreName(bool temporary, int32_t level) {
     IDefines_Statics& d = IDefinesStatics();

@@ -149,7 +149,7 @@ void cGame::applyPendingState() {
             s.helpPage = 0;
             break;
         case STATE_CROSS_PROMOTION:
-            IMarquee::enter(290, 0);
+            IMarquee::enter(getText(290), 0);
             break;
         default:
             break;

@@ -4,26 +4,35 @@
 //
 // A count or end offsets that do not fit in the entry make those texts null
 // instead of sizing arrays or reads from them.
+#include <string>
+
 #include "game/shell/cGame.h"
+#include "platform/storage/ManagedText.h"
+#include "platform/storage/StorageFolders.h"
 #include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/StartupFault.h"
 #include "runtime/io/java_io_ByteArrayInputStream.h"
 #include "runtime/io/java_io_InputStream.h"
 #include "runtime/lang/java_lang_System.h"
+#include "wince/DeviceFiles.h"
 
 namespace {
 
-// Parses at most limit bytes; returns the bytes the layout claims.
-int32_t parseTexts(java_io_InputStream* stream, int64_t limit) {
+// Parses at most limit bytes; returns the bytes the layout claims. What
+// makes the package unusable goes to *problem.
+int32_t parseTexts(java_io_InputStream* stream, int64_t limit, std::string* problem) {
     cGame_Statics& s = cGameStatics();
     s.streamAtEnd = false;
     const uint32_t n = static_cast<uint32_t>(cGame::readStreamU32(stream));
-    if (s.streamAtEnd) return 0;
+    if (s.streamAtEnd) {
+        *problem = "no text count";
+        return 0;
+    }
     const int64_t tables = 4 + int64_t{4} * n;
     if (tables > limit) {
-        logMessage("text package: %u texts do not fit in %lld bytes", n,
-                   static_cast<long long>(limit));
+        *problem = std::to_string(n) + " texts do not fit in " + std::to_string(limit) + " bytes";
         return 0;
     }
     IntArray* offsets = ObjectRuntime::newIntArray(static_cast<int32_t>(n) + 1);
@@ -53,7 +62,7 @@ int32_t parseTexts(java_io_InputStream* stream, int64_t limit) {
     if (data == nullptr) return static_cast<int32_t>(tables);
     cGame::readStreamBytes(stream, data, 0, size);
     if (cGameStatics().streamAtEnd) {
-        logMessage("text package cut short");
+        *problem = "cut short";
         cGameStatics().textCount = 0;
         cGameStatics().textOffsets = nullptr;
         return static_cast<int32_t>(tables);
@@ -66,7 +75,10 @@ int32_t parseTexts(java_io_InputStream* stream, int64_t limit) {
 
 int32_t cGame::parseTextPackage(java_io_InputStream* stream) {
     if (stream == nullptr) return 0;
-    return parseTexts(stream, stream->available());
+    std::string problem;
+    const int32_t claimed = parseTexts(stream, stream->available(), &problem);
+    if (!problem.empty()) logMessage("text package: %s", problem.c_str());
+    return claimed;
 }
 
 void cGame::loadTextPackage(String* packageName, int32_t entry) {
@@ -75,15 +87,28 @@ void cGame::loadTextPackage(String* packageName, int32_t entry) {
     openPackage(packageName, nullptr, 0);
     const int32_t size = seekPackageEntry(entry);
     cGame_Statics& s = cGameStatics();
+    std::string problem;
     if (s.entryMissing) {
-        logMessage("text package missing");
+        problem = "missing";
     } else if (s.entryPacked) {
         ByteArray* data = readPackageEntry(entry);
         java_io_ByteArrayInputStream* in =
             data != nullptr ? ObjectRuntime::make<java_io_ByteArrayInputStream>(data) : nullptr;
-        if (in != nullptr) parseTexts(in, data->m_length);
+        if (in != nullptr) {
+            parseTexts(in, data->m_length, &problem);
+        } else {
+            problem = "cannot be unpacked";
+        }
     } else {
-        parseTexts(s.packageStream, size);
+        parseTexts(s.packageStream, size, &problem);
+    }
+    if (problem.empty() && s.textCount <= 0) problem = "holds no texts";
+    // Every screen shows texts: without them the game cannot start.
+    if (!problem.empty()) {
+        StartupFault::report(
+            "text package " + g_StringBytes(packageName) + " (entry " + std::to_string(entry) +
+                ") in " + wince::DeviceFiles::hostPath(g_StringBytes(g_GetArchivePath()).c_str()),
+            problem);
     }
     closeResourceStream();
     if (cGameStatics().packageMode == 3) cGameStatics().packageBytes = nullptr;

@@ -14,6 +14,7 @@
 #include "runtime/Log.h"
 #include "runtime/ObjectManager.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/StartupFault.h"
 #include "runtime/lang/java_lang_Thread.h"
 #include "wince/Volume.h"
 
@@ -37,6 +38,9 @@ bool ApplicationImpl::start() {
     // with the loop running.
     m_running.store(1, std::memory_order_relaxed);
     startRuntime();
+    // Without its archive's index or its string-literal pool the game cannot
+    // run: the MIDlet is not started.
+    if (StartupFault::raised()) return false;
     m_backBuffer = m_display != nullptr ? m_display->getPixels() : nullptr;
 
     ScreenImage* screen = ObjectRuntime::make<ScreenImage>();

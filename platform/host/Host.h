@@ -8,7 +8,7 @@
 #include "wince/WinCE.h"
 
 // Process entry; the command line is not read. 0 on a normal end or when
-// another instance runs, -1 on a start failure.
+// another instance runs, -1 on a start failure (a StartupFault included).
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand);
 // WinMain as a fresh process would run it: the host globals and the host
 // flags of ApplicationImpl back at their start values first. The entry of

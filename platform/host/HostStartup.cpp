@@ -9,6 +9,7 @@
 #include "platform/display/DisplayDevice.h"
 #include "runtime/ApplicationImpl.h"
 #include "runtime/MemoryManager.h"
+#include "runtime/StartupFault.h"
 #include "runtime/lang/java_lang_Thread.h"
 #include "wince/DeviceFiles.h"
 #include "wince/Gdi.h"
@@ -135,7 +136,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
 
     impl->run();
     g_ShutdownHost();
-    return 0;
+    // The game ends itself when it cannot start (its text package unusable).
+    return StartupFault::raised() ? -1 : 0;
 }
 
 int g_RunProgram() {

@@ -39,18 +39,121 @@ V8u16 reversed(V8u16 v) {
     return reinterpret_cast<V8u16>(__builtin_shuffle(w, V4u32{3, 2, 1, 0}));
 }
 
+using V4u32 = uint32_t __attribute__((vector_size(16)));
+using V2u64 = uint64_t __attribute__((vector_size(16)));
+
+// out[j] = column j of the 8 x 8 block of 16-bit pixels whose rows start at
+// in, pitch bytes apart: three rounds of interleaving.
+[[gnu::always_inline]] inline void transposeTile(const uint8_t* in, intptr_t pitch,
+                                                 uint16_t (*out)[8]) {
+    V8u16 a[8], b[8];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) a[k] = load<V8u16>(in + k * pitch);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; k += 2) {
+        b[k / 2] = __builtin_shuffle(a[k], a[k + 1], V8u16{0, 8, 1, 9, 2, 10, 3, 11});
+        b[4 + k / 2] = __builtin_shuffle(a[k], a[k + 1], V8u16{4, 12, 5, 13, 6, 14, 7, 15});
+    }
+    // c[4g + m]: rows 0-3 of columns 4g + 2m and 4g + 2m + 1; c[4g + 2 + m]:
+    // rows 4-7 of the same columns.
+    V4u32 c[8];
+#pragma GCC unroll 8
+    for (int g = 0; g < 2; ++g) {
+#pragma GCC unroll 8
+        for (int q = 0; q < 2; ++q) {
+            const V4u32 x = reinterpret_cast<V4u32>(b[4 * g + 2 * q]);
+            const V4u32 y = reinterpret_cast<V4u32>(b[4 * g + 2 * q + 1]);
+            c[4 * g + 2 * q] = __builtin_shuffle(x, y, V4u32{0, 4, 1, 5});
+            c[4 * g + 2 * q + 1] = __builtin_shuffle(x, y, V4u32{2, 6, 3, 7});
+        }
+    }
+#pragma GCC unroll 8
+    for (int g = 0; g < 2; ++g) {
+#pragma GCC unroll 8
+        for (int m = 0; m < 2; ++m) {
+            const V2u64 top = reinterpret_cast<V2u64>(c[4 * g + m]);
+            const V2u64 bottom = reinterpret_cast<V2u64>(c[4 * g + 2 + m]);
+            store(out[4 * g + 2 * m], __builtin_shuffle(top, bottom, V2u64{0, 2}));
+            store(out[4 * g + 2 * m + 1], __builtin_shuffle(top, bottom, V2u64{1, 3}));
+        }
+    }
+}
+
+// The same for 32-bit pixels, as four 4 x 4 blocks.
+[[gnu::always_inline]] inline void transposeTile(const uint8_t* in, intptr_t pitch,
+                                                 uint32_t (*out)[8]) {
+#pragma GCC unroll 8
+    for (int rowHalf = 0; rowHalf < 2; ++rowHalf) {
+#pragma GCC unroll 8
+        for (int colHalf = 0; colHalf < 2; ++colHalf) {
+            const uint8_t* block = in + 4 * rowHalf * pitch + 16 * colHalf;
+            V4u32 r[4];
+#pragma GCC unroll 8
+            for (int k = 0; k < 4; ++k) r[k] = load<V4u32>(block + k * pitch);
+            const V4u32 u0 = __builtin_shuffle(r[0], r[1], V4u32{0, 4, 1, 5});
+            const V4u32 u1 = __builtin_shuffle(r[0], r[1], V4u32{2, 6, 3, 7});
+            const V4u32 u2 = __builtin_shuffle(r[2], r[3], V4u32{0, 4, 1, 5});
+            const V4u32 u3 = __builtin_shuffle(r[2], r[3], V4u32{2, 6, 3, 7});
+            uint32_t(*o)[8] = out + 4 * colHalf;
+            store(&o[0][4 * rowHalf], __builtin_shuffle(u0, u2, V4u32{0, 1, 4, 5}));
+            store(&o[1][4 * rowHalf], __builtin_shuffle(u0, u2, V4u32{2, 3, 6, 7}));
+            store(&o[2][4 * rowHalf], __builtin_shuffle(u1, u3, V4u32{0, 1, 4, 5}));
+            store(&o[3][4 * rowHalf], __builtin_shuffle(u1, u3, V4u32{2, 3, 6, 7}));
+        }
+    }
+}
+
+// Blits whose destination runs down a column while the source runs along a
+// row (the transforms that swap axes): 8 x 8 tiles, each transposed so that
+// eight source rows give eight pixels along one destination row. Returns the
+// rows and columns it has done; the rest goes pixel by pixel.
+template <class Src, class VOp>
+void transposedTiles(uint8_t* dstBase, const uint8_t* srcBase, const BlitDescriptor& d, VOp vop,
+                     int32_t& rowsDone, int32_t& columnsDone) {
+    rowsDone = d.rows & ~7;
+    columnsDone = d.width & ~7;
+    alignas(16) Src tile[8][8];
+    // Bands of 32 source rows: each destination row then takes a whole
+    // 64-byte line from four tiles in a row.
+    for (int32_t band = 0; band < rowsDone; band += 32) {
+        const int32_t bandEnd = std::min(band + 32, rowsDone);
+        for (int32_t c0 = 0; c0 < columnsDone; c0 += 8) {
+            for (int32_t r0 = band; r0 < bandEnd; r0 += 8) {
+                transposeTile(srcBase + r0 * d.srcPitch + c0 * static_cast<intptr_t>(sizeof(Src)),
+                              d.srcPitch, tile);
+                uint8_t* rows = dstBase + r0 * d.dstRowStep + c0 * d.dstStep;
+#pragma GCC unroll 8
+                for (int j = 0; j < 8; ++j) {
+                    uint8_t* p = rows + j * d.dstStep;
+                    if (d.dstRowStep == 2) {
+                        store(p, vop(load<V8u16>(p), tile[j]));
+                    } else {
+                        p -= 14;
+                        store(p, reversed(vop(reversed(load<V8u16>(p)), tile[j])));
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Drives one loop over all rows. op(old, source) gives the new destination
 // pixel; vop does the same on eight pixels at once and is used while the
-// destination runs along a row in either direction.
+// destination runs along a row in either direction, or (through transposed
+// tiles) down a column.
 template <class Src, class Op, class VOp>
-void eachRow(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
+[[gnu::always_inline]] inline void eachRow(uint16_t* dst, const void* src, const BlitDescriptor& d,
+                                           Op op, VOp vop) {
     auto* dstBase = reinterpret_cast<uint8_t*>(dst);
     auto* srcBase = static_cast<const uint8_t*>(src);
     const int32_t width = d.width;
+    int32_t tiledRows = 0, tiledColumns = 0;
+    if ((d.dstRowStep == 2 || d.dstRowStep == -2) && d.dstStep != 2 && d.dstStep != -2)
+        transposedTiles<Src>(dstBase, srcBase, d, vop, tiledRows, tiledColumns);
     for (int32_t row = 0; row < d.rows; ++row) {
         const auto* s = reinterpret_cast<const Src*>(srcBase + row * d.srcPitch);
         uint8_t* rowStart = dstBase + row * d.dstRowStep;
-        int32_t i = 0;
+        int32_t i = row < tiledRows ? tiledColumns : 0;
         if (d.dstStep == 2) {
             for (; i + 8 <= width; i += 8) {
                 uint8_t* p = rowStart + 2 * i;
@@ -94,10 +197,8 @@ namespace {
 
 // Forward copy of rows in 32-byte blocks, built for AVX2 as well as the
 // baseline; the source and destination rows do not overlap.
-IRONFALL_AVX2_CLONES void copyRows(uint8_t* dst, const uint8_t* src,
-                                                                size_t bytes, int32_t rows,
-                                                                intptr_t srcPitch,
-                                                                intptr_t dstPitch) {
+IRONFALL_AVX2_CLONES void copyRows(uint8_t* dst, const uint8_t* src, size_t bytes, int32_t rows,
+                                   intptr_t srcPitch, intptr_t dstPitch) {
     using V32 = uint8_t __attribute__((vector_size(32)));
     for (int32_t row = 0; row < rows; ++row) {
         uint8_t* d = dst + row * dstPitch;
@@ -135,8 +236,9 @@ void rowSpan(const void* p, intptr_t pitch, int32_t rows, size_t bytes, uintptr_
 // the rows. The source rows then go through a copy first, so that every
 // pixel is computed from the source as it was before the blit.
 template <class Body>
-void withSourceApart(uint16_t* dst, const void* src, const BlitDescriptor& d, size_t pixelBytes,
-                     Body body) {
+[[gnu::always_inline]] inline void withSourceApart(uint16_t* dst, const void* src,
+                                                   const BlitDescriptor& d, size_t pixelBytes,
+                                                   Body body) {
     if (d.width <= 0 || d.rows <= 0) return;
     const size_t bytes = static_cast<size_t>(d.width) * pixelBytes;
     const intptr_t along = (d.width - 1) * d.dstStep;
@@ -164,7 +266,8 @@ void withSourceApart(uint16_t* dst, const void* src, const BlitDescriptor& d, si
 }
 
 template <class Src, class Op, class VOp>
-void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d, Op op, VOp vop) {
+[[gnu::always_inline]] inline void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d,
+                                            Op op, VOp vop) {
     withSourceApart(dst, src, d, sizeof(Src), [&](const void* s, const BlitDescriptor& desc) {
         eachRow<Src>(dst, s, desc, op, vop);
     });
@@ -215,7 +318,8 @@ void Blit32To16(uint16_t* dst, const void* src, const BlitDescriptor& d) {
         [](V8u16, const uint32_t* s) { return loadRgb565From32(s); });
 }
 
-void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
+// Text bitmaps: 32-byte source words, built for AVX2 as well.
+IRONFALL_AVX2_CLONES void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
     blitRows<uint32_t>(
         dst, src, d,
         [](uint16_t old, uint32_t s) {

@@ -23,6 +23,7 @@ SoundPlayerOGG::SoundPlayerOGG(const int8_t* data, int32_t length) : SoundPlayer
     std::memset(&decoderState, 0, sizeof decoderState);
     tempFileName = nullptr;
     decoderOpen = 0;
+    decodedLimit = kMaxDecodedBytes;
     g_oggPlayerCount.fetch_add(1);
 }
 
@@ -79,25 +80,37 @@ bool SoundPlayerOGG::readSoundFileFormat() {
 }
 
 int32_t SoundPlayerOGG::readSoundFilePcmData(char** out) {
-    int32_t capacity = kReadSize;
+    int64_t capacity = kReadSize;
     char* decoded = static_cast<char*>(std::malloc(capacity));
     if (decoded == nullptr) {
         logMessage("SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to malloc %d bytes",
                    kReadSize);
         return -1;
     }
-    int32_t total = 0;
+    // Decoded straight into the block that becomes the wave buffer.
+    int64_t total = 0;
     char buffer[kReadSize];
     int section = 0;
     for (;;) {
         const long n = ov_read(&decoderState, buffer, kReadSize, &section);
         if (n <= 0) break;
+        if (total + n > decodedLimit) {
+            logMessage(
+                "SoundPlayerOGG::readSoundFilePcmData(): the stream decodes to more than %lld "
+                "bytes\n",
+                static_cast<long long>(decodedLimit));
+            std::free(decoded);
+            closeDecoder();
+            return -1;
+        }
         if (total + n > capacity) {
-            const int32_t grown = capacity + kReadSize;
-            char* bigger = static_cast<char*>(std::realloc(decoded, grown));
+            const int64_t grown = capacity + kReadSize;
+            char* bigger = static_cast<char*>(std::realloc(decoded, static_cast<size_t>(grown)));
             if (bigger == nullptr) {
-                logMessage("SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to realloc %d bytes",
-                           grown);
+                logMessage(
+                    "SoundPlayerOGG::readSoundFilePcmData(): decodedDataBuffer == NULL\n  tried to "
+                    "realloc %lld bytes",
+                    static_cast<long long>(grown));
                 std::free(decoded);
                 closeDecoder();
                 return -1;
@@ -105,24 +118,17 @@ int32_t SoundPlayerOGG::readSoundFilePcmData(char** out) {
             decoded = bigger;
             capacity = grown;
         }
-        std::memcpy(decoded + total, buffer, n);
-        total += static_cast<int32_t>(n);
-    }
-    m_pcmDataLength = total;
-    if (total > 0) {
-        *out = static_cast<char*>(std::calloc(total, 1));
-        if (*out == nullptr) {
-            logMessage("SoundPlayerOGG::readSoundFilePcmData(): *ppData == NULL\n  tried to calloc %d bytes",
-                       total);
-            std::free(decoded);
-            closeDecoder();
-            return -1;
-        }
-        std::memcpy(*out, decoded, total);
+        std::memcpy(decoded + total, buffer, static_cast<size_t>(n));
+        total += n;
     }
     closeDecoder();
-    std::free(decoded);
-    return total > 0 ? total : -1;
+    m_pcmDataLength = static_cast<int32_t>(total);
+    if (total == 0) {
+        std::free(decoded);
+        return -1;
+    }
+    *out = decoded;
+    return static_cast<int32_t>(total);
 }
 
 void SoundPlayerOGG::close() {

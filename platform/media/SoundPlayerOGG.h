@@ -12,6 +12,10 @@
 class SoundPlayerOGG : public SoundPlayerWAVE {
 public:
     static constexpr int kReadSize = 4096;
+    // The most PCM one stream may decode to (twelve minutes of 44.1 kHz
+    // stereo); a longer or damaged stream fails realize.
+    static constexpr int64_t kMaxDecodedBytes = int64_t{128} << 20;
+    static_assert(kMaxDecodedBytes <= INT32_MAX, "the PCM length is 32-bit");
 
     SoundPlayerOGG(const int8_t* data, int32_t length);
 
@@ -31,6 +35,8 @@ public:
     OggVorbis_File decoderState;
     char* tempFileName;
     uint8_t decoderOpen;
+    // kMaxDecodedBytes; a test lowers it to reach it with a short stream.
+    int64_t decodedLimit;
 
 private:
     void closeDecoder();

@@ -154,15 +154,24 @@ void SoundPlayerWAVE::realize() {
     }
     header.lpData = pcm;
     header.dwBufferLength = static_cast<DWORD>(m_pcmDataLength);
-    std::free(m_pSoundFileData);
-    m_pSoundFileData = nullptr;
-    if (waveOutGetNumDevs() == 0) return;
-    if (waveOutOpen(&device, 0, &format, reinterpret_cast<DWORD_PTR>(&waveOutCallback),
-                    reinterpret_cast<DWORD_PTR>(completion), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
+    // Until the device is open the realize may have to be tried again, and
+    // it reads the file copy again: the copy goes only once it is open.
+    bool opened = waveOutGetNumDevs() != 0;
+    if (opened && waveOutOpen(&device, 0, &format, reinterpret_cast<DWORD_PTR>(&waveOutCallback),
+                              reinterpret_cast<DWORD_PTR>(completion),
+                              CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
         device = nullptr;
         logMessage("SoundPlayerWAVE::realize(): waveOutOpen failed\n");
+        opened = false;
+    }
+    if (!opened) {
+        std::free(header.lpData);
+        header.lpData = nullptr;
+        header.dwBufferLength = 0;
         return;
     }
+    std::free(m_pSoundFileData);
+    m_pSoundFileData = nullptr;
     state.store(Player::REALIZED);
     WAVEOUTCAPS caps;
     if (waveOutGetDevCaps(0, &caps, sizeof caps) == MMSYSERR_NOERROR &&

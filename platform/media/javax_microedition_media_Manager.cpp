@@ -1,7 +1,5 @@
 #include "platform/media/javax_microedition_media_Manager.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,10 +18,12 @@ namespace {
 
 enum class Kind { Wave, Ogg, DirectShow, None };
 
-Kind kindOfType(const char* type) {
-    if (strcasecmp(type, "audio/x-wav") == 0) return Kind::Wave;
-    if (strcasecmp(type, "audio/ogg") == 0) return Kind::Ogg;
-    if (strcasecmp(type, "audio/midi") == 0 || strcasecmp(type, "audio/amr") == 0) {
+// The device's rule: a type matches a name it begins, case ignored, so a
+// shortened type takes the first name it begins.
+Kind kindOfType(String* type) {
+    if (type->equalsIgnoreCaseCString("audio/x-wav")) return Kind::Wave;
+    if (type->equalsIgnoreCaseCString("audio/ogg")) return Kind::Ogg;
+    if (type->equalsIgnoreCaseCString("audio/midi") || type->equalsIgnoreCaseCString("audio/amr")) {
         return Kind::DirectShow;
     }
     return Kind::None;
@@ -62,7 +62,7 @@ Object* javax_microedition_media_Manager::createPlayer(java_io_InputStream* stre
     const std::vector<int8_t> data(buffer->data(), buffer->data() + got);
 
     char* typeText = type != nullptr ? type->toCString() : nullptr;
-    const Kind kind = typeText != nullptr ? kindOfType(typeText) : kindOfMagic(data);
+    const Kind kind = type != nullptr ? kindOfType(type) : kindOfMagic(data);
     Object* player = nullptr;
     const int32_t length = static_cast<int32_t>(data.size());
     switch (kind) {

@@ -2,6 +2,8 @@
 
 #include "platform/storage/BigEndianReader.h"
 
+#include <set>
+
 namespace {
 void appendInt(std::vector<uint8_t>& out, int32_t value) {
     const uint32_t u = static_cast<uint32_t>(value);
@@ -37,6 +39,11 @@ RecordStoreIndex RecordStoreIndex::decode(const uint8_t* data, size_t size) {
         index.m_problem = "index ends before the record count";
         return index;
     }
+    auto note = [&index](const std::string& problem) {
+        if (index.m_problem.empty()) index.m_problem = problem;
+    };
+    if (index.m_lastRecordId < 0) note("negative last record id");
+    std::set<int32_t> seen;
     for (int32_t i = 0; i < count; ++i) {
         int32_t id;
         if (!reader.readInt(id)) {
@@ -45,11 +52,14 @@ RecordStoreIndex RecordStoreIndex::decode(const uint8_t* data, size_t size) {
             break;
         }
         index.m_ids.push_back(id);
+        if (id <= 0) note("record id " + std::to_string(id) + " below 1");
+        if (!seen.insert(id).second) note("record id " + std::to_string(id) + " twice");
         if (id > index.m_lastRecordId) {
-            if (index.m_problem.empty()) index.m_problem = "id above the last record id";
+            note("id above the last record id");
             index.m_lastRecordId = id;
         }
     }
     if (count < 0) index.m_problem = "negative record count";
+    if (index.m_problem.empty() && reader.position() != size) note("bytes after the last id");
     return index;
 }

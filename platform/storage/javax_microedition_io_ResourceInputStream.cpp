@@ -13,6 +13,7 @@
 #include "runtime/Log.h"
 #include "runtime/ObjectRuntime.h"
 #include "runtime/PendingException.h"
+#include "runtime/StartupFault.h"
 #include "runtime/StaticClass.h"
 #include "runtime/String.h"
 #include "runtime/io/java_io_EOFException.h"
@@ -65,7 +66,13 @@ void javax_microedition_io_ResourceInputStream::loadIndex() {
     if (archive == nullptr) return;
     statics.archiveFile = archive;
     const ArchiveIndex index = readIndex(archive);
-    if (!index.m_problem.empty()) {
+    const bool usable = std::any_of(index.m_entries.begin(), index.m_entries.end(),
+                                    [](const ArchiveIndex::Entry& e) { return e.usable; });
+    if (!usable) {
+        // Nothing can be read from it: the game cannot start.
+        StartupFault::report(wince::DeviceFiles::hostPath(archive->devicePath().c_str()),
+                             index.m_problem.empty() ? "holds no entries" : index.m_problem);
+    } else if (!index.m_problem.empty()) {
         logMessage("resource archive %s: %s", archive->devicePath().c_str(),
                    index.m_problem.c_str());
     }

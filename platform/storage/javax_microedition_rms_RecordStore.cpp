@@ -20,6 +20,7 @@
 #include "runtime/String.h"
 #include "runtime/lang/java_lang_Integer.h"
 #include "runtime/util/java_util_Vector.h"
+#include "wince/DeviceFiles.h"
 
 namespace {
 
@@ -80,9 +81,30 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* s
     if (!exists || recordIds == nullptr) return;
     const auto bytes = AtomicFile::read(indexDevicePath().c_str());
     if (!bytes) return;
-    const RecordStoreIndex index = RecordStoreIndex::decode(bytes->data(), bytes->size());
+    RecordStoreIndex index = RecordStoreIndex::decode(bytes->data(), bytes->size());
+    // Ids are handed out from 1 up and never taken back, so a whole index
+    // holds exactly 1..last, in order.
+    if (index.m_problem.empty()) {
+        for (size_t i = 0; i < index.m_ids.size(); ++i) {
+            if (index.m_ids[i] != static_cast<int32_t>(i) + 1) {
+                index.m_problem = "record " + std::to_string(i + 1) + " is not in the index";
+                break;
+            }
+        }
+        if (index.m_problem.empty() &&
+            index.m_lastRecordId != static_cast<int32_t>(index.m_ids.size())) {
+            index.m_problem = "last record id " + std::to_string(index.m_lastRecordId) + " for " +
+                              std::to_string(index.m_ids.size()) + " records";
+        }
+    }
     if (!index.m_problem.empty()) {
-        logMessage("record store %s: %s", indexDevicePath().c_str(), index.m_problem.c_str());
+        // The ids of a damaged index cannot be trusted: a record left out
+        // would be orphaned and a wrong last id would number new records
+        // below 1 or past the ones kept. The record files say what is there.
+        index.m_ids = recordIdsOnFile();
+        index.m_lastRecordId = index.m_ids.empty() ? 0 : index.m_ids.back();
+        logMessage("record store %s: %s; rebuilt from %zu record files", indexDevicePath().c_str(),
+                   index.m_problem.c_str(), index.m_ids.size());
     }
     lastRecordId = index.m_lastRecordId;
     for (int32_t id : index.m_ids) {
@@ -90,6 +112,38 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* s
         if (boxed == nullptr) return;
         recordIds->addElement(boxed);
     }
+}
+
+std::vector<int32_t> javax_microedition_rms_RecordStore::recordIdsOnFile() {
+    const std::string index = indexDevicePath();
+    const size_t slash = index.rfind('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : index.substr(0, slash);
+    const std::string prefix =
+        index.substr(slash == std::string::npos ? 0 : slash + 1) +
+        javax_microedition_io_File::devicePathOf(literal(kRecordSeparatorLiteral));
+    const std::string suffix = javax_microedition_io_File::devicePathOf(literal(kSuffixLiteral));
+    std::vector<int32_t> found;
+    for (const std::string& name : wince::DeviceFiles::folderNames(folder.c_str())) {
+        std::string lowered = name;
+        for (char& c : lowered) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+        if (lowered.size() <= prefix.size() + suffix.size() || !lowered.starts_with(prefix) ||
+            !lowered.ends_with(suffix))
+            continue;
+        const std::string digits =
+            lowered.substr(prefix.size(), lowered.size() - prefix.size() - suffix.size());
+        // Only the names the store itself writes: decimal, no sign, no
+        // leading zero, within 1..INT32_MAX.
+        if (digits.size() > 10 || digits[0] == '0' ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int64_t id = std::stoll(digits);
+        if (id <= INT32_MAX) found.push_back(static_cast<int32_t>(id));
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 std::u16string javax_microedition_rms_RecordStore::indexPathOf(String* name, String* vendor,

@@ -18,7 +18,8 @@ class javax_microedition_rms_RecordStore : public Object {
     MANAGED_CLASS(Object, ClassId::javax_microedition_rms_RecordStore)
     static ReferenceFieldTable referenceFields();
 
-    // Reads the index when it exists; a damaged one keeps the ids read.
+    // Reads the index when it exists; a damaged one is rebuilt from the
+    // record files in the store's folder.
     javax_microedition_rms_RecordStore(String* path, bool exists);
 
     virtual int32_t getSize();
@@ -52,6 +53,8 @@ class javax_microedition_rms_RecordStore : public Object {
     bool writeIndex(int32_t last, const std::vector<int32_t>& ids);
 
     std::vector<int32_t> ids();
+    // The ids of the record files of this store that exist, ascending.
+    std::vector<int32_t> recordIdsOnFile();
     std::string indexDevicePath();
     std::string recordDevicePath(int32_t id);
 

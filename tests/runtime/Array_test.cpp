@@ -93,9 +93,9 @@ TEST_F(ArrayTest, AccessorsTruncateAsTheDeviceDid) {
     IntArray* ints = ObjectRuntime::newIntArray(2);
     struct Case {
         Array* array;
-        void (*store)(Array*, int32_t, int32_t);
+        void (*store)(Array*, int32_t, int32_t, const Array::Place&);
         int32_t stored;
-        int32_t (*load)(Array*, int32_t);
+        int32_t (*load)(Array*, int32_t, const Array::Place&);
         int32_t expected;
     } cases[] = {
         {bytes, Array::storeByte, 0x1FF, Array::loadByte, -1},
@@ -112,11 +112,12 @@ TEST_F(ArrayTest, AccessorsTruncateAsTheDeviceDid) {
         {ints, Array::storeIntOrReference, -2, Array::loadIntOrReference, -2},
     };
     for (const Case& c : cases) {
-        c.store(c.array, 1, c.stored);
-        EXPECT_EQ(c.load(c.array, 1), c.expected)
+        const Array::Place here = Array::Place::current();
+        c.store(c.array, 1, c.stored, here);
+        EXPECT_EQ(c.load(c.array, 1, here), c.expected)
             << "class " << c.array->m_classId << " stored " << c.stored;
         // The neighbour is untouched.
-        EXPECT_EQ(c.load(c.array, 0), 0);
+        EXPECT_EQ(c.load(c.array, 0, here), 0);
     }
 
     FloatArray* floats = ObjectRuntime::newFloatArray(1);

@@ -158,6 +158,20 @@ TEST_F(PendingExceptionTest, NullReportLogsExactly) {
               "<1> NullPointer\n<1> stacktrace:\ninner()\nObjectManager::gc()\n\n");
 }
 
+// A null met every frame at one place is logged once, then counted; each
+// place has its own count.
+TEST_F(PendingExceptionTest, RepeatedNullReportsFromOnePlaceAreCounted) {
+    auto atOnePlace = [] { ObjectRuntime::isNullReported(nullptr); };
+    EXPECT_EQ(logOf(atOnePlace), kNullReport);
+    std::string later;
+    for (int i = 2; i <= 100; ++i) later += logOf(atOnePlace);
+    const std::string file = "tests/runtime/PendingException_test.cpp";
+    const std::string line = std::to_string(__LINE__ - 5);
+    EXPECT_EQ(later, "<1> NullPointer at " + file + ":" + line + ": 10 times\n<1> NullPointer at " +
+                         file + ":" + line + ": 100 times\n");
+    EXPECT_EQ(logOf([] { ObjectRuntime::isNullReported(nullptr); }), kNullReport);
+}
+
 TEST_F(PendingExceptionTest, LongTraceIsCutToItsBuffer) {
     static char names[60][48];
     for (int i = 0; i < 60; ++i) {

@@ -8,6 +8,8 @@
 #include "runtime/ApplicationImpl.h"
 #include "runtime/lang/java_lang_Thread.h"
 #include "tests/support/WorldData.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
 
 #include <chrono>
 #include <thread>
@@ -21,6 +23,15 @@ LiteralPoolBuilder GameFixture::gamePool() {
         .set(LiteralId::kPromoListProperties + 1, u"list1")
         .set(LiteralId::kPromoListProperties + 2, u"list2");
     return pool;
+}
+
+ArchiveBuilder GameFixture::startableArchive() {
+    ArchiveBuilder archive;
+    archive.add(u"constants.bin", gamePool().set(LiteralId::kTextPackage, u"texts").build());
+    PackageBuilder()
+        .add(0, TextPackageBuilder().add("Text").build())
+        .addTo(archive, u"texts", u"_");
+    return archive;
 }
 
 void GameFixture::SetUp() {

@@ -10,6 +10,7 @@
 
 #include "tests/support/GameClock.h"
 #include "tests/support/StorageFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 #include "tools/builders/LiteralPoolBuilder.h"
 
 class cGame;
@@ -19,6 +20,9 @@ class GameFixture : public StorageFixture {
 public:
     // The literals the game's start-up reads.
     static LiteralPoolBuilder gamePool();
+    // An archive of gamePool() and a text package of one text: what a game
+    // needs to start.
+    static ArchiveBuilder startableArchive();
 
 protected:
     static constexpr uint32_t kStartTick = 100000;

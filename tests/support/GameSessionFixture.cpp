@@ -17,8 +17,7 @@ bool GameSessionFixture::startGame(ArchiveBuilder archive, bool captureLog) {
 }
 
 bool GameSessionFixture::startGame(bool captureLog) {
-    return startGame(ArchiveBuilder().add(u"constants.bin", GameFixture::gamePool().build()),
-                     captureLog);
+    return startGame(GameFixture::startableArchive(), captureLog);
 }
 
 bool GameSessionFixture::stepFrame(int n) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "tests/support/HostSessionFixture.h"
-#include "tests/support/TempDeviceRoot.h"
 #include "tools/builders/ArchiveBuilder.h"
 
 class cGame;
@@ -34,6 +33,4 @@ protected:
     static int threadCount();
     // Threads that run the game's loop.
     static int gameThreadCount();
-
-    TempDeviceRoot m_device;
 };

@@ -1,13 +1,25 @@
 #include "tests/support/HostSessionFixture.h"
 
+#include <filesystem>
+
 #include "platform/host/Host.h"
 #include "platform/host/PlatformLayer.h"
 #include "tests/support/HostRecorders.h"
+#include "tests/support/StorageFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 #include "wince/Windows.h"
 
 void HostSessionFixture::startProgram(Application::MIDletFactory factory,
                                       const wince::HeadlessSession::Options& options,
                                       bool captureLog) {
+    const std::string folder =
+        m_device.path() + "/Program Files/Pebblark/Dread Harbour(R) Ironfall";
+    if (!std::filesystem::exists(folder + "/data.bar")) {
+        m_device.makeFolder("Program Files/Pebblark/Dread Harbour(R) Ironfall");
+        ASSERT_TRUE(ArchiveBuilder()
+                        .add(u"constants.bin", StorageFixture::storePool().build())
+                        .writeTo(folder + "/data.bar"));
+    }
     registerPlatformLayer();
     Application::setMIDletFactory(factory);
     HostEvents::clear();

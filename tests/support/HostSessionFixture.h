@@ -9,13 +9,17 @@
 #include <string>
 
 #include "runtime/Application.h"
+#include "tests/support/TempDeviceRoot.h"
 #include "wince/headless/HeadlessSession.h"
 
 class HostSessionFixture : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Starts the program with factory as its MIDlet. With captureLog the
+    // Starts the program with factory as its MIDlet, over m_device; an
+    // archive holding the record stores' literal pool is written there first
+    // unless the test wrote one (the program cannot start without). With
+    // captureLog the
     // debug log is kept for log() (and test failures are not shown until the
     // program has ended).
     void startProgram(Application::MIDletFactory factory,
@@ -34,6 +38,7 @@ protected:
     // The debug log so far.
     std::string log();
 
+    TempDeviceRoot m_device;
     std::unique_ptr<wince::HeadlessSession> m_session;
 
 private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "tools/RunScript.h"
@@ -61,6 +63,28 @@ TEST(RunScript, NamesTheLineOfAMistake) {
         EXPECT_FALSE(parse(text, &error)) << text;
         EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
+}
+
+TEST(RunScript, FilesThatAreNoScriptAreRefused) {
+    const std::string folder = testing::TempDir() + "run-script-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/ok.script") << "at 100 close\n";
+    struct Case {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder, folder + " is a folder, not a script"},
+        {folder + "/absent.script", "cannot read " + folder + "/absent.script"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(readRunScriptFile(c.path, &error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    const auto script = readRunScriptFile(folder + "/ok.script", nullptr);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->events.size(), 1u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -60,6 +60,32 @@ TEST(MidiRender, MalformedFilesHaveNoLength) {
     }
 }
 
+// A damaged delta time can state days of silence, or a length whose sample
+// count passes 64 bits: either renders no longer than the longest bound.
+TEST(MidiRender, StatedLengthsPastTheLongestAreCut) {
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const std::string header("MThd\0\0\0\6\0\0\0\1", 12);
+    const std::string track("MTrk\0\0\0\7\x8F\xFF\xFF\x7F\xFF\x2F\0", 15);
+    const std::string slowTrack("MTrk\0\0\0\x0E\0\xFF\x51\3\xFF\xFF\xFF\xFF\xFF\xFF\x7F\xFF\x2F\0",
+                                22);
+    for (const Case& c :
+         {Case{"a delta of two days", header + std::string("\0\x60", 2) + track},
+          Case{"a product past 64 bits", header + std::string("\0\1", 2) + slowTrack}}) {
+        SCOPED_TRACE(c.what);
+        const int64_t stated = wince::midiDurationMicroseconds(bytes(c.file), c.file.size());
+        EXPECT_GT(stated, int64_t{86400} * 1000000);
+        wince::RenderedSound sound;
+        std::string problem;
+        ASSERT_TRUE(wince::renderMidi(bytes(c.file), c.file.size(), sound, problem)) << problem;
+        EXPECT_GE(sound.frames(), uint64_t{wince::kMidiLongestSeconds} * wince::kMidiSampleRate);
+        EXPECT_LE(sound.frames(),
+                  uint64_t{wince::kMidiLongestSeconds + 1} * wince::kMidiSampleRate + 64);
+    }
+}
+
 TEST(AmrRender, FrameCountGivesTheDecodedLength) {
     const std::string file = fixture("speech.amr");
     EXPECT_EQ(wince::amrFrameCount(bytes(file), file.size()) * 20000, expected("speech.amr"));

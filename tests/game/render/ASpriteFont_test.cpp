@@ -289,6 +289,56 @@ TEST_F(ASpriteFont, PagesWithALimitAndALineRange) {
     EXPECT_EQ(s->currentPalette, 0);
 }
 
+// Line ends past 32767 are read unsigned, so every line of a long text
+// draws itself alone; what a 16-bit table cannot hold gets no lines.
+TEST_F(ASpriteFont, LongTextsWrapUnsignedAndWhatDoesNotFitIsRefused) {
+    ASprite* s = font(narrow());
+    ASSERT_NE(s, nullptr);
+    std::u16string lines40k;
+    for (int i = 0; i < 20000; ++i) lines40k += u"a\n";
+    String* text = str(lines40k);
+    ShortArray* lines = s->wrapText(text, 5, false);
+    ASSERT_EQ(ASprite::wrapValue(lines, 0), 20001);
+    EXPECT_EQ(ASprite::wrapValue(lines, 1 + 2 * 19999), 39999);
+    Image* img = canvas(40, 10);
+    s->drawTextPage(img->getGraphics(), text, lines, 0, 0, 19999, 1, 0, -1);
+    EXPECT_EQ(inkColumns(img), 1);
+
+    struct Case {
+        const char* what;
+        std::u16string text;
+        const char* report;
+    } cases[] = {
+        {"70000 characters", std::u16string(70000, u'a'),
+         "a text of 70000 characters is past the 65535"},
+        {"a line 90000 pixels wide", std::u16string(30000, u'5'), "a line wider than 65535 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShortArray* refused = nullptr;
+        const std::string log = logOf([&] { refused = s->wrapText(str(c.text), 5, false); });
+        EXPECT_NE(log.find(c.report), std::string::npos) << log;
+        EXPECT_EQ(ASprite::wrapValue(refused, 0), 0);
+    }
+}
+
+// A first line past the text draws nothing, however far it is.
+TEST_F(ASpriteFont, APageFromPastTheTextDrawsNothing) {
+    ASprite* s = font(narrow());
+    ASSERT_NE(s, nullptr);
+    String* text = str(u"abc def\nghi");
+    ShortArray* lines = s->wrapText(text, 5, false);
+    for (int32_t first : {3, 1000, INT32_MAX - 1, INT32_MAX}) {
+        Image* img = canvas(40, 40);
+        const std::string log = logOf([&] {
+            s->drawTextPage(img->getGraphics(), text, lines, 0, 20, first, -1, 0x20, -1);
+            s->drawTextPage(img->getGraphics(), text, lines, 0, 20, first, 2, 0x02, -1);
+        });
+        EXPECT_EQ(inkColumns(img), 0) << first;
+        EXPECT_EQ(log, "") << first;
+    }
+}
+
 TEST_F(ASpriteFont, RangesAreClampedToTheText) {
     ASprite* s = font(narrow());
     ASSERT_NE(s, nullptr);

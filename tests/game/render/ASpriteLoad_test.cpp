@@ -259,6 +259,28 @@ TEST_F(ASpriteLoad, UnknownColourFormatOrEncodingDropsOnlyTheImageData) {
     }
 }
 
+// Frame k drawing frame k - 1 twice costs 2^k module paints: a sprite whose
+// frames come to more than the bound is refused at load, once.
+TEST_F(ASpriteLoad, FramesPaintingPastTheBoundAreRefused) {
+    auto chain = [](int depth) {
+        Builder b;
+        b.addModule({2, 0xFF0000FF, 1, 1, {}, {}});
+        b.addFrame({{0, 0, 0, 0}});
+        for (int k = 1; k <= depth; ++k) b.addFrame({{k - 1, 0, 0, 0x10}, {k - 1, 1, 0, 0x10}});
+        return b;
+    };
+    static_assert(ASprite::kMaxFramePaints == 1u << 12);
+    EXPECT_NE(load(chain(12)), nullptr);
+    for (int depth : {13, 40, 255}) {
+        SCOPED_TRACE(depth);
+        ASprite* s = nullptr;
+        const std::string log = logOf([&] { s = load(chain(depth)); });
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(countOf(log, "damaged sprite rejected"), 1) << log;
+        EXPECT_NE(log.find("more modules than the bound"), std::string::npos) << log;
+    }
+}
+
 TEST_F(ASpriteLoad, OverSixteenPalettesKeepTheFirstSixteen) {
     Builder b = Builder::bitmap(2, 1, {0x40}, {});
     for (uint32_t p = 0; p < 18; ++p) b.palettes.push_back({0xFF000000 | p, 0xFF000100 | p});

@@ -257,6 +257,22 @@ TEST_F(ConfirmBox, OneButtonBoxTakesLeftAndFireFollowsTheSelectedItem) {
     EXPECT_EQ(game->pendingState, cGame::STATE_LOAD_MENU);
 }
 
+// Loading the saved game from the pause menu says it was loaded only when it
+// was: a failed load has started a new game instead.
+TEST_F(ConfirmBox, AFailedLoadDoesNotSayTheGameWasLoaded) {
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_GAME;
+    s.savedGameExists = 1;
+    game->initMenu(2);
+    s.menuSelection = 4;  // 21: load the saved game, of which there is no record
+    game->openConfirmBox(1, 291, 294);
+    s.confirmAnswer = 0;
+    press(cGame::KEY_FIRE);
+    game->updateConfirmBox();
+    EXPECT_FALSE(s.confirmOpen);
+    EXPECT_NE(s.confirmKind, 301);
+}
+
 TEST_F(ConfirmBox, TheRightSoftKeyClosesAllButTheQuestions) {
     cGame_Statics& s = cGameStatics();
     for (auto [kind, stays] : {std::pair{3, true}, std::pair{24, true}, std::pair{294, false}}) {

@@ -2,8 +2,6 @@
 // device and the manual clock, from the boot splash through the first load
 // and the 10-second splash to the main menu; the splashes as the committed
 // golden frames.
-#include <png.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,49 +9,10 @@
 
 #include "game/shell/cGame.h"
 #include "tests/support/GameSessionFixture.h"
+#include "tests/support/GoldenFrame.h"
 #include "tools/make_sample_data.h"
 
 namespace {
-
-// The frame as 8-bit RGB, expanded from RGB565 as the runner's PNG writer does.
-std::vector<uint8_t> rgbOf(const wince::ScreenFrame& frame) {
-    std::vector<uint8_t> out;
-    out.reserve(frame.pixels.size() * 3);
-    for (uint16_t p : frame.pixels) {
-        const int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-        out.push_back(static_cast<uint8_t>((r << 3) | (r >> 2)));
-        out.push_back(static_cast<uint8_t>((g << 2) | (g >> 4)));
-        out.push_back(static_cast<uint8_t>((b << 3) | (b >> 2)));
-    }
-    return out;
-}
-
-// An 8-bit RGB PNG's pixels; empty when it cannot be read.
-std::vector<uint8_t> readPng(const std::string& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return pixels;
-}
-
-std::string golden(const char* name) { return std::string(IRONFALL_TEST_DATA) + "/golden/" + name; }
-
-void expectGolden(const wince::ScreenFrame& frame, const char* name) {
-    int w = 0, h = 0;
-    const std::vector<uint8_t> want = readPng(golden(name), w, h);
-    ASSERT_FALSE(want.empty()) << golden(name);
-    ASSERT_EQ(w, frame.width);
-    ASSERT_EQ(h, frame.height);
-    const std::vector<uint8_t> got = rgbOf(frame);
-    size_t differing = 0;
-    for (size_t i = 0; i < got.size(); ++i) differing += got[i] != want[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << name;
-}
 
 class Boot : public GameSessionFixture {
 protected:

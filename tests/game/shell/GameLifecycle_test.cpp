@@ -2,6 +2,8 @@
 // host, and in direct mode where the test drives the MIDlet itself.
 #include <gtest/gtest.h>
 
+#include "game/shell/GameLayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
 #include "runtime/Application.h"
@@ -9,6 +11,8 @@
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameSessionFixture.h"
+#include "tools/builders/PackageBuilder.h"
+#include "tools/builders/TextPackageBuilder.h"
 
 namespace {
 
@@ -60,8 +64,47 @@ TEST_F(GameProgram, DestroyAppEndsThePassAndTheProgram) {
     EXPECT_EQ(log().find("uncaught"), std::string::npos) << log();
 }
 
+// Without a usable text package no screen can be shown: the program ends
+// with one line naming the package and what is wrong, and the start-failure
+// code.
+TEST_F(GameProgram, AnUnusableTextPackageEndsTheProgram) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> entry;  // empty: no text package at all
+        std::string problem;
+    } cases[] = {
+        {"no package", {}, "missing"},
+        {"a cut count", {1, 0}, "no text count"},
+        {"no texts", TextPackageBuilder().build(), "holds no texts"},
+    };
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArchiveBuilder archive;
+        archive.add(u"constants.bin",
+                    GameFixture::gamePool().set(LiteralId::kTextPackage, u"texts").build());
+        if (!c.entry.empty()) PackageBuilder().add(0, c.entry).addTo(archive, u"texts", u"_");
+        startGame(archive, true);
+        ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 2000));
+        EXPECT_EQ(session().exitCode(), -1);
+        endProgram();
+        const std::string text = log().substr(seen);
+        seen = log().size();
+        const std::string line =
+            "cannot start: text package texts (entry 0) in " + m_device.path() +
+            "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar: " + c.problem;
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("cannot start"), text.rfind("cannot start")) << text;
+        TearDown();
+    }
+}
+
 class GameMIDlet : public GameFixture {
 protected:
+    void SetUp() override {
+        registerGameLayer();
+        start(startableArchive());
+    }
     TivroKOVA* makeMIDlet() {
         auto* midlet = static_cast<TivroKOVA*>(TivroKOVA::create());
         Application::instance()->m_midlet = midlet;  // a root

@@ -124,7 +124,9 @@ TEST_F(LevelStateRecord, WithoutARecordTheLevelIsWrittenAsItIs) {
     EXPECT_TRUE(settled());
 }
 
-TEST_F(LevelStateRecord, ADamagedRecordIsTakenAsMissing) {
+// A damaged kept state is left out and left as it is: the level keeps its
+// own state, and the record waits to be written anew by the next save.
+TEST_F(LevelStateRecord, ADamagedRecordIsSkippedNotWrittenOver) {
     const UnitRecord good = {true, 6, 7, 8, 2, 0, 0, 25};
     // Each of these, in play after a good one, makes the whole record unusable.
     const std::vector<UnitRecord> damaged = {
@@ -137,18 +139,22 @@ TEST_F(LevelStateRecord, ADamagedRecordIsTakenAsMissing) {
     setLevelFlags(game(), 11);
     const LevelState before = levelStateOf(game());
     for (const UnitRecord& bad : damaged) {
-        putRecord("tmp1", recordWith({good, bad}));
+        const SaveRecord::Bytes kept = recordWith({good, bad});
+        putRecord("tmp1", kept);
         const std::string log = logOf([&] { EXPECT_EQ(game()->loadLevelState(true), 1); });
         EXPECT_NE(log.find("damaged unit record at byte 8"), std::string::npos) << log;
         EXPECT_EQ(levelStateOf(game()), before) << int(bad.type);
-        EXPECT_EQ(SaveRecord::parseLevelState(record("tmp1"), shape()), before);
+        EXPECT_EQ(record("tmp1"), kept);
         EXPECT_TRUE(settled());
     }
-    // A record cut short is missing too.
+    // A record cut short is skipped too.
     putRecord("tmp1", std::vector<uint8_t>(200, 1));
     EXPECT_EQ(game()->loadLevelState(true), 1);
     EXPECT_EQ(levelStateOf(game()), before);
-    EXPECT_EQ(record("tmp1").size(), 2048u);
+    EXPECT_EQ(record("tmp1"), std::vector<uint8_t>(200, 1));
+    // Saving the level writes it anew.
+    EXPECT_EQ(game()->saveLevelState(true), 1);
+    EXPECT_EQ(SaveRecord::parseLevelState(record("tmp1"), shape()), before);
 }
 
 TEST_F(LevelStateRecord, AUnitWithoutAFreeSlotIsLeftOut) {

@@ -145,7 +145,8 @@ TEST_F(ProgressRecord, WithoutAUsableRecordNothingIsTaken) {
         scramble();
         fillBuffer(pattern());
         game()->setLoadKind(261);
-        EXPECT_EQ(game()->savedLevel, 0) << byte << " = " << value;
+        // The load kind takes only the level; the rest is continueGame's.
+        EXPECT_EQ(game()->savedLevel, byte == 0 ? 0 : 2) << byte << " = " << value;
         EXPECT_EQ(game()->continueGame(), 0) << byte << " = " << value;
         EXPECT_EQ(progressOf(game()), before) << byte << " = " << value;
         EXPECT_TRUE(settled());
@@ -168,14 +169,23 @@ TEST_F(ProgressRecord, WithoutAUsableRecordNothingIsTaken) {
     EXPECT_TRUE(settled());
 }
 
+// In the order of a Continue from the main menu: the load kind is set while
+// no unit animation table is loaded (the load reads it at its step 0), and
+// continueGame takes the same record once it is.
 TEST_F(ProgressRecord, TheLoadKindChoosesTheSavedLevel) {
     putProgress(sampleProgress(k1(), k2()));
-    game()->setLoadKind(261);
+    Object* table = statics().unitAnimTable;
+    statics().unitAnimTable = nullptr;
+    const std::string log = logOf([&] { game()->setLoadKind(261); });
+    EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
     EXPECT_EQ(game()->loadKind, 261);
     EXPECT_EQ(game()->savedLevel, 2);
     const SaveRecord::Bytes held = buffer(), saved = record("prog");
     EXPECT_EQ(SaveRecord::Bytes(held.begin(), held.begin() + 74),
               SaveRecord::Bytes(saved.begin(), saved.begin() + 74));
+    statics().unitAnimTable = table;
+    EXPECT_EQ(game()->continueGame(), 1);
+    EXPECT_EQ(game()->level, 2);
     game()->setLoadKind(260);
     EXPECT_EQ(game()->loadKind, 260);
     EXPECT_EQ(game()->savedLevel, 0);
@@ -202,14 +212,34 @@ TEST_F(ProgressRecord, SavingKeepsTheLevelsLeftAndContinuingCopiesThemBack) {
     EXPECT_TRUE(settled());
 }
 
-TEST_F(ProgressRecord, AFailedWriteIsReportedBySaving) {
-    applyProgress(game(), sampleProgress(k1(), k2()));
-    std::filesystem::create_directories(storageFolder() + "/rms_prog.dat_1.dat/x");
-    const std::string log = logOf([&] { EXPECT_EQ(game()->saveProgress(), 0); });
-    EXPECT_NE(log.find("save record prog: not written"), std::string::npos) << log;
-    // The level's own state is still written.
-    EXPECT_TRUE(hasRecord("lvl2"));
-    EXPECT_TRUE(settled());
+// A save whose write fails at any one store stops there: the stores after
+// it keep the old save, and saving says it failed.
+TEST_F(ProgressRecord, AFailedWriteStopsTheSaveThere) {
+    // On level 1 the writes go: progress, the levels left (0, 2, 3), level 1.
+    const std::vector<std::string> order = {"prog", "lvl0", "lvl2", "lvl3", "lvl1"};
+    for (size_t failing = 0; failing < order.size(); ++failing) {
+        SCOPED_TRACE(order[failing]);
+        applyProgress(game(), sampleProgress(k1(), k2()));
+        game()->level = 1;
+        for (size_t j = 0; j < order.size(); ++j)
+            putRecord(order[j], pattern(static_cast<uint8_t>(0x30 + j)));
+        for (int l : {0, 2, 3})
+            putRecord("tmp" + std::to_string(l), pattern(static_cast<uint8_t>(l)));
+        const std::string blocked = storageFolder() + "/rms_" + order[failing] + ".dat_1.dat";
+        std::filesystem::remove(blocked);
+        std::filesystem::create_directories(blocked + "/x");
+
+        const std::string log = logOf([&] { EXPECT_EQ(game()->saveProgress(), 0); });
+        EXPECT_NE(log.find("save record " + order[failing] + ": not written"), std::string::npos)
+            << log;
+        for (size_t j = 0; j < order.size(); ++j) {
+            if (j == failing) continue;
+            const bool old = record(order[j]) == pattern(static_cast<uint8_t>(0x30 + j));
+            EXPECT_EQ(old, j > failing) << order[j];
+        }
+        EXPECT_TRUE(settled());
+        std::filesystem::remove_all(blocked);
+    }
 }
 
 TEST_F(ProgressRecord, SavingAGameSaysWhetherItWasSaved) {

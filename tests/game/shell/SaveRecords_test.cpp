@@ -99,18 +99,46 @@ TEST_F(SaveRecords, AStoreWithoutARecordReadsAsNullAndIsClosed) {
     EXPECT_EQ(buffer(), pattern());
 }
 
+// A short options record is no missing one: the options it holds are
+// taken (a saved game it records stays), the others keep their values, and
+// the record is not written over from the flags.
+TEST_F(SaveRecords, AShortOptionsRecordKeepsItsBytes) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        Options before, after;
+    } cases[] = {
+        {std::vector<uint8_t>(100, 1), {false, false, false, false}, {true, true, true, true}},
+        {{0, 1}, {true, false, true, false}, {false, true, true, false}},
+        {{}, {true, true, false, true}, {true, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        putRecord("opt", c.bytes);
+        setFlags(c.before);
+        const std::string log = logOf([&] { EXPECT_EQ(game()->loadOptions(), 1); });
+        EXPECT_NE(log.find("save record opt: " + std::to_string(c.bytes.size()) +
+                           " bytes, fewer than 2048; the options it lacks keep their values"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(flags(), c.after);
+        EXPECT_EQ(record("opt"), c.bytes);
+        setFlags(c.before);
+        EXPECT_EQ(game()->refreshSavedGameFlag(), 1);
+        EXPECT_EQ(flags().savedGameExists, c.after.savedGameExists);
+        EXPECT_TRUE(settled());
+    }
+}
+
 TEST_F(SaveRecords, AShortRecordIsMissingAndALongOneGivesItsFirstBytes) {
-    // Short: the buffer is left alone, the loss is logged, and the options
-    // are written again from the flags.
-    putRecord("opt", std::vector<uint8_t>(100, 1));
+    // Short: the buffer is left alone and the loss is logged.
+    putRecord("short", std::vector<uint8_t>(100, 1));
     fillBuffer(pattern());
-    setFlags({false, true, false, true});
-    const std::string log = logOf([&] { EXPECT_EQ(game()->loadOptions(), 1); });
-    EXPECT_NE(log.find("save record opt: 100 bytes, fewer than 2048; taken as missing"),
+    const std::string log = logOf(
+        [&] { EXPECT_EQ(game()->loadSaveRecord(name("short"), game()->saveBuffer, 2048), 0); });
+    EXPECT_NE(log.find("save record short: 100 bytes, fewer than 2048; taken as missing"),
               std::string::npos)
         << log;
-    EXPECT_EQ(flags(), (Options{false, true, false, true}));
-    EXPECT_EQ(record("opt"), SaveRecord::buildOptions(flags(), pattern()));
+    EXPECT_EQ(buffer(), pattern());
     EXPECT_TRUE(settled());
 
     // Long: its first 2048 bytes.
@@ -120,6 +148,28 @@ TEST_F(SaveRecords, AShortRecordIsMissingAndALongOneGivesItsFirstBytes) {
     EXPECT_EQ(game()->loadSaveRecord(name("long"), game()->saveBuffer, 2048), 1);
     EXPECT_EQ(buffer(), pattern(7));
     EXPECT_TRUE(settled());
+}
+
+// An index cut short (here to its 8-byte header) is rebuilt from the record
+// files: the options, progress and level stores read and write record 1 as
+// before, and no second record appears.
+TEST_F(SaveRecords, ACutIndexStillSavesIntoRecordOne) {
+    for (const char* store : {"opt", "prog", "tmp1"}) {
+        SCOPED_TRACE(store);
+        putRecord(store, pattern(1));
+        std::filesystem::resize_file(storageFolder() + "/rms_" + std::string(store) + ".dat", 8);
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(game()->loadSaveRecord(name(store), game()->saveBuffer, 2048), 1);
+            EXPECT_EQ(buffer(), start == 0 ? pattern(1) : pattern(2));
+            fillBuffer(pattern(2));
+            EXPECT_TRUE(game()->writeSaveRecord(name(store), game()->saveBuffer, 0, 2048));
+        }
+        EXPECT_EQ(record(store), pattern(2));
+        EXPECT_FALSE(
+            std::filesystem::exists(storageFolder() + "/rms_" + std::string(store) + ".dat_2.dat"));
+        EXPECT_EQ(index(store).m_ids, std::vector<int32_t>{1});
+        EXPECT_TRUE(settled());
+    }
 }
 
 TEST_F(SaveRecords, AFailedWriteIsLoggedWithTheStoreName) {
@@ -157,7 +207,8 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
         const SaveRecord::Progress progress = progressOf(game());
         sample();
         game()->setLoadKind(261);
-        EXPECT_EQ(game()->savedLevel, 0) << n;
+        // The load kind takes a whole record's level byte alone.
+        EXPECT_EQ(game()->savedLevel, r.size() >= 2048 && r[0] < 4 ? r[0] : 0) << n;
         EXPECT_EQ(game()->continueGame(), 0) << n;
         EXPECT_EQ(progressOf(game()), progress) << n;
         // The new game entered level 0 afresh; the flags of the level left.
@@ -166,7 +217,7 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
         EXPECT_EQ(game()->loadLevelState(true), 1) << n;
         EXPECT_EQ(levelStateOf(game()), level) << n;
         EXPECT_EQ(game()->loadOptions(), 1);
-        EXPECT_EQ(record("opt").size(), r.size() >= 2048 ? r.size() : 2048u) << n;
+        EXPECT_EQ(record("opt"), r) << n;  // taken as it is, not written over
         EXPECT_TRUE(settled()) << n;
     }
 }

@@ -10,6 +10,7 @@
 #include "runtime/String.h"
 #include "runtime/io/java_io_ByteArrayInputStream.h"
 #include "tests/support/PackageFixture.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tools/builders/TextPackageBuilder.h"
 
 namespace {
@@ -113,6 +114,24 @@ TEST_F(Texts, CountsAndOffsetsOutsideTheEntryGiveNullTexts) {
     start(ArchiveBuilder());
     cGame::loadTextPackage(literal(117), 0);
     EXPECT_EQ(cGame::getText(0), nullptr);
+}
+
+// A painter asks for its texts every frame: one outside the package is
+// logged once, then counted.
+TEST_F(Texts, ATextOutsideThePackageIsLoggedOnceThenCounted) {
+    load(TextPackageBuilder().add("a"), false);
+    std::string log;
+    for (int i = 0; i < 100; ++i)
+        log += logOf([i] { EXPECT_EQ(cGame::getText(i % 2 == 0 ? 7 : -1), nullptr); });
+    size_t lines = 0;
+    for (size_t at = log.find("outside 0..0"); at != std::string::npos;
+         at = log.find("outside 0..0", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_NE(log.find("text outside the package at game/render/cGame_textsLookup.cpp:"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(": 100 times"), std::string::npos) << log;
 }
 
 TEST_F(Texts, DecodesUtf8WithBytesUnsigned) {

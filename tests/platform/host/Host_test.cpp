@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "platform/host/Host.h"
 #include "platform/host/HostGlobals.h"
 #include "runtime/ApplicationImpl.h"
 #include "tests/support/HostRecorders.h"
 #include "tests/support/HostSessionFixture.h"
+#include "tests/support/StorageFixture.h"
+#include "tools/builders/ArchiveBuilder.h"
 #include "wince/Windows.h"
 
 namespace {
@@ -213,6 +217,53 @@ TEST_F(Host, AQuitDuringStartUpIsNotLost) {
     startProgram(quittingMIDlet);
     ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 200));
     EXPECT_EQ(session().exitCode(), 3);
+}
+
+// Data the program cannot start without ends it at once with one line that
+// names the file and what is wrong, and the start-failure code; the MIDlet
+// is never started.
+TEST_F(Host, AnUnusableArchiveOrPoolEndsTheStartWithOneLine) {
+    const std::vector<uint8_t> pool = StorageFixture::storePool().build();
+    struct Case {
+        const char* what;
+        std::string archive;  // the file's bytes; empty: an empty file
+        std::string line;
+    };
+    std::string noPool, cutPool;
+    ArchiveBuilder().add(u"other.bin", std::string("x")).writeTo(m_device.path() + "/no-pool");
+    ArchiveBuilder()
+        .add(u"constants.bin", std::vector<uint8_t>(pool.begin(), pool.begin() + 7))
+        .writeTo(m_device.path() + "/cut-pool");
+    for (auto [name, bytes] : {std::pair{"/no-pool", &noPool}, std::pair{"/cut-pool", &cutPool}}) {
+        std::ifstream in(m_device.path() + name, std::ios::binary);
+        bytes->assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string archive =
+        m_device.path() + "/Program Files/Pebblark/Dread Harbour(R) Ironfall/data.bar";
+    const Case cases[] = {
+        {"an empty archive", "", "cannot start: " + archive + ": no entry count"},
+        {"no pool", noPool,
+         "cannot start: string-literal pool /constants.bin in " + archive + ": missing"},
+        {"a cut pool", cutPool,
+         "cannot start: string-literal pool /constants.bin in " + archive + ": "},
+    };
+    m_device.makeFolder("Program Files/Pebblark/Dread Harbour(R) Ironfall");
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(archive, std::ios::binary) << c.archive;
+        startProgram(RecordingMIDlet::make, {}, true);
+        ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 200));
+        EXPECT_EQ(session().exitCode(), -1);
+        endProgram();
+        const std::string text = log().substr(seen);
+        seen = log().size();
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(text.find("cannot start"), text.rfind("cannot start")) << text;
+        EXPECT_EQ(text.find("Application::startApp"), std::string::npos) << text;
+        EXPECT_TRUE(HostEvents::lines().empty());
+        TearDown();
+    }
 }
 
 TEST(HostSingleInstance, ASecondCopyBringsTheFirstToTheFrontAndEnds) {

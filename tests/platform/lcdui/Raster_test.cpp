@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/lcdui/BlitLoops.h"
 #include "platform/lcdui/PixelFormat.h"
@@ -573,12 +575,15 @@ TEST(BlendFormulas, Properties) {
 }
 
 // The vector paths of the loops against the per-pixel formulas, for every
-// direction a row can run and widths around the vector size.
+// direction a row can run, rows along a destination column included, and
+// sizes around the vector and tile size.
 TEST(BlitLoops, AgreeWithThePerPixelFormulas) {
     std::mt19937 rng(11);
-    constexpr int kW = 19, kH = 3, kStride = 2 * 20;
+    constexpr int kW = 19, kH = 17, kStride = 2 * 20;
+    const std::pair<intptr_t, intptr_t> directions[] = {
+        {2, kStride}, {-2, kStride}, {kStride, 2}, {kStride, -2}, {-kStride, 2}, {-kStride, -2}};
     for (int width : {1, 7, 8, 9, 16, 17, 19}) {
-        for (intptr_t step : {intptr_t{2}, intptr_t{-2}, intptr_t{kStride}}) {
+        for (const auto& [step, rowStep] : directions) {
             std::vector<uint32_t> src32(kW * kH);
             std::vector<uint16_t> src16(kW * kH);
             for (auto& v : src32) {
@@ -591,9 +596,11 @@ TEST(BlitLoops, AgreeWithThePerPixelFormulas) {
                 v = rng() % 5 == 0 ? PixelFormat::kColorKey : static_cast<uint16_t>(rng());
             std::vector<uint16_t> start(20 * 20);
             for (auto& v : start) v = static_cast<uint16_t>(rng());
-            const int rows = step == kStride ? 1 : kH;
-            const intptr_t rowStep = step == kStride ? 2 : kStride;
-            const size_t first = step == -2 ? width - 1 : 0;
+            const int rows = width % 2 == 0 ? kH : 9;
+            const size_t first =
+                static_cast<size_t>(-(std::min<intptr_t>(0, (width - 1) * step) +
+                                      std::min<intptr_t>(0, (rows - 1) * rowStep)) /
+                                    2);
             const BlitDescriptor d{width, rows, kW * 4, step, rowStep};
             const BlitDescriptor d16{width, rows, kW * 2, step, rowStep};
             auto check = [&](auto loop, const void* src, const BlitDescriptor& desc, auto expect,
@@ -606,7 +613,8 @@ TEST(BlitLoops, AgreeWithThePerPixelFormulas) {
                         const size_t at = first + (r * rowStep + i * step) / 2;
                         want[at] = expect(want[at], r * kW + i);
                     }
-                EXPECT_EQ(out, want) << name << " width " << width << " step " << step;
+                EXPECT_EQ(out, want)
+                    << name << " width " << width << " step " << step << " row step " << rowStep;
             };
             check(
                 Blit16, src16.data(), d16, [&](uint16_t, int k) { return src16[k]; }, "Blit16");

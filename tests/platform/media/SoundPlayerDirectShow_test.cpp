@@ -70,11 +70,15 @@ TEST_F(DirectShowPlayer, EveryFailureOfOpeningTheGraphIsReported) {
     const Case cases[] = {
         {Step::CoInitialize, "ERROR - Could not initialize COM library.\n"},
         {Step::CreateInstance, "ERROR - Could not create the Filter Graph Manager.\n"},
-        {Step::QueryMediaControl, "ERROR - Could not retrieve pointer to IMediaControl interface.\n"},
+        {Step::QueryMediaControl,
+         "ERROR - Could not retrieve pointer to IMediaControl interface.\n"},
         {Step::QueryMediaEvent, "ERROR - Could not retrieve pointer to IMediaEvent interface.\n"},
-        {Step::QueryMediaSeeking, "ERROR - Could not retrieve pointer to IMediaSeeking interface.\n"},
+        {Step::QueryMediaSeeking,
+         "ERROR - Could not retrieve pointer to IMediaSeeking interface.\n"},
         {Step::QueryBasicAudio, "ERROR - Could not retrieve pointer to IBasicAudio interface.\n"},
         {Step::RenderFile,
+         "ERROR - Could not construct a filter graph that will play the specified file.\n"},
+        {Step::RenderMemory,
          "ERROR - Could not construct a filter graph that will play the specified file.\n"},
     };
     const int com = wince::DirectShowDevice::comInitializations();

@@ -68,6 +68,27 @@ TEST_F(OggPlayer, DecodesLikeTheReferenceDecoderAndPlaysAsWave) {
     player->close();
 }
 
+// A stream that decodes past the bound fails realize with a line; below it,
+// the decoded block itself becomes the wave buffer.
+TEST_F(OggPlayer, AStreamDecodingPastTheBoundFailsRealize) {
+    const int64_t pcm = static_cast<int64_t>(media_test::fixture("tone.pcm").size());
+    SoundPlayerOGG* player = make(media_test::fixture("tone.ogg"));
+    player->decodedLimit = pcm - 1;
+    testing::internal::CaptureStdout();
+    player->realize();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("decodes to more than " + std::to_string(pcm - 1) + " bytes"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(player->getState(), Player::UNREALIZED);
+    EXPECT_EQ(player->header.lpData, nullptr);
+    player->decodedLimit = pcm;
+    player->realize();
+    EXPECT_EQ(player->getState(), Player::REALIZED);
+    EXPECT_EQ(player->m_pcmDataLength, pcm);
+    player->close();
+}
+
 TEST_F(OggPlayer, TheCountNumbersTheFilesAndCloseLowersIt) {
     const int32_t before = SoundPlayerOGG::playerCount();
     SoundPlayerOGG* a = make(media_test::fixture("tone.ogg"));

@@ -262,14 +262,17 @@ TEST_F(WavePlayer, MediaTimeOfALongSoundNeedsSixtyFourBits) {
     player->close();
 }
 
-TEST_F(WavePlayer, NoDeviceOrAFailedOpenLeavesItUnrealized) {
+TEST_F(WavePlayer, NoDeviceOrAFailedOpenLeavesItUnrealizedToBeTriedAgain) {
     device().setPresent(false);
     SoundPlayerWAVE* absent = make(media_test::wave(8000, 1, 16, 100));
     absent->start();
     EXPECT_EQ(absent->getState(), Player::UNREALIZED);
     EXPECT_EQ(absent->setLevel(20), 100);
-    absent->close();
+    // A failed realize can be tried again.
     device().setPresent(true);
+    absent->realize();
+    EXPECT_EQ(absent->getState(), Player::REALIZED);
+    absent->close();
 
     device().failNext(Call::Open);
     SoundPlayerWAVE* failed = make(media_test::wave(8000, 1, 16, 100));
@@ -278,6 +281,9 @@ TEST_F(WavePlayer, NoDeviceOrAFailedOpenLeavesItUnrealized) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(failed->getState(), Player::UNREALIZED);
     EXPECT_EQ(failed->device, nullptr);
+    failed->prefetch();
+    EXPECT_EQ(failed->getState(), Player::PREFETCHED);
+    EXPECT_EQ(failed->header.dwBufferLength, 200u);
     failed->close();
     EXPECT_EQ(failed->getState(), Player::CLOSED);
 }

@@ -16,7 +16,7 @@ TEST(RecordStoreIndex, EncodesBigEndianWords) {
     EXPECT_TRUE(index.m_problem.empty());
 }
 
-TEST(RecordStoreIndex, DamagedIndexesKeepTheIdsReadAndALastIdAboveThem) {
+TEST(RecordStoreIndex, DamagedIndexesAreToldAndKeepTheIdsRead) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -33,6 +33,10 @@ TEST(RecordStoreIndex, DamagedIndexesKeepTheIdsReadAndALastIdAboveThem) {
         {"count too large", {0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, 1, {1}},
         {"negative count", {0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF}, 4, {}},
         {"last id behind the ids", RecordStoreIndex::encode(2, {1, 7, 3}), 7, {1, 7, 3}},
+        {"negative last id", RecordStoreIndex::encode(-712424683, {}), -712424683, {}},
+        {"id below 1", RecordStoreIndex::encode(1, {0, 1}), 1, {0, 1}},
+        {"an id twice", RecordStoreIndex::encode(2, {2, 2}), 2, {2, 2}},
+        {"bytes after the ids", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, 1, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

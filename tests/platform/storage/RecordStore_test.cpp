@@ -153,46 +153,80 @@ TEST_F(RecordStore, ReadRecordNeverOverrunsTheBuffer) {
     EXPECT_EQ(store->readRecord(1, buffer, -1), 0);
 }
 
-TEST_F(RecordStore, ADamagedIndexKeepsItsIdsAndALastIdAboveThem) {
-    const std::vector<uint8_t> damaged{0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0};
-    std::ofstream(storageFolder() + "/rms_save.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(damaged.data()),
-               static_cast<std::streamsize>(damaged.size()));
-    Store* store = open(u"Save", false);
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->getNumRecords(), 2);
-    EXPECT_TRUE(store->containsRecord(9));
-    EXPECT_EQ(store->lastRecordId, 9);
-    EXPECT_EQ(store->addRecord(bytes("n"), 0, 1), 10);
-}
-
-// Past the largest id the store is full: the next id would wrap round to
-// one already in use, so nothing is written.
-TEST_F(RecordStore, PastTheLargestIdTheStoreIsFull) {
+// A damaged index is rebuilt from the record files that are there, so that
+// no record is orphaned and no id below 1 or already on file is handed out.
+TEST_F(RecordStore, ADamagedIndexIsRebuiltFromTheRecordFiles) {
     struct Case {
         const char* what;
         std::vector<uint8_t> index;
-        int32_t records;
+        std::vector<int32_t> files;
     } cases[] = {
-        {"last id 0x7FFFFFFF", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0x80, 0, 0, 0}, 1},
-        {"holds 0x7FFFFFFF", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF}, 2},
+        {"cut to 8 bytes", {0, 0, 0, 1, 0, 0, 0, 1}, {1}},
+        {"random bytes",
+         {0xD5, 0x88, 0x10, 0x15, 0x3C, 0x02, 0x9A, 0x71, 0x05, 0x11, 0xE0, 0x42},
+         {1}},
+        {"count too large", {0, 0, 0, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1}, {1, 3}},
+        {"id 0", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1}, {1}},
+        {"an id twice", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2}, {1, 2}},
+        {"last id behind the ids", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 9}, {}},
+        {"bytes after the ids", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 12}},
+        {"a record left out", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {1, 2}},
+        {"a last id past the records", {0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1}, {1}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(storageFolder());
         fs::create_directories(storageFolder());
         std::ofstream(storageFolder() + "/rms_save.dat", std::ios::binary)
             .write(reinterpret_cast<const char*>(c.index.data()),
                    static_cast<std::streamsize>(c.index.size()));
+        for (int32_t id : c.files) {
+            std::ofstream(storageFolder() + "/RMS_Save.dat_" + std::to_string(id) + ".dat")
+                << "r" << id;
+        }
+        // Names the store never writes are not records.
+        for (const char* stray : {"rms_save.dat_01.dat", "rms_save.dat_-4.dat", "rms_save.dat_.dat",
+                                  "rms_save.dat_1.dat.tmp", "rms_save.dat_99999999999.dat"}) {
+            std::ofstream(storageFolder() + "/" + stray) << "x";
+        }
         Store* store = open(u"Save", false);
-        ASSERT_NE(store, nullptr) << c.what;
-        EXPECT_EQ(store->addRecord(bytes("x"), 0, 1), 0) << c.what;
-        EXPECT_EQ(taken().first, javax_microedition_rms_RecordStoreFullException::kClassId)
-            << c.what;
-        EXPECT_EQ(store->getNumRecords(), c.records) << c.what;
-        EXPECT_EQ(store->lastRecordId, INT32_MAX) << c.what;
-        EXPECT_EQ(file("rms_save.dat"), c.index) << c.what;
-        EXPECT_EQ(std::distance(fs::directory_iterator(storageFolder()), {}), 1) << c.what;
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->ids(), c.files);
+        const int32_t last = c.files.empty() ? 0 : c.files.back();
+        EXPECT_EQ(store->lastRecordId, last);
+        if (!c.files.empty()) {
+            EXPECT_EQ(content(store->getRecord(1)), "r1");
+            store->setRecord(1, bytes("new"), 0, 3);
+            EXPECT_EQ(content(store->getRecord(1)), "new");
+        }
+        EXPECT_EQ(store->addRecord(bytes("n"), 0, 1), last + 1);
+        EXPECT_EQ(taken().first, -1);
+        std::vector<int32_t> all = c.files;
+        all.push_back(last + 1);
+        Store* again = open(u"Save", false);
+        EXPECT_EQ(again->ids(), all);
+        EXPECT_EQ(again->lastRecordId, last + 1);
     }
+}
+
+// Past the largest id the store is full: the next id would wrap round to
+// one already in use, so nothing is written. (A whole index holds 1..last,
+// so only 2^31 - 1 adds reach it; the test puts the last id there.)
+TEST_F(RecordStore, PastTheLargestIdTheStoreIsFull) {
+    Store* store = open(u"Save");
+    ASSERT_EQ(store->addRecord(bytes("a"), 0, 1), 1);
+    const std::vector<uint8_t> index = file("rms_save.dat");
+    store->lastRecordId = INT32_MAX;
+    EXPECT_EQ(store->addRecord(bytes("x"), 0, 1), 0);
+    EXPECT_EQ(taken().first, javax_microedition_rms_RecordStoreFullException::kClassId);
+    EXPECT_EQ(store->getNumRecords(), 1);
+    EXPECT_EQ(store->lastRecordId, INT32_MAX);
+    EXPECT_EQ(file("rms_save.dat"), index);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(storageFolder())) {
+        files += entry.path().filename().string().starts_with("rms_save") ? 1 : 0;
+    }
+    EXPECT_EQ(files, 2);  // the index and record 1
 }
 
 TEST_F(RecordStore, VendorAndSuiteChooseAFolderUnderProgramFiles) {

@@ -1,0 +1,11 @@
+// Frames of the headless screen against committed PNG files (8-bit RGB, as
+// the runner writes them). With IRONFALL_WRITE_GOLDENS set the frame is
+// written instead, to make or renew a golden file.
+#pragma once
+
+#include <string>
+
+#include "wince/VirtualDevice.h"
+
+std::string goldenPath(const char* name);
+void expectGolden(const wince::ScreenFrame& frame, const char* name);
