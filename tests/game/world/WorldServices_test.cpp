@@ -249,6 +249,17 @@ TEST_F(WorldServices, DeadUnitsBlinkBeforeTheyGo) {
     EXPECT_EQ(hidden, expected);
     EXPECT_FALSE(u->active);
 
+    // At the edges: below 1000, and past 250 of each 500.
+    cGame_Unit* w = game->spawnUnit(2, 1, 1, 0);
+    w->hp = 0;
+    cGameStatics().frameTime = 0;
+    for (auto [timer, hiddenThen] : {std::pair{1000, false}, {999, true}, {751, true},
+                                     {750, false}, {251, true}, {250, false}}) {
+        w->corpseTimer = timer;
+        EXPECT_EQ(game->updateDeadUnitFade(w), hiddenThen) << timer;
+    }
+    cGameStatics().frameTime = 100;
+
     cGame_Unit* v = game->spawnUnit(2, 1, 1, 0);
     v->hp = 0;
     cGameStatics().subState = cGame::SUBSTATE_DIALOG;
@@ -325,10 +336,10 @@ TEST_F(WorldServices, InventoryAndSmallQueries) {
 
     // Switching: allowed only outside scripts, once a second.
     s.scriptPhase = 2;
-    game->currentTime = 5000;
+    game->currentTime = 4999;
     game->lastSwitchTime = 4000;
     EXPECT_FALSE(game->canSwitchCharacter());
-    game->currentTime = 5001;
+    game->currentTime = 5000;
     EXPECT_TRUE(game->canSwitchCharacter());
     s.scriptPhase = 1;
     EXPECT_FALSE(game->canSwitchCharacter());
