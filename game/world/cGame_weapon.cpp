@@ -18,8 +18,11 @@ void cGame::toggleWeaponReady(bool playSound) {
         requestSound(2);
         (void)playSound;
     } else {
-        if (s.subState == SUBSTATE_PLAY || s.subState == SUBSTATE_DIALOG) return;
+        if (s.subState == SUBSTATE_DIALOG) s.subState = SUBSTATE_PLAY;
+        if (s.subState == SUBSTATE_PLAY) return;
         s.subState = SUBSTATE_PLAY;
         unit->weaponOverlay = 127;
     }
 }
+
+void cGame::selectWeapon(int32_t, int32_t) { UNBUILT("cGame::selectWeapon"); }
