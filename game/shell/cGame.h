@@ -462,6 +462,13 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void announceItem(int32_t item, int32_t character);
     void openCodeEntry(String* prompt, int32_t value, int32_t length);
     void openDial(String* prompt, int32_t value);
+    // The input of the three screens, once a pass while each is open.
+    void updateMessageBox(bool confirmPressed, bool rightSoftPressed);
+    void updateCodeEntry(bool confirmPressed);
+    void updateDial();
+    // Leaves an item text: back to the item list, or out of a document read
+    // after its notice; sound -1 plays none.
+    void closeItemText(int32_t sound);
 
     int32_t dialogScroll;
     int8_t messageParam;
@@ -479,6 +486,15 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintItemList(javax_microedition_lcdui_Graphics* g);
     void paintItemExchange(javax_microedition_lcdui_Graphics* g);
     int32_t updateItemExchange();
+    // The input of the item list and of the exchange, once a pass.
+    void updateItemList(bool confirmPressed, bool rightSoftPressed);
+    void updateExchangeScreen(bool confirmPressed, bool rightSoftPressed);
+    // Keypad 7 and 9 scroll the item description.
+    void scrollItemDescription();
+    // Uses the item under the list cursor: reads a document, else selects it.
+    void useListItem();
+    // A touch on a row of one side's list; false ends the pass.
+    bool touchExchangeRow(int32_t side, int32_t row);
 
     int16_t exchangeFlags;
     int32_t exchangeState[6];
@@ -656,13 +672,22 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- inventories: game/world/cGame_inventory.cpp --------------------------------
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
-    // Mode 0 asks whether the item has an unused event on the object.
-    bool useItemOnObject(int32_t item, int32_t object, int32_t mode);
     void removeInventoryItem(int32_t item, int32_t character);
     // Acts on the object or partner in direction d of the controlled unit;
     // false when there is nothing to act on.
     bool interactInDirection(int32_t d);
     void addAmmunition(int32_t kind);
+    void useFirstAid();
+    // With apply false only whether item has an event on object o not yet
+    // run (its kind in queriedEventKind); with apply true runs them.
+    bool useItemOnObject(int32_t item, int32_t o, bool apply);
+    bool isWallBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Opens the exchange between the two characters.
+    void openExchange();
+    // The refusal text of bare hands on an object of kind k, or -1.
+    static int32_t refusalText(int32_t level, int32_t character, int32_t kind);
+    // Character 1 or 2, else null.
+    cGame_Players* characterPlayer(int32_t character);
 
     ByteArray* itemOrder;
     int32_t queriedEventKind;
@@ -897,6 +922,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void toggleWeaponReady(bool playSound);
     void setupAimReticle();
     void rateAimShot();
+    // Weapon 127 lowers it.
+    void selectWeapon(int32_t weapon, int32_t character);
     void placeImpactAnimation();
 
     int32_t aimTarget;

@@ -245,6 +245,7 @@ struct cGame_Statics {
     int32_t titleTextWidth;
     bool skipDisabled;  // level scripts: the pause menu may open during the script
     int32_t dialogKind;  // message box kind
+    int32_t queriedEventKind;  // the kind an item query on an object found
     int32_t helpPage;
     int32_t scrollTextReturnMenu;
     // First-load retries of the options step, and state-2 entries that

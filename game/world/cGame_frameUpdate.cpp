@@ -118,13 +118,19 @@ int32_t cGame::update() {
             UNBUILT("cGame::update: the aiming sub-states' input");
             break;
         case SUBSTATE_ITEM_LIST:
-            UNBUILT("cGame::update: the item list's input");
+            updateItemList(confirmPressed, rightSoftPressed);
             break;
         case SUBSTATE_DIALOG:
+            updateMessageBox(confirmPressed, rightSoftPressed);
+            break;
         case SUBSTATE_CODE_ENTRY:
+            updateCodeEntry(confirmPressed);
+            break;
         case SUBSTATE_ITEM_EXCHANGE:
+            updateExchangeScreen(confirmPressed, rightSoftPressed);
+            break;
         case SUBSTATE_DIAL:
-            UNBUILT("cGame::update: the message box, code entry, item exchange and dial input");
+            updateDial();
             break;
         default:
             break;

@@ -18,7 +18,8 @@ void cGame::toggleWeaponReady(bool playSound) {
         requestSound(2);
         (void)playSound;
     } else {
-        if (s.subState == SUBSTATE_PLAY || s.subState == SUBSTATE_DIALOG) return;
+        if (s.subState == SUBSTATE_DIALOG) s.subState = SUBSTATE_PLAY;
+        if (s.subState == SUBSTATE_PLAY) return;
         s.subState = SUBSTATE_PLAY;
         unit->weaponOverlay = 127;
     }
@@ -26,3 +27,4 @@ void cGame::toggleWeaponReady(bool playSound) {
 
 void cGame::setupAimReticle() { UNBUILT("cGame::setupAimReticle"); }
 void cGame::rateAimShot() { UNBUILT("cGame::rateAimShot"); }
+void cGame::selectWeapon(int32_t, int32_t) { UNBUILT("cGame::selectWeapon"); }
