@@ -739,6 +739,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- map objects: the one at a cell, their switches: game/world/cGame_mapObjects.cpp
     int32_t findObjectAt(int32_t x, int32_t y, int32_t d);
+    // Moves object i to cell (x, y) with its screen position; nothing is marked dirty.
+    void setGameObjectCell(int32_t i, int32_t x, int32_t y);
     void setGameObjectOn(int32_t i);
     void setGameObjectOff(int32_t i);
     void setDoodadOn(int32_t i, int32_t j);
@@ -804,6 +806,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool isScriptActive();
     // The three script classes asked in turn until one has run the script.
     void dispatchScripts();
+    // Rounds one dispatch runs at most; a script still asking for another
+    // round after them is ended.
+    static constexpr int32_t kMaxScriptRounds = 16;
 
     int32_t scriptStep;
     int64_t scriptStepTime;
