@@ -762,8 +762,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- map objects: the one at a cell, their switches: game/world/cGame_mapObjects.cpp
     int32_t findObjectAt(int32_t x, int32_t y, int32_t d);
-    // Moves object i to cell (x, y) with its screen position; nothing is marked dirty.
-    void setGameObjectCell(int32_t i, int32_t x, int32_t y);
     void setGameObjectOn(int32_t i);
     void setGameObjectOff(int32_t i);
     void setDoodadOn(int32_t i, int32_t j);

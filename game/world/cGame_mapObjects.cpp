@@ -4,8 +4,6 @@
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "runtime/Array.h"
-#include "runtime/Log.h"
-#include "runtime/RepeatedReports.h"
 
 namespace {
 
@@ -57,21 +55,6 @@ int32_t cGame::findObjectAt(int32_t x, int32_t y, int32_t d) {
         if (found) return i;
     }
     return -1;
-}
-
-void cGame::setGameObjectCell(int32_t i, int32_t x, int32_t y) {
-    auto* object = i >= 0 && i < gameObjectCount ? Array::elementOr<cGame_GameObject>(gameObjects, i) : nullptr;
-    if (object == nullptr) {
-        // Scripts name objects by number; a level without it keeps them off the map.
-        if (RepeatedReports::first(std::source_location::current(), "object cell")) {
-            logMessage("no game object %d to move (level has %d)", i, gameObjectCount);
-        }
-        return;
-    }
-    object->cellX = static_cast<int8_t>(x);
-    object->cellY = static_cast<int8_t>(y);
-    object->screenX = static_cast<int16_t>((x - y - 1) * 54 + isoOriginX);
-    object->screenY = static_cast<int16_t>((x + y) * 27);
 }
 
 void cGame::switchGameObject(int32_t i, bool on) {

@@ -125,17 +125,6 @@ TEST_F(ScriptOperations, ObjectColumnsSwitchByTheirLimits) {
     at(226, 10, 56, false);
 }
 
-TEST_F(ScriptOperations, AnObjectTheLevelLacksIsLeftAloneAndLoggedOnce) {
-    frame_world::makeObjects(game, 10, 1);
-    ::testing::internal::CaptureStdout();
-    game->setGameObjectCell(291, 1, 1);
-    game->setGameObjectCell(292, 1, 1);
-    game->setGameObjectCell(-1, 1, 1);
-    const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("no game object 291"), std::string::npos) << log;
-    EXPECT_EQ(log.find("no game object 292"), std::string::npos) << log;
-}
-
 TEST_F(ScriptOperations, ARunReadsTheTimeOnceAndAfterMeansMoreThan) {
     game->scriptStepTime = 4300;  // 700 ms ago
     ScriptSteps::Run run(game, false);
