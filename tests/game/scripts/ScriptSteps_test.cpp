@@ -37,7 +37,7 @@ protected:
         GameFixture::SetUp();
         game = makeDirectGame();
         ASSERT_NE(game, nullptr);
-        frame_world::build(game, 60, 60);
+        frame_world::build(game, 30, 30);
         game->currentTime = 5000;
     }
     cGame* game = nullptr;
