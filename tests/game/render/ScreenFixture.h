@@ -144,8 +144,8 @@ protected:
         s.keysPressed = cGame::keyBit(gameKey);
     }
 
-    // Regression golden: tests/data/golden/<name>.png; written when absent
-    // or when IRONFALL_UPDATE_GOLDEN is set, compared otherwise.
+    // Regression golden: tests/data/golden/<name>.png, compared; a missing
+    // one fails. IRONFALL_UPDATE_GOLDEN=1 writes it (new or over the old).
     void expectGolden(const std::string& name) {
         const std::string path = std::string(IRONFALL_TEST_DATA) + "/golden/" + name + ".png";
         std::vector<uint8_t> rgb(480 * 800 * 3);
@@ -160,13 +160,16 @@ protected:
         }
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
-        if (std::getenv("IRONFALL_UPDATE_GOLDEN") != nullptr || !exists(path)) {
+        const char* update = std::getenv("IRONFALL_UPDATE_GOLDEN");
+        if (update != nullptr && std::string(update) == "1") {
             png.width = 480;
             png.height = 800;
             png.format = PNG_FORMAT_RGB;
             ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
             return;
         }
+        ASSERT_TRUE(exists(path)) << "no golden " << path
+                                  << " (IRONFALL_UPDATE_GOLDEN=1 writes it)";
         ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << path;
         png.format = PNG_FORMAT_RGB;
         std::vector<uint8_t> want(PNG_IMAGE_SIZE(png));
