@@ -941,6 +941,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool isScriptActive();
     // The three script classes asked in turn until one has run the script.
     void dispatchScripts();
+    // Rounds one dispatch runs at most; a script still asking for another
+    // round after them is ended.
+    static constexpr int32_t kMaxScriptRounds = 16;
 
     int32_t scriptStep;
     int64_t scriptStepTime;

@@ -127,6 +127,10 @@ struct cGame_Constants {
     static constexpr int32_t TYPE_STRIKER = 10;
     static constexpr int32_t TYPE_CONTACT_WALKER = 11;
 
+    // ---- unit directions (cGame_Unit::direction), the two scripts name ----------
+    static constexpr int32_t DIRECTION_NORTH_EAST = 3;
+    static constexpr int32_t DIRECTION_SOUTH_WEST = 7;
+
     // ---- unit actions (cGame_Unit::action) --------------------------------------
     static constexpr int32_t ACTION_IDLE = 0;
     static constexpr int32_t ACTION_WALK = 1;  // one cell per cycle
