@@ -519,9 +519,29 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int32_t suppressSoftKeys;
 
     // ---- the world's frame update: game/world/cGame_frameUpdate.cpp -----------------
+    // The logic step of a pass: the soft keys, the script skip and the pause
+    // menu in every state, the splash timer, and in game the end of a dead
+    // character or the controller of the sub-state. 1 only on the pass the
+    // splash ends, which is not drawn.
     int32_t update();
+    // Whether a start of script id waits in the event ring, not yet run.
+    bool isScriptStartQueued(int32_t id);
     void updateUnitsAndProjectiles();
     void clearFrameFlags();
+
+    // ---- exploration control: game/world/cGame_exploration.cpp ----------------------
+    // Whether the controlled unit takes a new command: standing, or in the
+    // frame its walking step ends.
+    bool checkUnitRecord();
+    void updateExploration(bool rightSoftPressed);
+    void exploreDirectionKeys();
+    // The fire action on the neighbour in direction d, then the other axes.
+    void actAround(cGame_Unit* unit, int32_t d);
+    void tapSearch();
+    // The pointer lies in the touch box of game object o drawn at its
+    // screen position.
+    bool isTapOnObject(int32_t o);
+    void openInventory();
 
     // ---- animations and the next action: game/world/cGame_animations.cpp -----------
     void updateAnimations();
@@ -583,6 +603,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
     void removeInventoryItem(int32_t item, int32_t character);
+    // Acts on the object or partner in direction d of the controlled unit;
+    // false when there is nothing to act on.
+    bool interactInDirection(int32_t d);
     void addAmmunition(int32_t kind);
 
     ByteArray* itemOrder;

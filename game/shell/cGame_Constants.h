@@ -34,6 +34,9 @@ struct cGame_Constants {
     static constexpr int32_t SUBSTATE_SHOT = 647;
     static constexpr int32_t SUBSTATE_AIM = 900;
     static constexpr int32_t SUBSTATE_AIM_SELECT = 901;
+    static constexpr int32_t SUBSTATE_MELEE = 904;
+    // Sub-states with this bit run the world; the others are screens over it.
+    static constexpr int32_t SUBSTATE_WORLD_RUNS = 0x100;
 
     // ---- level-script phases (cGame_Statics::scriptPhase) ----------------------
     static constexpr int32_t SCRIPT_PHASE_SETUP = 0;

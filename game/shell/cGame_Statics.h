@@ -204,6 +204,8 @@ struct cGame_Statics {
     // start of each, then the end of each.
     int32_t zoneMetrics[12];
     bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
+    // Exploration time since the level music was last tested.
+    int64_t levelMusicTimer;
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;

@@ -47,3 +47,7 @@ void cGame::removeInventoryItem(int32_t, int32_t) {
 void cGame::addAmmunition(int32_t) {
     UNBUILT("cGame::addAmmunition");
 }
+bool cGame::interactInDirection(int32_t) {
+    UNBUILT("cGame::interactInDirection");
+    return false;
+}
