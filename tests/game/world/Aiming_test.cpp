@@ -377,4 +377,55 @@ TEST_F(Aiming, NoShotFromTheLevelThreeTrapCell) {
     EXPECT_EQ(Array::loadByte(game->player1->ammo, 1), 10);
 }
 
+TEST_F(Aiming, StanceTurnKeepsPendingTurnsExceptByUp) {
+    struct Case {
+        int key;
+        bool kept;
+    };
+    const Case cases[] = {{cGame::KEY_LEFT, true}, {cGame::KEY_RIGHT, true}, {cGame::KEY_DOWN, true},
+                          {cGame::KEY_UP, false}};
+    s().controlScheme = false;
+    for (const Case& c : cases) {
+        s().subState = cGame::SUBSTATE_AIM;
+        game->setUnitAction(hero, cGame::ACTION_IDLE);
+        game->player1->turnLeftPending = game->player1->turnAroundPending = true;
+        press(c.key);
+        game->updateCombatStance(false);
+        releaseKeys();
+        EXPECT_EQ(game->player1->turnLeftPending, c.kept) << c.key;
+        EXPECT_EQ(game->player1->turnAroundPending, c.kept) << c.key;
+    }
+}
+
+TEST_F(Aiming, TargetCursorStaysOnTheMapAndInTheZone) {
+    game->player1->weapon = 1;
+    s().subState = cGame::SUBSTATE_AIM_SELECT;
+    unit_world::setZone(game, 7, 5, 1);
+    struct Case {
+        int key, fromX, fromY, toX, toY;
+    };
+    const Case cases[] = {
+        {cGame::KEY_RIGHT, 5, 5, 6, 5}, {cGame::KEY_RIGHT, 6, 5, 6, 5},  // into zone 1: refused
+        {cGame::KEY_LEFT, 0, 5, 0, 5},  {cGame::KEY_UP, 3, 0, 3, 0},
+        {cGame::KEY_DOWN, 3, 11, 3, 11}, {cGame::KEY_DOWN, 3, 4, 3, 5},
+    };
+    for (const Case& c : cases) {
+        game->aimCell[0] = c.fromX;
+        game->aimCell[1] = c.fromY;
+        press(c.key);
+        game->updateTargetSelection();
+        releaseKeys();
+        EXPECT_EQ(game->aimCell[0], c.toX) << c.key << " from " << c.fromX << "," << c.fromY;
+        EXPECT_EQ(game->aimCell[1], c.toY) << c.key << " from " << c.fromX << "," << c.fromY;
+    }
+    // Fire at an empty cell: a shot that goes nowhere, back to the stance.
+    press(cGame::KEY_FIRE);
+    game->updateTargetSelection();
+    releaseKeys();
+    EXPECT_EQ(s().subState, cGame::SUBSTATE_AIM);
+    EXPECT_EQ(game->statistics[5], 1);
+    EXPECT_EQ(game->statistics[2], 1);
+    EXPECT_EQ(Array::loadByte(game->player1->ammo, 1), 9);
+}
+
 }  // namespace
