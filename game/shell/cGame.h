@@ -646,12 +646,23 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool zoneWallsOpen;
 
     // ---- levels, their maps and objects: game/world/cGame_levels.cpp ----------------
-    void loadLevelSprites();
-    void enterLevel(int32_t level, bool restore);
+    // A level outside 0-3 is refused as a missing package would be (logged,
+    // an IOException pending) before anything of the loaded one is touched.
+    void enterLevel(int32_t level, bool keepState);
     void loadLevelStep();
+    void clearLevelData();
+    void releaseLevelSprites();
+    void loadLevelSprites();
+    // The four layers again from the level file, in place, at the current size.
+    void reloadMapLayers();
+    // What both ways of entering a level do once its state is in place.
+    void applyLevelEntryFixups();
+    bool isLevelVisited(int32_t l);
 
     int8_t level;
     BoolArray* levelVisited;
+    // The next enterLevel runs zone entry (set by a new game).
+    int8_t zoneEntryPending;
     int16_t gameObjectCount;
     ObjectArray* gameObjects;
     Object* levelTailBytes;
@@ -734,6 +745,18 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // One draw of random for the search: bits 16 and 17 of the new seed.
     int32_t drawPathDirection();
 
+    // ---- level progress and fixed-object moves: game/world/cGame_levelProgress.cpp ---
+    void applyLevelProgress();
+    void retileZone();
+    bool isInnerWall(bool layerA, int32_t x, int32_t y);
+    // An object the level does not have is left out, logged once.
+    void setGameObjectCell(int32_t i, int32_t x, int32_t y);
+    void resolveThreeBitPuzzle();
+    // The story bytes that level progress reads.
+    int8_t& areaSide() { return storyState[6]; }
+    int8_t& levelOneStage() { return storyState[10]; }
+    int8_t& switchBits() { return storyState[13]; }
+
     // ---- level events: game/world/cGame_events.cpp ----------------------------------
     void resetEventRing();
     void runEventCommands();
@@ -800,9 +823,14 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     ObjectArray* projectiles;
 
-    // ---- the two characters and the switch between them: game/world/cGame_characterSwitch.cpp
+    // ---- the two characters, the switch between them and the passage: game/world/cGame_characterSwitch.cpp
     bool canSwitchCharacter();
     void toggleCharacter();
+    void switchCharacter(int32_t c);
+    void moveBetweenAreas(bool full);
+    // Moves the partner's unit by (dx, dy) onto the other level; false (logged
+    // once, nothing changed) when that cell is off the grids.
+    bool movePartnerAcross(int32_t dx, int32_t dy, int32_t toLevel);
 
     bool playerDisabled;
     cGame_Players* activePlayer;

@@ -311,6 +311,7 @@ void cGame::clearGameFields() {
     tileAnimPhase = 0;
     tileAnimCounter = 4;
     tileAnimPeriod = 4;
+    zoneEntryPending = 1;
 }
 
 void cGame::staticInit(StaticClass*) {

@@ -29,6 +29,11 @@ inline int32_t cellShort(ObjectArray* grid, int32_t x, int32_t y) {
     return c->data()[y];
 }
 
+inline void setCellShort(ObjectArray* grid, int32_t x, int32_t y, int32_t value) {
+    auto* c = Array::elementOr<ShortArray>(grid, x);
+    if (c != nullptr && y >= 0 && y < c->m_length) c->data()[y] = static_cast<int16_t>(value);
+}
+
 // Logs the first time only for each flag.
 inline void logOnce(std::atomic<bool>& once, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -29,7 +29,7 @@ void addLiterals(LiteralPoolBuilder& pool) {
     for (int i = 0; i < 4; ++i) pool.set(LiteralId::kLevelPackages[i], kLevels[i]);
 }
 
-void addPackages(ArchiveBuilder& archive, int count, const LevelShape& shape) {
+void addTables(ArchiveBuilder& archive, int count) {
     ItemBuilder items;
     std::vector<int> shown;
     for (int i = 0; i < count; ++i) {
@@ -39,6 +39,10 @@ void addPackages(ArchiveBuilder& archive, int count, const LevelShape& shape) {
     PackageBuilder tables;
     tables.addEmpty().add(0, items.build()).addEmpty().add(0, ItemBuilder::orderOf(shown));
     tables.addTo(archive, kTables, u"_");
+}
+
+void addPackages(ArchiveBuilder& archive, int count, const LevelShape& shape) {
+    addTables(archive, count);
     LevelBuilder level(shape.width, shape.height);
     for (int doodads : shape.doodads) {
         level.addObject({0,

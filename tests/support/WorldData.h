@@ -26,6 +26,8 @@ struct LevelShape {
     int events = 0;
 };
 
+// The table package alone: an item file of `items` definitions and its order.
+void addTables(ArchiveBuilder& archive, int items = kItems);
 // The item file lists `items` definitions; the four levels have `shape`.
 void addPackages(ArchiveBuilder& archive, int items = kItems, const LevelShape& shape = {});
 

@@ -211,7 +211,10 @@ TEST_F(SaveRecords, ADamagedRecordCorpusReadsAsMissing) {
         EXPECT_EQ(game()->savedLevel, r.size() >= 2048 && r[0] < 4 ? r[0] : 0) << n;
         EXPECT_EQ(game()->continueGame(), 0) << n;
         EXPECT_EQ(progressOf(game()), progress) << n;
-        // The new game entered level 0 afresh; the flags of the level left.
+        // The new game entered level 0 afresh with its enemies; level 1 is
+        // the sample's, whose unit slots were never used.
+        for (int32_t slot = 2; slot < cGame::kUnitSlots; ++slot)
+            Array::storeReference(game()->units, slot, ObjectRuntime::make<cGame_Unit>(game()));
         game()->level = 1;
         setLevelFlags(game(), 5);
         EXPECT_EQ(game()->loadLevelState(true), 1) << n;

@@ -325,10 +325,10 @@ TEST_F(WorldServices, InventoryAndSmallQueries) {
 
     // Switching: allowed only outside scripts, once a second.
     s.scriptPhase = 2;
-    game->currentTime = 5000;
+    game->currentTime = 4999;
     game->lastSwitchTime = 4000;
     EXPECT_FALSE(game->canSwitchCharacter());
-    game->currentTime = 5001;
+    game->currentTime = 5000;
     EXPECT_TRUE(game->canSwitchCharacter());
     s.scriptPhase = 1;
     EXPECT_FALSE(game->canSwitchCharacter());
