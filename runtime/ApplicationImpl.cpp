@@ -286,12 +286,22 @@ bool ApplicationImpl::othersParked(const ThreadSlot* self) const {
 // as the stop.
 __attribute__((noinline)) void ApplicationImpl::suspendOtherThreads() {
     __builtin_unwind_init();
+    stopWorld(nullptr, 0);
+}
+
+__attribute__((noinline)) bool ApplicationImpl::suspendOtherThreadsWithin(uint32_t start,
+                                                                          uint32_t boundMs) {
+    __builtin_unwind_init();
+    return stopWorld(&start, boundMs);
+}
+
+bool ApplicationImpl::stopWorld(const uint32_t* start, uint32_t boundMs) {
     ThreadSlot* self = currentSlot();
     const std::thread::id me = std::this_thread::get_id();
     std::unique_lock lock(m_parkLock);
     if (m_collectionPending && m_stopper == me) {
         ++m_stopDepth;
-        return;
+        return true;
     }
     if (!mayRun(me)) {
         // Another thread is stopping the world: wait for it, counted as parked.
@@ -310,14 +320,28 @@ __attribute__((noinline)) void ApplicationImpl::suspendOtherThreads() {
     m_collectionPending = 1;
     m_stopper = me;
     m_stopDepth = 1;
-    if (othersParked(self)) return;
+    if (othersParked(self)) return true;
     m_stopperWaiting = true;
     m_stopperSlot = self;
     m_stopperThreadId = static_cast<uint32_t>(GetCurrentThreadId());
     m_stopperClock = &wince::VirtualDevice::instance().clock();
     m_stopperClock->setBlocked(m_stopperThreadId, true);
-    m_parkChanged.wait(lock, [&] { return othersParked(self); });
+    if (start == nullptr) {
+        m_parkChanged.wait(lock, [&] { return othersParked(self); });
+    } else {
+        // The bound runs on the device clock, which a test may step by hand,
+        // so it is looked at in short slices of real time.
+        while (!othersParked(self)) {
+            if (GetTickCount() - *start >= boundMs) {
+                endStopperWait();
+                restartWorld();
+                return false;
+            }
+            m_parkChanged.wait_for(lock, std::chrono::milliseconds(1));
+        }
+    }
     endStopperWait();
+    return true;
 }
 
 void ApplicationImpl::parkChanged() {
@@ -337,6 +361,11 @@ void ApplicationImpl::resumeOtherThreads() {
     std::lock_guard lock(m_parkLock);
     if (!m_collectionPending || m_stopper != std::this_thread::get_id()) return;
     if (--m_stopDepth > 0) return;
+    restartWorld();
+}
+
+void ApplicationImpl::restartWorld() {
+    m_stopDepth = 0;
     m_collectionPending = 0;
     m_stopper = {};
     // Before any of them can run: they count as running from here on.

@@ -96,9 +96,15 @@ public:
     void run();
     // One pass of the host loop.
     void runPass();
+    // How long shut-down waits, on the device clock, for the collector lock
+    // and for every other managed thread to park. A thread that has not
+    // parked by then may never do so; the process then ends with the code
+    // shut-down was given, without the final collection.
+    static constexpr uint32_t kShutdownStopBoundMs = 3000;
+
     // Stops the other managed threads for good, closes the application and
     // the display; a second call finds nothing left.
-    void shutdown();
+    void shutdown(uint32_t exitCode = 0);
     // Creates and opens the back end named by type ("GDI", "DDRAW", "AUTO")
     // on the main window into m_display.
     bool openDisplay(LPCWSTR type);
@@ -128,6 +134,10 @@ public:
     // nest on one thread (shut-down stops the world around the final
     // collection).
     void suspendOtherThreads();
+    // The same, giving up once boundMs of the device clock have passed since
+    // start: false when some other thread has not parked by then, and the
+    // world runs on as it did before the call.
+    bool suspendOtherThreadsWithin(uint32_t start, uint32_t boundMs);
     void resumeOtherThreads();
     bool isCollectionPending();
 
@@ -205,6 +215,10 @@ public:
     CRITICAL_SECTION* m_shutdownCollectorLock = nullptr;
 
 private:
+    // Shut-down's bounded steps: the collector lock taken (parked) within the
+    // bound from start; and the end of the process when a step gives up.
+    bool enterWithin(CRITICAL_SECTION* lock, uint32_t start);
+    [[noreturn]] void endWithoutFinalCollection(uint32_t exitCode, const char* what);
     void park(ThreadSlot* slot, void* stackPointer);
     void unpark(ThreadSlot* slot);
     bool othersParked(const ThreadSlot* self) const;
@@ -212,6 +226,11 @@ private:
     // Under m_parkLock, whenever a thread parks or leaves the table.
     void parkChanged();
     void endStopperWait();
+    // Under m_parkLock: the stop of the world ends and every thread waiting
+    // for it may run.
+    void restartWorld();
+    // suspendOtherThreads with an optional bound (null: none).
+    bool stopWorld(const uint32_t* start, uint32_t boundMs);
     // Waits (m_parkLock held) until the world of run runs again for the
     // calling thread, the clock told that the thread waits for others.
     void waitForWorld(std::unique_lock<std::mutex>& lock, uint32_t run);

@@ -13,5 +13,8 @@ void broadcastPowerTransition(uint32_t flags);
 // that are running (started, not suspended, not finished).
 uint64_t nextThreadSerial();
 int runningThreadsSince(uint64_t serial);
+// Called (with context) on each thread of CreateThread's once it has
+// finished; null stops the calls, and once it returns no call is under way.
+void setThreadEndObserver(void (*observer)(void*), void* context);
 
 }  // namespace wince

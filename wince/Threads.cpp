@@ -42,10 +42,10 @@ Registry& registry() {
     return instance;
 }
 
-void registerThread(const std::shared_ptr<KernelThread>& thread) {
+void registerThread(const std::shared_ptr<KernelThread>& thread, DWORD id) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.threads[thread->id] = thread;
+    r.threads[id] = thread;
 }
 
 // The calling thread's own record; a foreign thread leaves the registry
@@ -68,9 +68,26 @@ std::shared_ptr<KernelThread> selfThread() {
         thread->id = static_cast<DWORD>(gettid());
         thread->foreign = true;
         t_self.thread = thread;
-        registerThread(thread);
+        registerThread(thread, thread->id);
     }
     return t_self.thread;
+}
+
+struct ThreadEndObserver {
+    std::mutex mutex;
+    void (*observer)(void*) = nullptr;
+    void* context = nullptr;
+};
+
+ThreadEndObserver& threadEndObserver() {
+    static ThreadEndObserver instance;
+    return instance;
+}
+
+void notifyThreadEnd() {
+    ThreadEndObserver& o = threadEndObserver();
+    std::lock_guard lock(o.mutex);
+    if (o.observer != nullptr) o.observer(o.context);
 }
 
 const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
@@ -90,9 +107,13 @@ void* threadEntry(void* argument) {
     std::shared_ptr<KernelThread> thread = std::move(*launch);
     delete launch;
     t_self.thread = thread;
+    // Known to the registry before it runs, so that a thread that counts the
+    // running ones never misses it.
+    const DWORD id = static_cast<DWORD>(gettid());
+    registerThread(thread, id);
     {
         std::unique_lock lock(thread->mutex);
-        thread->id = static_cast<DWORD>(gettid());
+        thread->id = id;
         thread->changed.notify_all();
         thread->changed.wait(lock, [&] { return thread->suspendCount == 0; });
     }
@@ -102,6 +123,7 @@ void* threadEntry(void* argument) {
         thread->finished = true;
         thread->changed.notify_all();
     }
+    notifyThreadEnd();
     return nullptr;
 }
 
@@ -136,7 +158,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD stackSize, LPTHREAD_START_ROUTI
         std::unique_lock lock(thread->mutex);
         thread->changed.wait(lock, [&] { return thread->id != 0; });
     }
-    registerThread(thread);
     if (threadId != nullptr) *threadId = thread->id;
     return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(thread->id));
 }
@@ -208,6 +229,13 @@ namespace wince {
 
 uint64_t nextThreadSerial() {
     return g_nextSerial.load();
+}
+
+void setThreadEndObserver(void (*observer)(void*), void* context) {
+    ThreadEndObserver& o = threadEndObserver();
+    std::lock_guard lock(o.mutex);
+    o.observer = observer;
+    o.context = context;
 }
 
 int runningThreadsSince(uint64_t serial) {

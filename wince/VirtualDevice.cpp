@@ -100,6 +100,12 @@ void ManualClock::poke() {
     m_settleChanged.notify_all();
 }
 
+void ManualClock::threadEnded() {
+    std::lock_guard lock(m_mutex);
+    ++m_threadEnds;
+    m_settleChanged.notify_all();
+}
+
 bool ManualClock::settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop) {
     std::unique_lock lock(m_mutex);
     return m_settleChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {

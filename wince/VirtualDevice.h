@@ -1,6 +1,7 @@
 // The virtual device under the stand-in layer. Tests drive it directly.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,11 @@ public:
     bool settle(int count, uint32_t timeoutMs, const std::function<bool()>& stop = nullptr);
     // Wakes settle to look at its stop condition again.
     void poke();
+    // A thread of the program has ended: whoever waits for the program's
+    // threads to sleep counts them again.
+    void threadEnded();
+    // threadEnded calls so far.
+    uint64_t threadEnds() const { return m_threadEnds.load(); }
 
 private:
     std::mutex m_mutex;
@@ -85,6 +91,7 @@ private:
     uint64_t m_elapsed = 0;
     WokenThreads m_woken;
     std::multiset<uint32_t> m_blocked;
+    std::atomic<uint64_t> m_threadEnds{0};
 };
 
 // What a front end does on the main thread inside the message pump (turn its

@@ -42,6 +42,8 @@ inline constexpr int32_t kPromoShortcutLanguage = 52;
 inline constexpr int32_t kPromoShortcutMarker = 53;
 inline constexpr int32_t kPromoShortcutLink = 54;
 inline constexpr int32_t kPromoLineSeparator = 55;
+// The play time's leading zero is the same literal.
+inline constexpr int32_t kLeadingZero = kPromoZeroValue;
 inline constexpr int32_t kTextEncoding = 56;
 inline constexpr int32_t kPromoExtraImageLanguage1 = 57;
 inline constexpr int32_t kPromoExtraImageLanguage2 = 58;
@@ -71,6 +73,7 @@ inline constexpr int32_t kUiPackage = 119;
 inline constexpr int32_t kTablesPackage = 120;
 inline constexpr int32_t kTitlePackage = 121;
 inline constexpr int32_t kVersionLabel = 122;
+inline constexpr int32_t kTimeSeparator = 123;
 inline constexpr int32_t kCodeCharacters = 124;
 inline constexpr int32_t kStarKeyLabel = 126;
 inline constexpr int32_t kPoundKeyLabel = 127;

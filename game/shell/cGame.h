@@ -39,6 +39,7 @@ class javax_microedition_lcdui_Image;
 class ASprite;
 class cGame_AStarNode;
 class cGame_Event;
+class cGame_Feedback;
 class cGame_Item;
 class cGame_Players;
 class cGame_Projectile;
@@ -500,17 +501,70 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintInventoryIcon(javax_microedition_lcdui_Graphics* g, int32_t slot, int32_t x,
                             int32_t y);
     void paintDial(javax_microedition_lcdui_Graphics* g);
+    void paintClosingReticle(javax_microedition_lcdui_Graphics* g);
+    void paintLockedReticle(javax_microedition_lcdui_Graphics* g);
+    void paintReticle(javax_microedition_lcdui_Graphics* g, bool large, int32_t baseFrame);
+    // The aim target is a unit of type 8 or 11.
+    bool aimingAtLargeTarget();
+    // The reticle's step toward the target in one frame.
+    void closeReticle(bool large);
+    // The gauge's fill in pixels (0..26) for the unit; keeps gaugeValue.
+    int32_t gaugeFill(cGame_Unit* unit);
 
-    // ---- the in-game screen: game/render/cGame_worldPaint.cpp -----------------------
+    // ---- the in-game screen and the world renderer: game/render/cGame_worldPaint.cpp
     void paintGame(javax_microedition_lcdui_Graphics* g);
     void paintZone(javax_microedition_lcdui_Graphics* g, int32_t cameraX, int32_t cameraY,
                    int32_t width, int32_t height, int32_t shakeX, int32_t shakeY);
-    void paintUnitMarker(javax_microedition_lcdui_Graphics* g);
     void paintScene(javax_microedition_lcdui_Graphics* g);
-    void paintScriptSequence(javax_microedition_lcdui_Graphics* g);
-    void paintClosingReticle(javax_microedition_lcdui_Graphics* g);
-    void paintLockedReticle(javax_microedition_lcdui_Graphics* g);
+    // A full list drops the element (logged once).
+    void insertIntoDrawList(int32_t kind, int32_t index, int32_t limitX, int32_t limitY);
+    bool isOpenPassageCell(int32_t x, int32_t y);
+    // The object at position k of objectDrawOrder; -1 outside it.
+    int32_t drawOrderIndex(int32_t k);
+    bool onMap(int32_t x, int32_t y);
+    bool inCurrentZone(int32_t x, int32_t y);
+    // Active, on the map and standing in the current zone.
+    bool unitInZone(cGame_Unit* unit);
+    // A unit stands in the cut-away window behind cell (x, y).
+    bool wallsCutAway(int32_t x, int32_t y);
+    // The cell a draw-list entry is ordered by; (-1, -1) without one.
+    void drawListCell(int32_t kind, int32_t index, int32_t& column, int32_t& row);
+    cGame_Feedback* drawListFeedback(int32_t kind, int32_t index);
+    // The controlled character's walk between cells, added to its box.
+    void walkInterpolation(cGame_Unit* unit, int32_t& x, int32_t& y);
+
+    // ---- the world's element painters: game/render/cGame_worldPainters.cpp ----------
+    void paintMapGraphic(javax_microedition_lcdui_Graphics* g, int32_t graphic, int32_t x, int32_t y,
+                         int32_t w, int32_t h, int32_t dx, int32_t dy, int32_t flags);
+    void paintWall(javax_microedition_lcdui_Graphics* g, int16_t value, int32_t left, bool upper,
+                   int32_t x, int32_t y);
+    void toggleGraphicMirror(int32_t graphic);
+    void paintGameObject(javax_microedition_lcdui_Graphics* g, int32_t index, int32_t x, int32_t y);
+    void paintUnit(javax_microedition_lcdui_Graphics* g, cGame_Unit* unit, int32_t x, int32_t y);
+    void paintWeaponOverlay(javax_microedition_lcdui_Graphics* g, cGame_Unit* unit, int32_t bodyFrame,
+                            int32_t x, int32_t y, bool mirrored);
+    void paintUnitOverlay(javax_microedition_lcdui_Graphics* g, cGame_Unit* unit, int32_t x, int32_t y);
+    void paintEffect(javax_microedition_lcdui_Graphics* g, int32_t slot);
+    void paintProjectile(javax_microedition_lcdui_Graphics* g, int32_t slot);
     void paintForegroundObjects(javax_microedition_lcdui_Graphics* g);
+    void paintUnitMarker(javax_microedition_lcdui_Graphics* g);
+    // The walk hint ends for good once the hero is away from its start.
+    void leaveWalkHint(cGame_Unit* hero);
+
+    // ---- the script sequences and the end statistics: game/render/cGame_scriptSequence.cpp
+    void paintScriptSequence(javax_microedition_lcdui_Graphics* g);
+    void paintEndStatistics(javax_microedition_lcdui_Graphics* g, int32_t counter);
+    // One curtain step: true while it closes, false while it opens.
+    bool growCurtain();
+    // The camera on the hero's cell box, half a screen centre off.
+    void jumpCameraToHero();
+    static int32_t playTimeRatingText(int32_t seconds);
+    // Hits per hundred shots.
+    int32_t hitRatio();
+    static int32_t hitRatingText(int32_t ratio);
+    // The end statistics' play time and their closing rating of the ratio.
+    String* playTimeLine();
+    String* ratingLine(int32_t ratio);
 
     ShortArray* drawListIndex;
     ByteArray* drawListKind;
@@ -556,7 +610,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void updateEffectAnimations();
 
     // The four-phase tile animation of the map.
-    int8_t tileAnimPhase;
+    int8_t floorAnimFrame;
     int8_t tileAnimCounter;
     int8_t tileAnimPeriod;
 
@@ -604,6 +658,8 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- inventories: game/world/cGame_inventory.cpp --------------------------------
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
+    // Mode 0 asks whether the item has an unused event on the object.
+    bool useItemOnObject(int32_t item, int32_t object, int32_t mode);
     void removeInventoryItem(int32_t item, int32_t character);
     // Acts on the object or partner in direction d of the controlled unit;
     // false when there is nothing to act on.
@@ -611,6 +667,7 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void addAmmunition(int32_t kind);
 
     ByteArray* itemOrder;
+    int32_t queriedEventKind;
 
     // ---- the camera and the shake: game/world/cGame_camera.cpp ----------------------
     void updateScreenShake();

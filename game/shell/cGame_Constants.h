@@ -184,6 +184,12 @@ struct cGame_Constants {
     static constexpr int32_t SOUND_ACTION = 10;
     static constexpr int32_t SOUND_MESSAGE = 20;
 
+    // ---- story-state bytes (cGame::storyState) --------------------------------
+    // Level 1's stage: while negative its machines stand still.
+    static constexpr int32_t kObjectAnimState = 10;
+    // The dial's position, 0..11.
+    static constexpr int32_t kDialSetting = 15;
+
     // ---- limits -----------------------------------------------------------------
     // A fast-forward that never meets its end is cut after this many logic
     // passes in one paint, so the game thread keeps painting.

@@ -133,7 +133,6 @@ struct cGame_Statics {
     Object* scrollTextLines;  // short[]: our own copy of the wrapped layout
     int32_t scrollVelocity;
     bool endingReached;
-    int8_t dialSetting;
 
     // ---- sound requests (cGame_sound.cpp, cGame_soundBank.cpp) ----------------
     int32_t soundChannel;  // channel of the next request: 0 music, 1 while an effect is asked
@@ -206,6 +205,11 @@ struct cGame_Statics {
     bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
     // Exploration time since the level music was last tested.
     int64_t levelMusicTimer;
+
+    // ---- the world's painters (game/render/cGame_worldPainters.cpp,
+    // cGame_scriptSequence.cpp)
+    int8_t highlightPending;  // the next object graphic carries the use highlight
+    int8_t curtainFull;       // the script curtain has closed
 
     // ---- level scripts ---------------------------------------------------------
     int8_t scriptPhase;

@@ -308,7 +308,7 @@ void cGame::clearGameFields() {
     scriptedObject = -1;
     scriptedObjectDX = 0;
     scriptedObjectDY = 0;
-    tileAnimPhase = 0;
+    floorAnimFrame = 0;
     tileAnimCounter = 4;
     tileAnimPeriod = 4;
     zoneEntryPending = 1;

@@ -223,8 +223,7 @@ void cGame::updatePointer(int32_t x, int32_t y) {
         !s.overlayMenuOpen && s.touchReleased) {
         const int32_t p = dialPositionAt(x - kDialCentreX, y - IDefinesStatics().dialCenterY);
         if (p >= 0) {
-            // The dial setting: the last story-state byte.
-            const int32_t c = storyState[15];
+            const int32_t c = storyState[kDialSetting];
             s.dialStepTime = tickNow();
             s.dialDirection = p > c;
             dialPosition = p > c ? p - c : c - p;

@@ -102,7 +102,7 @@ void cGame::updateAnimations() {
     }
     updateEffectAnimations();
     if (tileAnimCounter == 0) {
-        tileAnimPhase = static_cast<int8_t>((tileAnimPhase + 1) & 3);
+        floorAnimFrame = static_cast<int8_t>((floorAnimFrame + 1) & 3);
         tileAnimCounter = tileAnimPeriod;
     }
     tileAnimCounter = static_cast<int8_t>(tileAnimCounter - 1);

@@ -41,6 +41,10 @@ int32_t cGame::getInventoryPosition(int32_t item, int32_t character) {
     return position;
 }
 
+bool cGame::useItemOnObject(int32_t, int32_t, int32_t) {
+    UNBUILT("cGame::useItemOnObject");
+    return false;
+}
 void cGame::removeInventoryItem(int32_t, int32_t) {
     UNBUILT("cGame::removeInventoryItem");
 }

@@ -1,5 +1,6 @@
 // The host's side of ApplicationImpl: start of the application over the
 // display, the host loop, shut-down, the display choice and the volume keys.
+#include <atomic>
 #include <cstring>
 
 #include "platform/display/DisplayDeviceDDRAW.h"
@@ -76,24 +77,26 @@ void ApplicationImpl::run() {
     shutdown();
 }
 
-void ApplicationImpl::shutdown() {
+void ApplicationImpl::shutdown(uint32_t exitCode) {
     m_running.store(0, std::memory_order_relaxed);
     if (m_application == nullptr && m_display == nullptr) return;
     // The higher layers' own threads end while the world still runs, so
     // that they can finish what they are doing (a collection included).
     if (m_application != nullptr) Application::stopLayerThreads();
+    const uint32_t start = GetTickCount();
     // Take the collector lock the way a collection does (waiting parked),
     // so that no thread is stopped while it holds it; the final collection
     // in Application::close takes it again and lets it go.
     if (m_application != nullptr && m_application->m_objectManager != nullptr &&
         m_shutdownCollectorLock == nullptr) {
         CRITICAL_SECTION* lock = &m_application->m_objectManager->m_gcLock;
-        parked([lock] { EnterCriticalSection(lock); });
+        if (!enterWithin(lock, start)) endWithoutFinalCollection(exitCode, "the collector lock");
         m_shutdownCollectorLock = lock;
     }
     if (m_application != nullptr) {
         // Every other managed thread stops here for good.
-        suspendOtherThreads();
+        if (!suspendOtherThreadsWithin(start, kShutdownStopBoundMs))
+            endWithoutFinalCollection(exitCode, "every thread to stop");
         shutdownRuntime();
         g_application = nullptr;
     }
@@ -103,6 +106,28 @@ void ApplicationImpl::shutdown() {
         m_display = nullptr;
     }
     m_backBuffer = nullptr;
+}
+
+bool ApplicationImpl::enterWithin(CRITICAL_SECTION* lock, uint32_t start) {
+    // The outcome lives outside this frame: the collector may read the
+    // frame while the block runs parked.
+    static std::atomic<bool> entered;
+    entered = false;
+    parked([lock, start] {
+        while (!(entered = TryEnterCriticalSection(lock) != FALSE) &&
+               GetTickCount() - start < kShutdownStopBoundMs) {
+            Sleep(1);
+        }
+    });
+    return entered;
+}
+
+void ApplicationImpl::endWithoutFinalCollection(uint32_t exitCode, const char* what) {
+    logMessage("ApplicationImpl::shutdown: waited %u ms for %s; the process ends without the "
+               "final collection",
+               kShutdownStopBoundMs, what);
+    // Nothing of the runtime may be freed under a thread that still runs.
+    ExitProcess(exitCode);
 }
 
 bool ApplicationImpl::openDisplay(LPCWSTR type) {

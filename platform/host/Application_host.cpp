@@ -1,5 +1,7 @@
 // The host's side of Application: the MIDlet's lifecycle, key forwarding,
 // the screen graphics and the paint of a frame.
+#include <atomic>
+
 #include "platform/host/Host.h"
 #include "platform/host/HostGlobals.h"
 #include "platform/host/javax_microedition_midlet_MIDlet.h"
@@ -97,12 +99,22 @@ void Application::keyReleased(int32_t keyCode) {
     }
 }
 
+namespace {
+std::atomic<bool> g_painting{false};
+}  // namespace
+
 void g_RepaintCurrent() {
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr || impl->m_application == nullptr) return;
     if (!impl->m_focused.load(std::memory_order_relaxed) ||
         impl->m_wrongOrientation.load(std::memory_order_relaxed) == 1 || !g_IsForegroundWindow())
         return;
+    // One painter at a time on the one screen Graphics, from its reset to
+    // the present: a repaint that comes while another thread paints (the
+    // main thread's on show beside the game thread's) leaves the frame to
+    // that paint rather than present it half drawn.
+    if (g_painting.exchange(true, std::memory_order_acquire)) return;
     impl->m_application->paintCurrent();
     if (impl->m_display != nullptr) impl->m_display->present();
+    g_painting.store(false, std::memory_order_release);
 }

@@ -155,7 +155,7 @@ int g_PumpMessages() {
         if (message.message == WM_QUIT) {
             ApplicationImpl* impl = ApplicationImpl::instance();
             impl->m_running.store(0, std::memory_order_relaxed);
-            impl->shutdown();
+            impl->shutdown(static_cast<uint32_t>(message.wParam));
             g_ShutdownHost();
             ExitProcess(static_cast<UINT>(message.wParam));
         }

@@ -63,6 +63,9 @@ bool spells(const String* text, int32_t tag) {
     return true;
 }
 
+// Allocations that found no block and called the collector's hook.
+std::atomic<int> g_allocationFailures{0};
+
 struct StressState {
     std::atomic<bool> stop{false};
     std::atomic<long> operations{0};
@@ -78,6 +81,7 @@ void mutate(StressState& state, unsigned seed) {
     ObjectArray* slots = ObjectRuntime::newObjectArray(nullptr, kSlots);
     ASSERT_NE(slots, nullptr);
     long operations = 0;
+    int failuresAtCollection = 0;
     while (!state.stop) {
         const int32_t i = static_cast<int32_t>(random() % kSlots);
         const int32_t j = static_cast<int32_t>(random() % kSlots);
@@ -132,10 +136,18 @@ void mutate(StressState& state, unsigned seed) {
                 break;
             }
         }
-        if (++operations % 32 == 0) java_lang_Thread::sleep(0);
-        if (operations % 4096 == 0) ObjectManager::instance()->gc(ObjectManager::kPeriodic);
+        if (++operations % 32 == 0) {
+            state.operations += 32;
+            java_lang_Thread::sleep(0);
+        }
+        // A collection of the mutator's own, but only once the heaps have
+        // run dry since its last one: collections that come by time alone
+        // would keep a slow run's heaps from ever running dry.
+        if (operations % 4096 == 0 && g_allocationFailures != failuresAtCollection) {
+            failuresAtCollection = g_allocationFailures;
+            ObjectManager::instance()->gc(ObjectManager::kPeriodic);
+        }
     }
-    state.operations += operations;
 }
 
 // Waits in sleeps, where the thread is parked: a mutator may be collecting.
@@ -148,7 +160,6 @@ bool joinWhileParked(java_lang_Thread* thread) {
     return true;
 }
 
-std::atomic<int> g_allocationFailures{0};
 std::mutex g_problemsLock;
 std::vector<std::string> g_problems;
 
@@ -194,7 +205,6 @@ TEST_F(ObjectManagerStressTest, CheckerFindsAnUnlistedReferenceField) {
 }
 
 TEST_F(ObjectManagerStressTest, ThreeMutatorsAndCollectionsKeepTheHeapSound) {
-    using Clock = std::chrono::steady_clock;
     StressState state;
     std::function<void()> bodies[3];
     java_lang_Thread* threads[3];
@@ -206,21 +216,30 @@ TEST_F(ObjectManagerStressTest, ThreeMutatorsAndCollectionsKeepTheHeapSound) {
     int checks = 0;
     // Parking threads log each park; keep that out of the test's output.
     testing::internal::CaptureStdout();
-    // At least 3 s, and on a slow run until the heaps have run dry a few
-    // times, so that collections from inside allocations are among those
-    // checked.
-    const auto start = Clock::now();
-    auto running = [&] {
-        const auto elapsed = Clock::now() - start;
-        return elapsed < std::chrono::seconds(3) ||
-               (g_allocationFailures < 3 && elapsed < std::chrono::seconds(30));
+    // Until the heaps have run dry a few times, so that collections from
+    // inside allocations are among those checked. Every collection that is
+    // not an allocation's waits for the heaps to have run dry since the last
+    // one, so they run dry whatever the speed. A run whose mutators stop
+    // moving ends as a failure.
+    auto enough = [&] {
+        return checks >= 120 && g_allocationFailures >= 3 && state.operations >= 10000;
     };
-    while (running() && !anyProblem()) {
+    int forcedAtFailures = 0;
+    long lastOperations = -1;
+    int checksWithoutProgress = 0;
+    while (!enough() && !anyProblem() && checksWithoutProgress < 2000) {
         java_lang_Thread::sleep(25);
-        // Mostly the mutators' allocations collect, when the heaps run dry.
-        if (++checks % 8 == 0) app()->m_objectManager->gc(ObjectManager::kCollectNow);
+        ++checks;
+        if (g_allocationFailures > forcedAtFailures) {
+            forcedAtFailures = g_allocationFailures;
+            app()->m_objectManager->gc(ObjectManager::kCollectNow);
+        }
         checkNow();
+        const long operations = state.operations;
+        checksWithoutProgress = operations == lastOperations ? checksWithoutProgress + 1 : 0;
+        lastOperations = operations;
     }
+    EXPECT_LT(checksWithoutProgress, 2000) << "the mutators stopped";
     state.stop = true;
     for (java_lang_Thread* thread : threads) EXPECT_TRUE(joinWhileParked(thread));
     testing::internal::GetCapturedStdout();

@@ -54,7 +54,7 @@ void build(cGame* game, int32_t width, int32_t height) {
     game->objectKinds = ObjectRuntime::newObjectArray(nullptr, 0);
     game->zoneWallsOpen = false;
     game->level = 0;
-    game->tileAnimPhase = 0;
+    game->floorAnimFrame = 0;
     game->tileAnimCounter = 0;
     game->tileAnimPeriod = 4;
     game->aimTarget = -1;

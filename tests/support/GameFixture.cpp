@@ -14,8 +14,7 @@
 #include <chrono>
 #include <thread>
 
-LiteralPoolBuilder GameFixture::gamePool() {
-    LiteralPoolBuilder pool = storePool();
+LiteralPoolBuilder GameFixture::gamePool(LiteralPoolBuilder pool) {
     pool.set(LiteralId::kTextEncoding, u"UTF-8")
         .set(LiteralId::kPromoVisitedStore, u"promo_visited")
         .set(LiteralId::kPromoVersion, u"1.")

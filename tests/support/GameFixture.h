@@ -18,8 +18,8 @@ class javax_microedition_lcdui_Graphics;
 
 class GameFixture : public StorageFixture {
 public:
-    // The literals the game's start-up reads.
-    static LiteralPoolBuilder gamePool();
+    // The literals the game's start-up reads, over base.
+    static LiteralPoolBuilder gamePool(LiteralPoolBuilder base = storePool());
     // An archive of gamePool() and a text package of one text: what a game
     // needs to start.
     static ArchiveBuilder startableArchive();

@@ -41,7 +41,7 @@ std::string goldenPath(const char* name) { return std::string(IRONFALL_TEST_DATA
 
 void expectGolden(const wince::ScreenFrame& frame, const char* name) {
     const std::vector<uint8_t> got = rgbOf(frame);
-    if (std::getenv("IRONFALL_WRITE_GOLDENS") != nullptr) {
+    if (const char* update = std::getenv("IRONFALL_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = static_cast<png_uint_32>(frame.width);

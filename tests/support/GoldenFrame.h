@@ -1,5 +1,5 @@
 // Frames of the headless screen against committed PNG files (8-bit RGB, as
-// the runner writes them). With IRONFALL_WRITE_GOLDENS set the frame is
+// the runner writes them). With IRONFALL_UPDATE_GOLDEN=1 the frame is
 // written instead, to make or renew a golden file.
 #pragma once
 

@@ -1,7 +1,10 @@
 #include "tests/support/HostRecorders.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/lcdui/javax_microedition_lcdui_Display.h"
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
@@ -14,7 +17,10 @@ namespace {
 
 std::mutex g_mutex;
 std::vector<std::string> g_lines;
-bool g_framesOnStart = false;
+int g_frameThreadsOnStart = 0;
+// Paints in progress now, and the most at once since the program started.
+std::atomic<int> g_painters{0};
+std::atomic<int> g_mostPainters{0};
 
 constexpr uint32_t kMIDletReferences[] = {
     MANAGED_FIELD_OFFSET(RecordingMIDlet, properties),
@@ -89,6 +95,22 @@ void RecordingCanvas::hideNotify() {
 }
 
 void RecordingCanvas::paint(javax_microedition_lcdui_Graphics* g) {
+    const int painters = ++g_painters;
+    int most = g_mostPainters.load();
+    while (painters > most && !g_mostPainters.compare_exchange_weak(most, painters)) {
+    }
+    if (g_frameThreadsOnStart > 1) {
+        // Two frame threads wake together: a while of real time for the
+        // other one to come in too, if nothing stops it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        while (g_painters < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    paintFrame(g);
+    --g_painters;
+}
+
+void RecordingCanvas::paintFrame(javax_microedition_lcdui_Graphics* g) {
     HostEvents::record("paint " + std::to_string(g->getTranslateX()) + " " +
                        std::to_string(g->getTranslateY()) + " " + std::to_string(g->getClipX()) +
                        " " + std::to_string(g->getClipY()) + " " +
@@ -130,7 +152,7 @@ void RecordingMIDlet::startApp() {
     auto* made = ObjectRuntime::make<RecordingCanvas>();
     canvas = made;
     javax_microedition_lcdui_Display::getDisplay(this)->setCurrent(made);
-    if (g_framesOnStart) {
+    for (int i = 0; i < g_frameThreadsOnStart; ++i) {
         java_lang_Thread* thread = ObjectRuntime::make<java_lang_Thread>(made);
         if (thread != nullptr) thread->start();
     }
@@ -144,12 +166,25 @@ void RecordingMIDlet::destroyApp(bool unconditional) {
     HostEvents::record(std::string("destroyApp ") + (unconditional ? "true" : "false"));
 }
 
-javax_microedition_midlet_MIDlet* RecordingMIDlet::make() {
-    g_framesOnStart = false;
+javax_microedition_midlet_MIDlet* RecordingMIDlet::make(int frameThreads) {
+    g_frameThreadsOnStart = frameThreads;
+    g_painters = 0;
+    g_mostPainters = 0;
     return ObjectRuntime::make<RecordingMIDlet>();
 }
 
+javax_microedition_midlet_MIDlet* RecordingMIDlet::make() {
+    return make(0);
+}
+
 javax_microedition_midlet_MIDlet* RecordingMIDlet::makeWithFrames() {
-    g_framesOnStart = true;
-    return ObjectRuntime::make<RecordingMIDlet>();
+    return make(1);
+}
+
+javax_microedition_midlet_MIDlet* RecordingMIDlet::makeWithTwoFrameThreads() {
+    return make(2);
+}
+
+int RecordingMIDlet::mostPaintsAtOnce() {
+    return g_mostPainters;
 }

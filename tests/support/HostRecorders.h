@@ -41,6 +41,7 @@ class RecordingCanvas : public javax_microedition_lcdui_Canvas, public java_lang
     // then fills the screen with a pattern of the frame number and leaves
     // the graphics translated and clipped.
     void paint(javax_microedition_lcdui_Graphics* g) override;
+    void paintFrame(javax_microedition_lcdui_Graphics* g);
     // The frame loop: repaint, then sleep 40 ms.
     void run() override;
 
@@ -54,8 +55,8 @@ class RecordingMIDlet : public javax_microedition_midlet_MIDlet {
     MANAGED_CLASS(javax_microedition_midlet_MIDlet, TestClassId::kMIDlet)
     static ReferenceFieldTable referenceFields();
 
-    // The first startApp shows a RecordingCanvas; with framesOnStart set,
-    // it also starts the canvas's frame thread.
+    // The first startApp shows a RecordingCanvas and starts the canvas frame
+    // threads the factory asked for.
     void startApp() override;
     void pauseApp() override;
     void destroyApp(bool unconditional) override;
@@ -65,6 +66,14 @@ class RecordingMIDlet : public javax_microedition_midlet_MIDlet {
     // The MIDlet factories for Application::setMIDletFactory.
     static javax_microedition_midlet_MIDlet* make();
     static javax_microedition_midlet_MIDlet* makeWithFrames();
+    // Two frame threads that repaint at the same moments; each paint waits a
+    // little for a second one to come in beside it.
+    static javax_microedition_midlet_MIDlet* makeWithTwoFrameThreads();
+    // The most paints that ran at once since the MIDlet was made.
+    static int mostPaintsAtOnce();
+
+private:
+    static javax_microedition_midlet_MIDlet* make(int frameThreads);
 };
 
 // The colour the canvas fills frame n with (RGB565).

@@ -1,5 +1,6 @@
 #include "wince/headless/HeadlessSession.h"
 
+#include <chrono>
 #include <vector>
 
 #include "wince/DeviceInternals.h"
@@ -38,6 +39,8 @@ void HeadlessSession::start(Entry entry, const Options& options) {
     device.setInProcess(true);
     Windows::create(u"HHTaskBar", u"");
     m_firstThread = nextThreadSerial();
+    setThreadEndObserver([](void* clock) { static_cast<ManualClock*>(clock)->threadEnded(); },
+                         m_clock);
     m_main = std::thread([this, entry] {
         int code = 0;
         try {
@@ -49,8 +52,33 @@ void HeadlessSession::start(Entry entry, const Options& options) {
         m_ended = true;
         m_clock->poke();
     });
-    // Start-up runs in real time until the first sleep on the clock.
-    m_clock->settle(1, kStartMs, [this] { return m_ended.load(); });
+    // The clock stays at 0 until start-up is over on every thread, so that
+    // what start-up does never depends on how fast it runs.
+    settleAll(kStartMs);
+}
+
+bool HeadlessSession::settleAll(uint32_t timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        // Counted again whenever a thread ends (it will not sleep again) or
+        // when one was started meanwhile (it has to sleep too).
+        const uint64_t ends = m_clock->threadEnds();
+        const int count = expectedSleepers();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - Clock::now());
+        if (left.count() <= 0) break;
+        const bool settled =
+            m_clock->settle(count, static_cast<uint32_t>(left.count()), [this, ends] {
+                return m_ended.load() || m_clock->threadEnds() != ends;
+            });
+        if (m_ended) return true;
+        if (m_clock->threadEnds() != ends) continue;
+        if (!settled) break;
+        if (expectedSleepers() <= count) return true;
+    }
+    ++m_settleTimeouts;
+    return false;
 }
 
 HeadlessSession::~HeadlessSession() {
@@ -64,6 +92,7 @@ HeadlessSession::~HeadlessSession() {
     } else {
         m_main.join();
     }
+    setThreadEndObserver(nullptr, nullptr);
     VirtualDevice& device = VirtualDevice::instance();
     device.setInProcess(false);
     device.setClock(nullptr);
@@ -79,7 +108,7 @@ int HeadlessSession::expectedSleepers() {
 bool HeadlessSession::step() {
     if (m_ended) return false;
     m_clock->advance(kStepMs);
-    m_clock->settle(expectedSleepers(), kSettleMs, [this] { return m_ended.load(); });
+    settleAll(kSettleMs);
     return !m_ended;
 }
 

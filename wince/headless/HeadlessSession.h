@@ -26,8 +26,8 @@ public:
     };
 
     // Resets the device (the task bar is its one system window) and starts
-    // entry; returns once the program sleeps on the clock for the first
-    // time or has ended.
+    // entry; returns once every thread of the program sleeps on the clock
+    // (still at 0) or the program has ended.
     explicit HeadlessSession(Entry entry);
     HeadlessSession(Entry entry, const Options& options);
     // Ends a program that still runs the way a window close does, then waits
@@ -37,8 +37,9 @@ public:
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
     // Moves the clock on by ms in steps of kStepMs; after each step every
-    // thread of the program has seen the time and gone back to sleep (or a
-    // second of real time has passed). Stops early when the program ends.
+    // thread of the program has seen the time and gone back to sleep or
+    // ended (or a long bound of real time has passed, see settleTimeouts).
+    // Stops early when the program ends.
     void run(uint32_t ms);
     // Steps until done() holds or maxMs have passed; done's result.
     bool runUntil(const std::function<bool()>& done, uint32_t maxMs);
@@ -64,11 +65,17 @@ public:
     void close();
 
     ScreenFrame frame();
+    // Steps whose threads did not all settle within the real-time bound: a
+    // thread that neither sleeps nor ends, or a frame slower than the bound.
+    int settleTimeouts() const { return m_settleTimeouts.load(); }
 
 private:
     void start(Entry entry, const Options& options);
     bool step();
     int expectedSleepers();
+    // Waits until every running thread of the program sleeps towards a
+    // deadline ahead of the clock; false on the timeout.
+    bool settleAll(uint32_t timeoutMs);
 
     // Never freed: a thread of the program that is stopped for good may
     // still sleep on it after the session.
@@ -76,7 +83,7 @@ private:
     uint64_t m_firstThread = 0;
     std::thread m_main;
     std::atomic<bool> m_ended{false};
-    
+    std::atomic<int> m_settleTimeouts{0};
     int m_exitCode = 0;
 };
 

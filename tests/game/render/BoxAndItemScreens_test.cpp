@@ -168,7 +168,7 @@ TEST_F(MessageBox, CodeEntryBoxAndCharacters) {
 }
 
 TEST_F(MessageBox, DialDrawsItsPointer) {
-    cGameStatics().dialSetting = 5;
+    game->storyState[cGame::kDialSetting] = 5;
     game->openDial(text("Turn"), 0);
     paint();
     EXPECT_EQ(pixel(240, 300), framePixel(kDialBank, 7));

@@ -1,6 +1,7 @@
 // The main menu, the pause overlay, the confirmation box and the soft keys,
 // painted on the headless screen and driven by keys and touches.
 #include "game/render/ITouch.h"
+#include "game/scripts/ScriptIds.h"
 #include "tests/game/render/ScreenFixture.h"
 
 namespace screens {
@@ -170,6 +171,22 @@ TEST_F(MenuScreens, FireRunsTheSelectedItem) {
     press(cGame::KEY_NUM5);
     game->updateMenuList();
     EXPECT_EQ(s.soundEnabled, 1);
+
+    // The pause menu's item 21, there with a saved game, asks its question
+    // with the new-game mark set.
+    s.currentState = cGame::STATE_GAME;
+    s.savedGameExists = 1;
+    s.newGameFlag = 0;
+    s.confirmOpen = false;
+    game->initMenu(2);
+    const std::vector<int> pauseItems = items();
+    s.menuSelection = static_cast<int>(std::find(pauseItems.begin(), pauseItems.end(), 21) - pauseItems.begin());
+    ASSERT_LT(s.menuSelection, static_cast<int>(pauseItems.size()));
+    frame();
+    press(cGame::KEY_FIRE);
+    game->updateMenuList();
+    EXPECT_EQ(s.newGameFlag, 1);
+    EXPECT_EQ(s.confirmKind, 294);
 }
 
 TEST_F(MenuScreens, PauseOverlayRowsAndCornerZones) {
@@ -257,6 +274,29 @@ TEST_F(ConfirmBox, OneButtonBoxTakesLeftAndFireFollowsTheSelectedItem) {
     EXPECT_EQ(game->pendingState, cGame::STATE_LOAD_MENU);
 }
 
+TEST_F(ConfirmBox, AButtonTouchAnswersAndItsReleaseArmsTheAnswer) {
+    cGame_Statics& s = cGameStatics();
+    game->openConfirmBox(1, 297, 294);
+    newFrame();
+    game->paintConfirmBox();
+    s.longPressArmed = false;
+    touch(10, false);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 0);
+    EXPECT_FALSE(s.longPressArmed);
+    touch(11, true);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 1);
+    EXPECT_TRUE(s.longPressArmed);
+    EXPECT_FALSE(s.touchReleased);
+    EXPECT_EQ(s.touchedZone, nullptr);
+    EXPECT_TRUE(s.confirmOpen);
+    // Armed, a touch no longer moves the answer.
+    touch(10, false);
+    game->updateConfirmBox();
+    EXPECT_EQ(s.confirmAnswer, 1);
+}
+
 // Loading the saved game from the pause menu says it was loaded only when it
 // was: a failed load has started a new game instead.
 TEST_F(ConfirmBox, AFailedLoadDoesNotSayTheGameWasLoaded) {
@@ -341,6 +381,48 @@ TEST_F(SoftKeys, ChoiceByStateAndSubState) {
     }
 }
 
+TEST_F(SoftKeys, TheLeftKeySkipsOrPausesAndItsZoneIsThereEvenWithoutTheIcon) {
+    cGame_Statics& s = cGameStatics();
+    struct Case {
+        const char* what;
+        int skip, hint, script;
+        bool touched;
+        int frameAt6, frameAt40;  // the icon frame drawn there, -1 none
+        bool zone;
+    };
+    const Case cases[] = {
+        {"skip", 1, 0, 0, false, 22, -1, true},
+        {"skip, touched", 1, 0, 0, true, 21, -1, true},
+        {"pause", 0, 0, 0, false, -1, 15, true},
+        {"pause, touched", 0, 0, 0, true, -1, 16, true},
+        {"pause with the hint shown", 0, 1, 0, false, -1, -1, true},
+        {"script 731", 1, 0, ScriptId::SCRIPT_731, false, -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.currentState = cGame::STATE_GAME;
+        s.subState = 384;
+        s.overlayMenuOpen = false;
+        s.skipAllowed = static_cast<int8_t>(c.skip);
+        s.hintFlag = static_cast<int8_t>(c.hint);
+        s.scriptId = c.script;
+        s.skipDisabled = true;  // the pause menu may open
+        s.touchedZone2 = nullptr;
+        clearScreen();
+        newFrame();
+        game->paintSoftKeys();
+        if (c.touched) {
+            touch(1001, false);
+            clearScreen();
+            game->paintSoftKeys();
+        }
+        const uint16_t black = 0;
+        EXPECT_EQ(pixel(6, 6), c.frameAt6 >= 0 ? framePixel(kIconBank, c.frameAt6) : black);
+        EXPECT_EQ(pixel(40, 8), c.frameAt40 >= 0 ? framePixel(kIconBank, c.frameAt40) : black);
+        EXPECT_EQ(!zone(1001, true).empty(), c.zone);
+    }
+}
+
 TEST_F(SoftKeys, BackIconInTheCornerAndThePromptBlinks) {
     cGame_Statics& s = cGameStatics();
     s.currentState = cGame::STATE_PAGED_TEXT;
@@ -351,13 +433,13 @@ TEST_F(SoftKeys, BackIconInTheCornerAndThePromptBlinks) {
     EXPECT_EQ(pixel(462, 782), framePixel(kIconBank, 17));
     EXPECT_EQ(zone(1002, true), (std::vector<int>{400, 800 - 32, 80, 80}));
     EXPECT_TRUE(s.touchZones2Locked);
-    // The prompt: absent at 400 ms past the second, drawn at 600 ms.
+    // The prompt: absent up to 500 ms past the second, drawn from 501 ms.
     const int64_t base = m_clock->now() - m_clock->now() % 1000 + 1000;
-    m_clock->advance(static_cast<uint32_t>(base + 400 - m_clock->now()));
+    m_clock->advance(static_cast<uint32_t>(base + 500 - m_clock->now()));
     newFrame();
     game->paintPressKeyPrompt(screen(), 720);
     EXPECT_TRUE(zone(1003).empty());
-    m_clock->advance(200);
+    m_clock->advance(1);
     game->paintPressKeyPrompt(screen(), 720);
     EXPECT_EQ(zone(1003), (std::vector<int>{0, 0, 480, 800}));
 }

@@ -2,16 +2,13 @@
 // with the synthetic screen sprites and texts; touch zones read back by id.
 #pragma once
 
-#include <png.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/render/ASprite.h"
 #include "game/shell/GameLayer.h"
+#include "game/shell/LiteralIds.h"
 #include "runtime/Application.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
@@ -26,6 +23,7 @@
 #include "runtime/StringBuffer.h"
 #include "runtime/util/java_util_Vector.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ScreenSprites.h"
 
 namespace screens {
@@ -38,7 +36,7 @@ protected:
     void SetUp() override {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
-        pool.set(9, u"").set(109, u"/").set(110, u"MIDlet-Version").set(124, u"AB").set(126, u"K").set(127, u"L");
+        pool.set(9, u"").set(LiteralId::kLeadingZero, u"0").set(LiteralId::kTimeSeparator, u":").set(109, u"/").set(110, u"MIDlet-Version").set(124, u"AB").set(126, u"K").set(127, u"L");
         for (int i = 0; i < 4; ++i) pool.set(128 + i, u"Rotate");
         start(ArchiveBuilder().add(u"constants.bin", pool.build()));
         game = makeDirectGame();
@@ -144,40 +142,12 @@ protected:
         s.keysPressed = cGame::keyBit(gameKey);
     }
 
-    // Regression golden: tests/data/golden/<name>.png; written when absent
-    // or when IRONFALL_UPDATE_GOLDEN is set, compared otherwise.
+    // Regression golden of the screen (tests/support/GoldenImage.h).
     void expectGolden(const std::string& name) {
-        const std::string path = std::string(IRONFALL_TEST_DATA) + "/golden/" + name + ".png";
-        std::vector<uint8_t> rgb(480 * 800 * 3);
-        for (int y = 0; y < 800; ++y) {
-            for (int x = 0; x < 480; ++x) {
-                const uint16_t p = pixel(x, y);
-                uint8_t* o = &rgb[(y * 480 + x) * 3];
-                o[0] = static_cast<uint8_t>((p >> 11) << 3);
-                o[1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
-                o[2] = static_cast<uint8_t>((p & 0x1F) << 3);
-            }
-        }
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        if (std::getenv("IRONFALL_UPDATE_GOLDEN") != nullptr || !exists(path)) {
-            png.width = 480;
-            png.height = 800;
-            png.format = PNG_FORMAT_RGB;
-            ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
-            return;
-        }
-        ASSERT_TRUE(png_image_begin_read_from_file(&png, path.c_str())) << path;
-        png.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> want(PNG_IMAGE_SIZE(png));
-        ASSERT_TRUE(png_image_finish_read(&png, nullptr, want.data(), 0, nullptr));
-        EXPECT_TRUE(want == rgb) << "frame differs from " << path;
-    }
-
-    static bool exists(const std::string& path) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (f != nullptr) std::fclose(f);
-        return f != nullptr;
+        std::vector<uint16_t> pixels(480 * 800);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 480; ++x) pixels[y * 480 + x] = pixel(x, y);
+        ::expectGolden(name, pixels, 480, 800);
     }
 
     cGame* game = nullptr;

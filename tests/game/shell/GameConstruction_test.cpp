@@ -158,7 +158,7 @@ TEST_F(GameConstruction, ClearGameFields) {
     for (int8_t& b : game->storyState) b = 9;
     game->scriptFreeze = true;
     game->mapStateFlag = 3;
-    game->tileAnimPhase = 2;
+    game->floorAnimFrame = 2;
     game->clearGameFields();
     const int8_t expected[16] = {0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(game->storyState[i], expected[i]) << i;
@@ -167,7 +167,7 @@ TEST_F(GameConstruction, ClearGameFields) {
     EXPECT_EQ(game->mapStateFlag, 0);
     EXPECT_EQ(game->scriptedObject, -1);
     EXPECT_EQ(game->scriptedObjectDX, 0);
-    EXPECT_EQ(game->tileAnimPhase, 0);
+    EXPECT_EQ(game->floorAnimFrame, 0);
     EXPECT_EQ(game->tileAnimCounter, 4);
     EXPECT_EQ(game->tileAnimPeriod, 4);
 }

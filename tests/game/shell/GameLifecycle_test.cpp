@@ -60,6 +60,8 @@ TEST_F(GameProgram, DestroyAppEndsThePassAndTheProgram) {
     midlet()->destroyApp(true);
     ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 2000));
     EXPECT_EQ(session().exitCode(), 0);
+    // The ended game thread was not waited for as if it would sleep again.
+    EXPECT_EQ(session().settleTimeouts(), 0);
     endProgram();
     EXPECT_EQ(log().find("uncaught"), std::string::npos) << log();
 }

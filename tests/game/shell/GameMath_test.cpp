@@ -99,11 +99,20 @@ TEST_F(GameRandom, SameTickSameSequenceAndRandomIntFromFourBytes) {
     // Both constructed on the same tick of the manual clock.
     for (int i = 0; i < 32; ++i) EXPECT_EQ(a->randomByte(), b->randomByte());
 
-    const int32_t value = a->randomInt();
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = bits << 8 | static_cast<uint32_t>(b->randomByte());
-    EXPECT_EQ(value, a->abs(static_cast<int32_t>(bits)));
-    EXPECT_GE(value, 0);
+    // Samples of both signs: a negative one is made positive by negation,
+    // not by clearing its top bit.
+    int negative = 0;
+    for (int64_t seed = 0; seed < 32; ++seed) {
+        a->random->setSeed(seed);
+        b->random->setSeed(seed);
+        const int32_t value = a->randomInt();
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits = bits << 8 | static_cast<uint32_t>(b->randomByte());
+        negative += bits >> 31;
+        EXPECT_EQ(value, a->abs(static_cast<int32_t>(bits))) << seed;
+        EXPECT_GE(value, 0);
+    }
+    EXPECT_GT(negative, 0);
 
     // The one negative result: the bytes 0x80 0 0 0 give -2^31, kept by abs.
     EXPECT_EQ(a->abs(INT32_MIN), INT32_MIN);

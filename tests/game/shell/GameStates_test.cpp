@@ -1,8 +1,11 @@
 // The state machine on a constructed game: requests, the entry table, the
 // first load's retries, the loading screen and its end actions, a new game.
+#include <algorithm>
 #include <string>
 
 #include "game/render/ASprite.h"
+#include "game/shell/GameLayer.h"
+#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -14,7 +17,10 @@
 #include "tests/game/shell/GameStateFixture.h"
 #include "runtime/PendingException.h"
 #include "runtime/lang/java_lang_Exception.h"
+#include "tests/support/PackageFixture.h"
 #include "tests/support/RuntimeChecks.h"
+#include "tools/builders/SpriteBuilder.h"
+#include "tools/builders/TypedArrayWriter.h"
 
 namespace {
 
@@ -187,14 +193,41 @@ TEST_F(GameStates, OnlyAPlainLevelLoadSaves) {
 TEST_F(GameStates, TheReleaseLoadEndsInTheMainMenuOrTheEnding) {
     game->loadStepCount = 8;
     game->loadStep = 8;
+    statics().resumeMusic = -1;
     logOf([&] { game->paintLoadingScreen(screen()); });
     EXPECT_EQ(game->pendingState, cGame::STATE_MAIN_MENU);
+    EXPECT_EQ(statics().resumeMusic, 0);  // the menu music asked for
     statics().goToEndingAfterLoad = true;
     game->loadStep = 8;
     logOf([&] { game->paintLoadingScreen(screen()); });
     EXPECT_EQ(statics().currentState, cGame::STATE_SCROLLING_TEXT);
     EXPECT_EQ(statics().scrollTextReturnMenu, -1);
     EXPECT_FALSE(statics().goToEndingAfterLoad);
+}
+
+TEST_F(GameStates, TheReleaseLoadDropsEveryGameSpriteAndTable) {
+    cGame_Statics& s = statics();
+    Object* banks[] = {s.spriteBankA, s.spriteBankB, s.spriteBankC, s.hudSprites, s.spriteBankE, s.spriteBankF};
+    Object* held = ObjectRuntime::newObjectArray(nullptr, 1);
+    for (Object* bank : banks) {
+        auto* array = static_cast<Array*>(bank);
+        for (int32_t i = 0; i < array->m_length; ++i) Array::storeReference(array, i, held);
+    }
+    s.unitAnimTable = held;
+    s.effectAnimTable = held;
+    s.levelSprite = held;
+    s.highlightPlayer = held;
+    game->loadStep = 0;
+    for (int step = 0; step < 8; ++step) game->runLeaveGameLoadStep();
+    EXPECT_EQ(game->loadStep, 8);
+    for (Object* bank : banks) {
+        auto* array = static_cast<Array*>(bank);
+        for (int32_t i = 0; i < array->m_length; ++i) EXPECT_EQ(Array::loadReference(array, i), nullptr) << i;
+    }
+    EXPECT_EQ(s.unitAnimTable, nullptr);
+    EXPECT_EQ(s.effectAnimTable, nullptr);
+    EXPECT_EQ(s.levelSprite, nullptr);
+    EXPECT_EQ(s.highlightPlayer, nullptr);
 }
 
 TEST_F(GameStates, ANewGame) {
@@ -216,6 +249,18 @@ TEST_F(GameStates, ANewGame) {
     EXPECT_EQ(game->player2->unit->cellX, 10);
     EXPECT_EQ(game->player2->unit->cellY, 10);
     EXPECT_EQ(game->drawListIndex->m_length, 150);
+}
+
+TEST_F(GameStates, TheGameEntryPutsBothCharactersOnTheirCells) {
+    logOf([&] {
+        game->setState(cGame::STATE_GAME, cGame::SUBSTATE_PLAY);
+        game->applyPendingState();
+    });
+    ASSERT_EQ(statics().currentState, cGame::STATE_GAME);
+    for (auto [player, x] : {std::pair{game->player1, 29}, {game->player2, 30}}) {
+        const cGame_Unit* u = player->unit;
+        EXPECT_EQ(std::vector<int>({u->active, u->cellX, u->cellY, u->direction}), (std::vector<int>{1, x, 47, 3}));
+    }
 }
 
 TEST_F(GameStates, AFailedGameEntryIsRetriedThenEndsTheGame) {
@@ -249,6 +294,79 @@ TEST_F(GameStates, ALevelChangeAppliesAtOnce) {
     EXPECT_TRUE(game->saveLevelOnLeave);
     EXPECT_EQ(game->suppressSoftKeys, 1);
     EXPECT_EQ(game->loadStepCount, 5);
+}
+
+// The game load's steps over world packages whose every entry says which
+// package and entry it is: which package each step reads, which entry and
+// which bank slot it fills.
+class GameLoad : public GameFixture {
+protected:
+    // The sprite of entry e of package literal p: one module (8 p + e + 1)
+    // pixels wide.
+    static int32_t mark(int literal, int entry) { return 8 * (literal - LiteralId::kFirstWorldPackage) + entry + 1; }
+    void SetUp() override {
+        registerGameLayer();
+        LiteralPoolBuilder pool = gamePool(PackageFixture::packagePool());
+        ArchiveBuilder archive;
+        for (int literal = LiteralId::kFirstWorldPackage; literal <= LiteralId::kLastWorldPackage; ++literal) {
+            PackageBuilder package;
+            for (int e = 0; e < 12; ++e) {
+                if (literal == LiteralId::kFirstWorldPackage) {
+                    package.add(0, TypedArrayWriter().array(1, 1, {900 + e}).bytes());
+                } else {
+                    const int w = mark(literal, e);
+                    SpriteBuilder b = SpriteBuilder::bitmap(w, 1, std::vector<uint8_t>((w + 7) / 8, 0),
+                                                            {{0, 0xFFFFFFFF}});
+                    b.addFrame({{0, 0, 0, 0}});
+                    package.add(0, b.build());
+                }
+            }
+            package.addTo(archive, PackageFixture::packageName(literal), u"_");
+        }
+        start(archive.add(u"constants.bin", pool.build()));
+        logOf([this] { game = makeDirectGame(); });
+        ASSERT_NE(game, nullptr);
+    }
+    // The mark of bank slot i, 0 for an empty one.
+    static int32_t markIn(Object* bank, int32_t i) {
+        auto* sprite = static_cast<ASprite*>(Array::loadReference(static_cast<Array*>(bank), i));
+        return sprite != nullptr && sprite->moduleWidths != nullptr ? sprite->moduleWidths->data()[0] : 0;
+    }
+    cGame* game = nullptr;
+};
+
+TEST_F(GameLoad, EachStepReadsItsPackageEntryIntoItsBankSlot) {
+    game->savedLevel = 0;
+    game->loadStepCount = cGame::kGameLoadSteps;
+    game->loadStep = 0;
+    logOf([&] {
+        for (int s = 0; s < cGame::kGameLoadSteps; ++s) game->loadGameStep();
+    });
+    EXPECT_EQ(game->loadStep, cGame::kGameLoadSteps);
+    cGame_Statics& st = cGameStatics();
+    // Step 0: the two animation tables, entries 0 and 1 of the first package.
+    ASSERT_NE(st.unitAnimTable, nullptr);
+    ASSERT_NE(st.effectAnimTable, nullptr);
+    EXPECT_EQ(static_cast<ShortArray*>(st.unitAnimTable)->data()[0], 900);
+    EXPECT_EQ(static_cast<ShortArray*>(st.effectAnimTable)->data()[0], 901);
+    // Then each bank from its own package, the entries a level-0 game leaves
+    // out empty.
+    struct Bank {
+        Object* bank;
+        int literalOffset;
+        std::vector<int> leftOut;
+    };
+    const Bank banks[] = {{st.spriteBankA, 1, {6, 7, 8, 9, 10}}, {st.spriteBankB, 2, {10}},
+                          {st.spriteBankC, 3, {}},               {st.hudSprites, 4, {}},
+                          {st.spriteBankE, 5, {4}},              {st.spriteBankF, 6, {1, 3}}};
+    for (const Bank& b : banks) {
+        const int literal = LiteralId::kFirstWorldPackage + b.literalOffset;
+        const int32_t length = static_cast<Array*>(b.bank)->m_length;
+        for (int32_t e = 0; e < length; ++e) {
+            const bool leftOut = std::find(b.leftOut.begin(), b.leftOut.end(), e) != b.leftOut.end();
+            EXPECT_EQ(markIn(b.bank, e), leftOut ? 0 : mark(literal, e)) << literal << " entry " << e;
+        }
+    }
 }
 
 }  // namespace

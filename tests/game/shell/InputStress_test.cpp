@@ -59,15 +59,15 @@ protected:
     // Waits, parked, until the frame thread has painted n more frames.
     bool waitFrames(RefillingGame* g, int n) {
         const int target = g->frames.load() + n;
-        bool reached = false;
-        ApplicationImpl::parked([&] {
+        // Parked, the block writes none of this frame's locals: the
+        // collector may be reading them.
+        ApplicationImpl::parked([g, target] {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (g->frames.load() < target && std::chrono::steady_clock::now() < limit) {
                 std::this_thread::yield();
             }
-            reached = g->frames.load() >= target;
         });
-        return reached;
+        return g->frames.load() >= target;
     }
 
     // kRounds rounds of ten key presses (each digit once) and a stylus

@@ -2,6 +2,7 @@
 #include "game/render/QXLibPlayer.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Projectile.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "tests/game/shell/GameStateFixture.h"
@@ -21,6 +22,11 @@ protected:
         statics().resumeMusic = 3;
     }
     cGame_Unit* unit(int i) { return static_cast<cGame_Unit*>(Array::loadReference(game->units, i)); }
+    // Requests reach the music channel.
+    void soundOn() {
+        statics().soundEnabled = 1;
+        statics().soundChannel = 0;
+    }
 };
 
 TEST_F(Pause, HidingTwiceOpensOneMenu) {
@@ -74,9 +80,12 @@ TEST_F(Pause, BackInTheMainMenuTheMusicResumesInPlayItStaysOff) {
     logOf([&] { game->pause(); });
     EXPECT_FALSE(statics().paused);
     statics().resumeMusic = 0;
+    soundOn();
     logOf([&] { game->resumeGame(); });
     EXPECT_FALSE(game->interrupted);
     EXPECT_FALSE(statics().paused);
+    // The music to resume is asked for again.
+    EXPECT_EQ(statics().currentMusic, 0);
 
     statics().currentState = cGame::STATE_GAME;
     statics().currentMusic = 3;
@@ -94,17 +103,44 @@ TEST_F(Pause, ThirtySecondsShiftTheTimersButNeverBeyondNow) {
     const int64_t now = game->currentTime;
     unit(2)->actionTime = now - 40000;  // 30 s before the pause began... and more
     unit(2)->attackTime = now - 10000;  // during the pause
+    unit(3)->actionTime = now - 5000;
+    unit(3)->attackTime = now - 40000;
+    auto* projectile = ObjectRuntime::make<cGame_Projectile>(game);
+    ASSERT_NE(projectile, nullptr);
+    projectile->launchTime = now - 20000;
+    Array::storeReference(game->projectiles, 1, projectile);
     const int64_t step = game->scriptStepTime;
     logOf([&] { game->resumeFromPause(); });
     EXPECT_FALSE(statics().paused);
     EXPECT_FALSE(statics().overlayMenuOpen);
     EXPECT_EQ(unit(2)->actionTime, now - 10000);
     EXPECT_EQ(unit(2)->attackTime, now);
+    EXPECT_EQ(unit(3)->actionTime, now);
+    EXPECT_EQ(unit(3)->attackTime, now - 10000);
+    EXPECT_EQ(projectile->launchTime, now + 10000);  // not clamped
     EXPECT_EQ(game->scriptStepTime, step + 30000);
     // Closed, it does nothing.
     logOf([&] { game->resumeFromPause(); });
     EXPECT_EQ(unit(2)->actionTime, now - 10000);
     EXPECT_EQ(game->scriptStepTime, step + 30000);
+}
+
+TEST_F(Pause, LeavingThePauseMenuAsksForTheMusicItStopped) {
+    soundOn();
+    logOf([&] { game->openPauseMenu(); });
+    EXPECT_EQ(statics().currentMusic, -1);
+    logOf([&] { game->resumeFromPause(); });
+    EXPECT_EQ(statics().currentMusic, 3);
+}
+
+TEST_F(Pause, ResumingSetsTheConfirmationAnswerBack) {
+    for (auto [kind, answer] : {std::pair{cGame::CONFIRM_SCRIPT_QUESTION, 0}, {3, 1}}) {
+        game->interrupted = true;
+        statics().confirmKind = kind;
+        statics().confirmAnswer = 1 - answer;
+        logOf([&] { game->resumeGame(); });
+        EXPECT_EQ(statics().confirmAnswer, answer) << kind;
+    }
 }
 
 TEST_F(Pause, APauseOverAMessageBoxMovesItsClockToo) {

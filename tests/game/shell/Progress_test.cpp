@@ -1,6 +1,8 @@
 // The progress record, saving and continuing, checked against the record
 // layout of the test's own builder and parser.
 #include "game/world/objects/cGame_Unit.h"
+#include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
+#include "platform/lcdui/javax_microedition_lcdui_Image.h"
 #include "tests/game/shell/SaveGameFixture.h"
 
 namespace {
@@ -15,6 +17,15 @@ protected:
     // Writes p as the progress record, with the bytes of base elsewhere.
     void putProgress(const Progress& p, SaveRecord::Bytes base = SaveRecord::zeros()) {
         putRecord("prog", SaveRecord::buildProgress(p, std::move(base)));
+    }
+    // The loading screen's last frame of a load of that many steps.
+    void endLoad(int32_t steps) {
+        auto* image = javax_microedition_lcdui_Image::createImage(480, 800);
+        auto* g = ObjectRuntime::make<javax_microedition_lcdui_Graphics>(image);
+        ASSERT_NE(g, nullptr);
+        game()->loadStepCount = steps;
+        game()->loadStep = steps;
+        logOf([&] { game()->paintLoadingScreen(g); });
     }
     // A game with other values everywhere, so that a restore shows.
     void scramble() {
@@ -212,6 +223,35 @@ TEST_F(ProgressRecord, SavingKeepsTheLevelsLeftAndContinuingCopiesThemBack) {
     EXPECT_TRUE(settled());
 }
 
+TEST_F(ProgressRecord, APlainLevelLoadEndsBySavingTheProgress) {
+    applyProgress(game(), sampleProgress(k1(), k2()));
+    endLoad(cGame::kLevelLoadSteps);
+    EXPECT_EQ(statics().currentState, cGame::STATE_GAME);
+    EXPECT_EQ(SaveRecord::parseProgress(record("prog"), k1(), k2()), progressOf(game()));
+}
+
+TEST_F(ProgressRecord, ContinuingEndsItsLoadWithThePauseMenuOpen) {
+    putProgress(sampleProgress(k1(), k2()));
+    game()->loadKind = cGame::LOAD_CONTINUE;
+    endLoad(cGame::kGameLoadSteps);
+    EXPECT_EQ(statics().currentState, cGame::STATE_GAME);
+    EXPECT_TRUE(statics().paused);
+    EXPECT_TRUE(statics().overlayMenuOpen);
+    EXPECT_EQ(statics().menuKind, 2);
+}
+
+TEST_F(ProgressRecord, TheMainMenuTakesTheSavedGameFlagFromTheOptions) {
+    statics().savedGameExists = 0;
+    logOf([&] { game()->saveOptions(); });
+    statics().savedGameExists = 1;
+    logOf([&] {
+        game()->setState(cGame::STATE_MAIN_MENU, cGame::SUBSTATE_MAIN_MENU);
+        game()->applyPendingState();
+    });
+    EXPECT_EQ(statics().currentState, cGame::STATE_MAIN_MENU);
+    EXPECT_EQ(statics().savedGameExists, 0);
+}
+
 // A save whose write fails at any one store stops there: the stores after
 // it keep the old save, and saving says it failed.
 TEST_F(ProgressRecord, AFailedWriteStopsTheSaveThere) {
@@ -260,7 +300,6 @@ TEST_F(ProgressRecord, SavingAGameSaysWhetherItWasSaved) {
     const int32_t failedKind = statics().confirmKind;
     EXPECT_TRUE(settled());
 
-    if (savedKind == -7) GTEST_SKIP() << "cGame::openConfirmBox is not built yet";
     EXPECT_EQ(savedKind, 299);
     EXPECT_EQ(failedKind, 293);
 }

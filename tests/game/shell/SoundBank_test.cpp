@@ -73,17 +73,20 @@ protected:
             if (n == kEmpty) {
                 package.addEmpty();
             } else if (n == kDamaged) {
-                package.add(0, bytesOf(sound(n).substr(0, 30)));  // cut inside its header
+                package.add(1, bytesOf(sound(n).substr(0, 30)));  // cut inside its header
             } else {
-                package.add(0, bytesOf(sound(n)));
+                package.add(1, bytesOf(sound(n)));
             }
         }
+        // Each entry's type picks its content type from the table: the
+        // WAVEs are of type 1, after a type no entry has.
         ArchiveBuilder archive;
-        const std::string type = "audio/x-wav";
         Bytes types;
-        types.push_back(1);
-        types.push_back(static_cast<uint8_t>(type.size()));
-        for (char c : type) types.push_back(static_cast<uint8_t>(c));
+        types.push_back(2);
+        for (const std::string type : {"audio/midi", "audio/x-wav"}) {
+            types.push_back(static_cast<uint8_t>(type.size()));
+            for (char c : type) types.push_back(static_cast<uint8_t>(c));
+        }
         archive.add(PackageFixture::packageName(LiteralId::kSoundTypes), types);
         package.addTo(archive, PackageFixture::packageName(LiteralId::kSoundPackage), u"_");
         startSound(archive);
@@ -110,7 +113,7 @@ protected:
 
 TEST_F(SoundBank, LoadsOnceAndPlaysTheWavePcmOnTheDevice) {
     const std::string log = logOf([] { cGame::loadSoundBank(); });
-    EXPECT_NE(log.find("sound 16 (type 0) could not be prepared"), std::string::npos) << log;
+    EXPECT_NE(log.find("sound 16 (type 1) could not be prepared"), std::string::npos) << log;
     ASSERT_TRUE(waitForGameThreadSleeping());
     QXLibPlayer_Statics& s = QXLibPlayerStatics();
     EXPECT_EQ(s.soundCount, 41);

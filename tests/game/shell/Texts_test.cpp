@@ -192,6 +192,7 @@ TEST_F(Texts, FormatText) {
         {u"100%", u"100%"},
         {u"%s", u"%s"},
         {u"%s5 left", u"%s5 left"},  // no such argument: as written
+        {u"<%s2>", u"<%s2>"},        // the first index past the arguments
         {u"%%s0", u"%x"},
     };
     for (const Case& c : cases) {

@@ -169,6 +169,9 @@ TEST_F(Touch, TheDialHasTwelveSectors) {
         {d / 2, -d, 1},     {d, -d / 2, 2},     {d, d / 2, 4},      {d / 2, d, 5},
         {-d / 2, d, 7},     {-d, d / 2, 8},     {-d, -d / 2, 10},   {-d / 2, -d, 11},
         {1, -d, 0},         {d, 1, 3},          {d, -d, 2},         // r = 65536: lower band
+        // Closest to the level band's bound of 17040 the dial reaches:
+        // r = 17039 and r = 17050.
+        {100, -26, 3},      {123, -32, 2},
         {inner, inner, -1},  // inside the inner radius
         {outer, outer, -1},  // past the outer radius
         {0, outer, 6},       // on the outer radius

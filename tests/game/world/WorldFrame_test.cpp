@@ -184,18 +184,18 @@ TEST_F(WorldFrame, PendingTurnsAndTheEndOfTheDeadCharactersPass) {
     game->spawnFeedback(1, 2, 2, 0, 0);
     effect(0)->started = false;
     game->tileAnimCounter = 0;
-    const int32_t phase = game->tileAnimPhase;
+    const int32_t phase = game->floorAnimFrame;
     game->updateAnimations();
     EXPECT_EQ(later->animTime, 0);
     EXPECT_EQ(effect(0)->time, 0);
-    EXPECT_EQ(game->tileAnimPhase, phase);
+    EXPECT_EQ(game->floorAnimFrame, phase);
     // Without it every part advances; the tile phase once per period.
     game->setUnitAction(hero, 0);
     hero->actionChanged = false;
     std::vector<int> phases;
     for (int i = 0; i < 9; ++i) {
         game->updateAnimations();
-        phases.push_back(game->tileAnimPhase);
+        phases.push_back(game->floorAnimFrame);
     }
     EXPECT_GT(later->animTime, 0);
     EXPECT_EQ(phases, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3, 0}));

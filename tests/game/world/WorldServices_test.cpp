@@ -249,6 +249,17 @@ TEST_F(WorldServices, DeadUnitsBlinkBeforeTheyGo) {
     EXPECT_EQ(hidden, expected);
     EXPECT_FALSE(u->active);
 
+    // At the edges: below 1000, and past 250 of each 500.
+    cGame_Unit* w = game->spawnUnit(2, 1, 1, 0);
+    w->hp = 0;
+    cGameStatics().frameTime = 0;
+    for (auto [timer, hiddenThen] : {std::pair{1000, false}, {999, true}, {751, true},
+                                     {750, false}, {251, true}, {250, false}}) {
+        w->corpseTimer = timer;
+        EXPECT_EQ(game->updateDeadUnitFade(w), hiddenThen) << timer;
+    }
+    cGameStatics().frameTime = 100;
+
     cGame_Unit* v = game->spawnUnit(2, 1, 1, 0);
     v->hp = 0;
     cGameStatics().subState = cGame::SUBSTATE_DIALOG;

@@ -138,10 +138,14 @@ TEST_F(DisplayDeviceTest, DirectDrawStretchesAndRestoresLostSurfaces) {
     const uint32_t presents = wince::VirtualDevice::instance().presentCount();
     EXPECT_EQ(display->present(), 0);  // the Blt's result is not looked at
     expectPresented(display.get());
+    // The present restores both surfaces itself.
+    wince::DirectDraw::loseSurfaces();
+    display->present();
+    EXPECT_EQ(wince::VirtualDevice::instance().presentCount(), presents + 2);
     wince::DirectDraw::loseSurfaces();
     display->getPixels()[1] = 0x07E0;
     display->present();
-    EXPECT_EQ(wince::VirtualDevice::instance().presentCount(), presents + 2);
+    EXPECT_EQ(wince::VirtualDevice::instance().presentCount(), presents + 3);
     expectPresented(display.get());
     display->close();
     EXPECT_EQ(wince::DirectDraw::liveObjects(), 0);

@@ -68,7 +68,11 @@ TEST_F(Host, FocusLossPausesAndTheReturningTapLosesItsRelease) {
 
     HostEvents::clear();
     session().focus(true);
-    session().tap(10, 20);
+    // The release that ends the returning touch is dropped, and so is every
+    // drag before it.
+    session().stylusDown(10, 20);
+    session().stylusMove(11, 21);
+    session().stylusUp(10, 20);
     session().run(60);
     session().tap(30, 40);
     session().stylusMove(31, 41);
@@ -93,6 +97,24 @@ TEST_F(Host, KeysArriveAsMidpCodesAndSystemKeysGoBackToTheShell) {
     session().run(60);
     EXPECT_THAT(HostEvents::lines(),
                 ElementsAre("keyPressed -6", "keyReleased -6", "keyPressed 53", "keyPressed 66"));
+    // The volume keys step the volume on their release and reach the
+    // game neither way.
+    HostEvents::clear();
+    wince::VirtualDevice& device = wince::VirtualDevice::instance();
+    device.setVolume(0x20002000);
+    session().key(VK_F6, true);
+    session().run(40);
+    EXPECT_EQ(device.volume(), 0x20002000u);
+    session().key(VK_F6, false);
+    session().run(40);
+    EXPECT_EQ(device.volume(), 0x39993999u);
+    session().key(VK_F7, true);
+    session().key(VK_F7, false);
+    session().key(VK_F7, true);
+    session().key(VK_F7, false);
+    session().run(40);
+    EXPECT_EQ(device.volume(), 0x06670667u);
+    EXPECT_TRUE(HostEvents::lines().empty());
     wince::VirtualDevice::instance().clearCalls();
     session().key(VK_F3, false);
     session().run(400);
@@ -153,6 +175,11 @@ TEST_F(Host, WrongOrientationShowsTheWaitScreenUntilTheDeviceTurnsBack) {
     }
     EXPECT_GT(red, 20);
     EXPECT_EQ(other, 0);
+    // Until the next pass looks again, a repaint leaves the wait screen.
+    const uint32_t presents = device.presentCount();
+    g_RepaintCurrent();
+    EXPECT_EQ(device.presentCount(), presents);
+    EXPECT_EQ(HostEvents::lines().size(), 2u);
     device.lockOrientation(false);
     // One pass asks for the orientation again, the next finds it.
     session().run(100);
@@ -175,6 +202,22 @@ TEST_F(Host, ASettingsChangeWhileInactiveChangesNothing) {
     session().focus(true);
     session().run(60);
     EXPECT_EQ(device.orientation(), DMDO_0);
+}
+
+TEST_F(Host, TheOrientationTheDeviceHadComesBackOnFocusLossAndAtTheEnd) {
+    startProgram(RecordingMIDlet::make);
+    session().run(60);
+    wince::VirtualDevice& device = wince::VirtualDevice::instance();
+    g_savedOrientation = DMDO_270;
+    session().focus(false);
+    session().run(60);
+    EXPECT_EQ(device.orientation(), DMDO_270);
+    session().focus(true);
+    session().run(60);
+    EXPECT_EQ(device.orientation(), DMDO_0);
+    session().close();
+    ASSERT_TRUE(session().runUntil([&] { return session().ended(); }, 200));
+    EXPECT_EQ(device.orientation(), DMDO_270);
 }
 
 TEST_F(Host, NotifyDestroyedEndsTheLoopAndRestoresTheDevice) {

@@ -71,6 +71,19 @@ TEST_F(Repaint, EveryFrameStartsAfreshAndOnlyAFocusedForegroundWindowPresents) {
     EXPECT_GT(paints(), before);
 }
 
+TEST_F(Repaint, OneThreadPaintsAtATime) {
+    // Two threads repaint at the same moments, as the game thread and the
+    // main thread's repaint on show can: the later one leaves the frame to
+    // the one already painting, whose whole paint and present are its own.
+    startProgram(RecordingMIDlet::makeWithTwoFrameThreads);
+    session().run(200);
+    EXPECT_GE(paints(), 4);
+    EXPECT_EQ(RecordingMIDlet::mostPaintsAtOnce(), 1);
+    session().focus(false);
+    session().run(100);
+    EXPECT_EQ(differences(), 0);
+}
+
 TEST_F(Repaint, APresentAtAnotherScreenSizeIsPointSampled) {
     startProgram(RecordingMIDlet::makeWithFrames, screen(240, 320));
     session().run(200);

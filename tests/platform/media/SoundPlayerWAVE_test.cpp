@@ -47,6 +47,12 @@ TEST_F(WavePlayer, PlaysOnTheDeviceClockAndReplaysFromTheStart) {
     player->realize();
     EXPECT_EQ(player->getState(), Player::REALIZED);
     EXPECT_EQ(player->getDuration(), 1003000);
+    // The duration divides by the rate and the sample size alone: a stereo
+    // file of that length has the same.
+    SoundPlayerWAVE* stereo = make(media_test::wave(22050, 2, 16, 11025, 44100).substr(0, 44144));
+    stereo->realize();
+    EXPECT_EQ(stereo->getDuration(), 1003000);
+    stereo->close();
     EXPECT_EQ(player->m_pSoundFileData, nullptr);  // freed at realize
     EXPECT_EQ(player->m_pcmDataLength, 44100);
     player->prefetch();
@@ -134,7 +140,10 @@ TEST_F(WavePlayer, BadFilesStayUnrealized) {
         testing::internal::CaptureStdout();
         player->realize();
         player->start();
-        testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (c.data.size() < 44) {
+            EXPECT_NE(log.find("43 bytes are too few for a WAVE header"), std::string::npos) << log;
+        }
         EXPECT_EQ(player->getState(), Player::UNREALIZED);
         EXPECT_EQ(device().openHandles(), 0);
         player->close();
@@ -197,6 +206,15 @@ TEST_F(WavePlayer, VolumeLevelsAndTheSavedDeviceVolume) {
     player->close();
     EXPECT_EQ(device().calls(Call::SetVolume), sets + 1);  // the saved volume restored
     EXPECT_EQ(device().lastVolumeSet(), 0xFFFFFFFFu);
+
+    // The level is the left (low) word of the device's volume.
+    SoundPlayerWAVE* left = make(media_test::wave(8000, 1, 16, 8000));
+    left->realize();
+    ASSERT_EQ(waveOutSetVolume(left->device, 0xFFFF8000u), MMSYSERR_NOERROR);
+    left->prefetch();
+    EXPECT_EQ(left->getLevel(), 50);
+    left->close();
+    EXPECT_EQ(device().lastVolumeSet(), 0xFFFF8000u);
 
     // A volume that could not be read is not restored.
     SoundPlayerWAVE* unread = make(media_test::wave(8000, 1, 16, 8000));
