@@ -604,7 +604,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // frame its walking step ends.
     bool checkUnitRecord();
     void updateExploration(bool rightSoftPressed);
-    void exploreDirectionKeys();
+    // In the combat stance a turn done at once keeps the pending turns,
+    // except by up.
+    void exploreDirectionKeys(bool combat = false);
     // The fire action on the neighbour in direction d, then the other axes.
     void actAround(cGame_Unit* unit, int32_t d);
     void tapSearch();
@@ -879,7 +881,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- enemies: game/world/cGame_enemies.cpp --------------------------------------
     void updateEnemyAI();
 
-    int8_t enemyBytes[2];
+    // One flag for all units of types 5 and 8: the next of them idle two
+    // cells from the character in a line starts its second attack.
+    bool chargeArmed;
 
     // ---- projectiles and effects: game/world/cGame_projectiles.cpp ------------------
     void shiftProjectileTimes(int32_t delta);
@@ -920,11 +924,22 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- the weapon and the aim: game/world/cGame_weapon.cpp ------------------------
     void toggleWeaponReady(bool playSound);
+    // Weapon 127 lowers the character's weapon.
+    void selectWeapon(int32_t weapon, int32_t character);
     void setupAimReticle();
     void rateAimShot();
-    // Weapon 127 lowers it.
-    void selectWeapon(int32_t weapon, int32_t character);
+    // The first pooled unit on the unit's cell or in the cone of three rows
+    // ahead of it, or -1.
+    int32_t probeAhead(cGame_Unit* unit);
+    static void faceCell(cGame_Unit* unit, int32_t x, int32_t y);
+    int32_t findTargetUnitAt(int32_t x, int32_t y);
     void placeImpactAnimation();
+    // The controllers of the combat stance, the target choice, the closing
+    // reticle and the shot.
+    void updateCombatStance(bool confirmPressed);
+    void updateTargetSelection();
+    void updateClosingReticle();
+    void updateShot();
 
     int32_t aimTarget;
     int32_t aimCell[2];
@@ -933,7 +948,14 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int32_t aimCursorY;
     int32_t reticleSize;
     int32_t shotResult;
-    int32_t reticleGeometry[6];
+    int32_t reticleColour;
+    int64_t aimStartTime;
+    // Pixels above the aim point, x 256.
+    int32_t reticleHitFrom;
+    int32_t reticleCriticalFrom;
+    int32_t reticleCriticalTo;
+    int32_t reticleHitTo;
+    int32_t reticleLimit;
     IntArray* reticleCorners;
     bool reticleVisible;
 

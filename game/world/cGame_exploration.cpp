@@ -84,7 +84,7 @@ void cGame::updateExploration(bool rightSoftPressed) {
     }
 }
 
-void cGame::exploreDirectionKeys() {
+void cGame::exploreDirectionKeys(bool combat) {
     cGame_Statics& s = cGameStatics();
     cGame_Unit* unit = controlledUnit(this);
     if (ObjectRuntime::isNullReported(unit)) return;
@@ -102,9 +102,11 @@ void cGame::exploreDirectionKeys() {
         } else if (ready) {
             unit->direction = static_cast<int8_t>(key.turn);
             setUnitAction(unit, ACTION_IDLE);
-            activePlayer->turnLeftPending = false;
-            activePlayer->turnRightPending = false;
-            activePlayer->turnAroundPending = false;
+            if (!combat || key.keys == KEYS_UP) {
+                activePlayer->turnLeftPending = false;
+                activePlayer->turnRightPending = false;
+                activePlayer->turnAroundPending = false;
+            }
         } else if (key.keys == KEYS_LEFT) {
             activePlayer->turnLeftPending = true;
         } else if (key.keys == KEYS_DOWN) {

@@ -111,11 +111,16 @@ int32_t cGame::update() {
             updateExploration(rightSoftPressed);
             break;
         case SUBSTATE_AIM:
+            updateCombatStance(confirmPressed);
+            break;
         case SUBSTATE_AIM_SELECT:
+            updateTargetSelection();
+            break;
         case SUBSTATE_AIM_CLOSING:
+            updateClosingReticle();
+            break;
         case SUBSTATE_SHOT:
-        case SUBSTATE_MELEE:
-            UNBUILT("cGame::update: the aiming sub-states' input");
+            updateShot();
             break;
         case SUBSTATE_ITEM_LIST:
             updateItemList(confirmPressed, rightSoftPressed);
