@@ -1,6 +1,5 @@
 // The controllers of combat: the stance with the weapon raised, the choice
 // of a target cell, the closing reticle and the shot.
-#include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
