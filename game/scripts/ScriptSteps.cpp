@@ -1,6 +1,5 @@
 #include "game/scripts/ScriptSteps.h"
 
-#include "game/shell/Unbuilt.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Log.h"
@@ -123,7 +122,7 @@ void Run::cameraOnCell(int32_t x, int32_t y) const {
 }
 
 void Run::swapCharacters() const {
-    UNBUILT("switchCharacter");
+    m_game->switchCharacter(m_game->activeCharacter == 1 ? 2 : 1);
 }
 
 }  // namespace ScriptSteps
