@@ -34,6 +34,15 @@ int32_t checkedByte(ByteArray* table, int32_t i, const char* what) {
     return -1;
 }
 
+int32_t touchedZoneId(Object* zone) {
+    auto* z = static_cast<SensibleRectangle*>(zone);
+    return z != nullptr ? z->id : -1;
+}
+
+bool isReleasedOn(Object* zone, int32_t id) {
+    return touchedZoneId(zone) == id && cGameStatics().touchReleased;
+}
+
 bool blinkPhase() { return (java_lang_System::currentTimeMillis() & 0x200) != 0; }
 
 }  // namespace screen

@@ -57,6 +57,10 @@ void paintFramedBox(javax_microedition_lcdui_Graphics* g, int32_t x, int32_t y, 
 void reportOutside(std::atomic<bool>& once, const char* what, int32_t i, int32_t size);
 // A byte of a table, or -1 (logged once) when i is outside it.
 int32_t checkedByte(ByteArray* table, int32_t i, const char* what);
+// The id of a touched zone, -1 for none.
+int32_t touchedZoneId(Object* zone);
+// The zone touched has this id and the finger has left it.
+bool isReleasedOn(Object* zone, int32_t id);
 // The blink phase of armed buttons: bit 9 of the tick count.
 bool blinkPhase();
 

@@ -283,3 +283,212 @@ int32_t cGame::updateItemExchange() {
     playSoundEffect(SOUND_MENU_SELECT);
     return 1;
 }
+
+// ---- input -----------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kZoneUp = 1;
+constexpr int32_t kZoneDown = 2;
+constexpr int32_t kZoneRightUp = 3;
+constexpr int32_t kZoneRightDown = 4;
+constexpr int32_t kZoneRightSoftKey = 1002;
+constexpr int32_t kFirstRow = 100;
+constexpr int32_t kRightRows = 200;
+constexpr int32_t kLastRow = 299;
+
+
+// The next position from `from` in direction step whose item p owns,
+// wrapping within lowest..count-1; one full pass, and the cursor stays
+// when p owns none of them.
+int32_t nextOwnedPosition(cGame* game, cGame_Players* p, int32_t from, int32_t step, int32_t lowest) {
+    const int32_t count = p != nullptr ? p->itemCount : 0;
+    int32_t position = from;
+    for (int32_t n = lowest; n < count; ++n) {
+        position += step;
+        if (position < lowest) position = count - 1;
+        if (position >= count) position = lowest;
+        if (owns(p, rowItem(game, position))) return position;
+    }
+    return from;
+}
+
+// Scrolls so that list row p lies among the visible rows from first.
+void scrollIntoView(int32_t& first, int32_t visible, int32_t p) {
+    if (p < first) first = p;
+    if (first < p - visible + 1) first = p - visible + 1;
+}
+
+bool closePressed(bool rightSoftPressed, cGame* game) {
+    return rightSoftPressed || game->testKey(cGame::KEY_SOFT_RIGHT) ||
+           isReleasedOn(cGameStatics().touchedZone2, kZoneRightSoftKey);
+}
+
+}  // namespace
+
+void cGame::scrollItemDescription() {
+    if (testKey(KEY_NUM7)) {
+        itemTextScroll = itemTextScroll - 4 > 0 ? itemTextScroll - 4 : 0;
+    } else if (testKey(KEY_NUM9)) {
+        const int32_t end = itemTextHeight - 3 * (1 + descriptionLines(fontPalette));
+        const int32_t limit = end > 0 ? end : 0;
+        itemTextScroll = itemTextScroll + 4 < limit ? itemTextScroll + 4 : limit;
+    }
+}
+
+void cGame::useListItem() {
+    cGame_Statics& s = cGameStatics();
+    cGame_Players* p = activePlayer;
+    s.longPressed = false;
+    s.touchPending = false;
+    const int32_t item = rowItem(this, dialogScroll);
+    cGame_Item* entry = owns(p, item) ? Array::elementOr<cGame_Item>(p->items, item) : nullptr;
+    if (entry == nullptr) return;
+    if (entry->category == 4) {
+        openMessageBox(1, 2, getText(entry->nameTextId + 2), 0);
+    } else {
+        p->selectedItem = static_cast<int8_t>(item);
+        auto* slots = static_cast<IntArray*>(s.equipmentSlots);
+        for (int32_t w = 0; slots != nullptr && w < slots->m_length; ++w) {
+            if (slots->data()[w] == item) {
+                selectWeapon(w, activeCharacter);
+                break;
+            }
+        }
+        toggleWeaponReady(false);
+    }
+    playSoundEffect(23);
+    clearTouchZones();
+    clearSoftKeyTouchZones();
+}
+
+void cGame::updateItemList(bool confirmPressed, bool rightSoftPressed) {
+    cGame_Statics& s = cGameStatics();
+    cGame_Players* p = activePlayer;
+    if (p == nullptr) return;
+    const int32_t id = touchedZoneId(s.touchedZone);
+    const bool rowTouched = id >= kFirstRow && id <= kLastRow;
+    if (confirmPressed || rowTouched) {
+        bool handled = false;
+        if (rowTouched) {
+            const int32_t row = id - kFirstRow;
+            const int32_t item = rowItem(this, row);
+            if (row != dialogScroll) {
+                dialogScroll = row;
+                scrollIntoView(textBoxX, textBoxY, getInventoryPosition(item, activeCharacter));
+                clearTouchZones();
+                clearSoftKeyTouchZones();
+                handled = true;
+            } else if (s.touchReleased && !s.touchPending && item != p->selectedItem) {
+                s.touchPending = true;
+                clearTouchZones();
+                handled = true;
+            }
+        }
+        if (!handled) {
+            if (s.longPressed) useListItem();
+            if (s.touchedZone != nullptr && s.touchReleased) s.longPressArmed = true;
+        }
+    }
+    if (s.subState != SUBSTATE_ITEM_LIST) return;
+    scrollItemDescription();
+    if (closePressed(rightSoftPressed, this)) {
+        clearTouchZones();
+        clearSoftKeyTouchZones();
+        toggleWeaponReady(false);
+        playSoundEffect(SOUND_MENU_BACK);
+        return;
+    }
+    const bool up = testKey(KEYS_UP) || isReleasedOn(s.touchedZone, kZoneUp);
+    const bool down = !up && (testKey(KEYS_DOWN) || isReleasedOn(s.touchedZone, kZoneDown));
+    if (!up && !down) return;
+    s.touchPending = true;
+    clearTouchZones();
+    itemTextScroll = 0;
+    dialogScroll = nextOwnedPosition(this, p, dialogScroll, up ? -1 : 1, 0);
+    scrollIntoView(textBoxX, textBoxY,
+                   getInventoryPosition(rowItem(this, dialogScroll), activeCharacter));
+    playSoundEffect(SOUND_MENU_MOVE);
+}
+
+bool cGame::touchExchangeRow(int32_t side, int32_t row) {
+    cGame_Statics& s = cGameStatics();
+    int32_t& cursor = exchangeState[side];
+    if (row != cursor || exchangeFlags != side) {
+        exchangeFlags = static_cast<int16_t>(side);
+        cursor = row;
+        scrollIntoView(exchangeState[2 + side], exchangeState[4 + side],
+                       getInventoryPosition(rowItem(this, row), side + 1));
+        s.touchPending = false;
+        return false;
+    }
+    if (!s.touchReleased) return true;
+    if (!s.touchPending) {
+        s.touchPending = true;
+        clearTouchZones();
+        return true;
+    }
+    const int32_t moved = updateItemExchange();
+    clearTouchZones();
+    clearSoftKeyTouchZones();
+    s.touchPending = true;
+    if (moved == 0) return false;
+    if (side == 1) {
+        scrollIntoView(exchangeState[3], exchangeState[5],
+                       getInventoryPosition(rowItem(this, exchangeState[1]), 2));
+    }
+    return true;
+}
+
+void cGame::updateExchangeScreen(bool confirmPressed, bool rightSoftPressed) {
+    cGame_Statics& s = cGameStatics();
+    const int32_t id = touchedZoneId(s.touchedZone);
+    // Fire alone touches no row: only a touched row does anything here.
+    static_cast<void>(confirmPressed);
+    if (id > kFirstRow && id <= kLastRow) {
+        const int32_t side = id < kRightRows ? 0 : 1;
+        const int32_t row = id - (side == 0 ? kFirstRow : kRightRows);
+        // Position 0, the bare hands, is never a row.
+        if (row > 0 && !touchExchangeRow(side, row)) return;
+    }
+    scrollItemDescription();
+    if (closePressed(rightSoftPressed, this)) {
+        clearTouchZones();
+        clearSoftKeyTouchZones();
+        bool pair = false;
+        for (cGame_Players* p : {player1, player2}) {
+            if (p == nullptr) continue;
+            p->selectedItem = 0;
+            pair = pair || (owns(p, 19) && owns(p, 20));
+        }
+        if (pair) queueWaitScriptEvent(false, 370, 0);
+        toggleWeaponReady(false);
+        playSoundEffect(SOUND_MENU_BACK);
+        return;
+    }
+    if (testKey(KEYS_LEFT)) {
+        exchangeFlags = 0;
+        exchangeState[0] = exchangeState[2] = 1;
+    } else if (testKey(KEYS_RIGHT)) {
+        exchangeFlags = 1;
+        exchangeState[1] = exchangeState[3] = 1;
+    }
+    const bool up = testKey(KEYS_UP) || isReleasedOn(s.touchedZone, kZoneUp) ||
+                    isReleasedOn(s.touchedZone, kZoneRightUp);
+    const bool down = !up && (testKey(KEYS_DOWN) || isReleasedOn(s.touchedZone, kZoneDown) ||
+                              isReleasedOn(s.touchedZone, kZoneRightDown));
+    if (!up && !down) return;
+    itemTextScroll = 0;
+    // Only an arrow zone of the active list moves its cursor.
+    const int32_t zone = touchedZoneId(s.touchedZone);
+    const int32_t side = exchangeFlags == 0 ? 0 : 1;
+    const int32_t own = side == 0 ? (up ? kZoneUp : kZoneDown) : (up ? kZoneRightUp : kZoneRightDown);
+    if (zone == own && s.touchReleased) {
+        exchangeState[side] =
+            nextOwnedPosition(this, side == 0 ? player1 : player2, exchangeState[side], up ? -1 : 1, 1);
+    }
+    clearTouchZones();
+    clearSoftKeyTouchZones();
+    s.touchPending = true;
+    playSoundEffect(SOUND_MENU_MOVE);
+}

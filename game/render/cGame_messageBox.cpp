@@ -12,6 +12,7 @@
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "runtime/lang/java_lang_System.h"
+#include "wince/WinCE.h"
 
 using namespace screen;
 using Graphics = javax_microedition_lcdui_Graphics;
@@ -236,5 +237,158 @@ void cGame::paintMessageBox(Graphics* g) {
             }
         }
         setPalette(title, 0);
+    }
+}
+
+// ---- input -----------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kZoneUp = 1;
+constexpr int32_t kZoneDown = 2;
+constexpr int32_t kZoneLeft = 3;
+constexpr int32_t kZoneRight = 4;
+constexpr int32_t kZoneConfirmCode = 14;
+constexpr int32_t kZoneWholeBox = 1003;
+constexpr int32_t kZoneLeftSoftKey = 1001;
+constexpr int32_t kZoneRightSoftKey = 1002;
+constexpr int32_t kLockAfterBoxMs = 1000;
+constexpr int32_t kDialStepMs = 300;
+constexpr int32_t kDialPositions = 12;
+
+
+// The code symbols cycle 0..9 then A..Z; a symbol outside them steps as '0'.
+uint16_t stepSymbol(uint16_t c, int32_t step) {
+    int32_t i = 0;
+    if (c >= u'0' && c <= u'9') i = c - u'0';
+    if (c >= u'A' && c <= u'Z') i = 10 + (c - u'A');
+    i = (i + step + 36) % 36;
+    return static_cast<uint16_t>(i < 10 ? u'0' + i : u'A' + (i - 10));
+}
+
+}  // namespace
+
+void cGame::closeItemText(int32_t sound) {
+    if (describedItem == -1) {
+        cGameStatics().subState = SUBSTATE_ITEM_LIST;
+        const int32_t item = checkedByte(itemOrder, 2 * dialogScroll, "item order");
+        textBoxX = getInventoryPosition(item, activeCharacter);
+        textBoxY = 0;
+    } else {
+        describedItem = -1;
+        toggleWeaponReady(false);
+    }
+    if (sound >= 0) playSoundEffect(sound);
+}
+
+void cGame::updateMessageBox(bool confirmPressed, bool rightSoftPressed) {
+    cGame_Statics& s = cGameStatics();
+    const int32_t zone = touchedZoneId(s.touchedZone);
+    const int32_t end = textBoxY - messageValue > 0 ? textBoxY - messageValue : 0;
+    if (testKey(KEYS_UP) || zone == kZoneUp) {
+        if (s.touchReleased) {
+            clearTouchZones();
+            clearSoftKeyTouchZones();
+        }
+        textBoxX = textBoxX - 4 > 0 ? textBoxX - 4 : 0;
+        return;
+    }
+    if (testKey(KEYS_DOWN) || zone == kZoneDown) {
+        if (s.touchReleased) {
+            clearTouchZones();
+            clearSoftKeyTouchZones();
+        }
+        textBoxX = textBoxX + 4 < end ? textBoxX + 4 : end;
+        return;
+    }
+    const int32_t kind = s.dialogKind;
+    // The left soft key does not confirm a kind-3 box.
+    const bool leftSoft = confirmPressed && !testKey(KEYS_FIRE);
+    const bool skipping = isReleasedOn(s.touchedZone2, kZoneLeftSoftKey) && isScriptActive() &&
+                          s.fastForward;
+    if ((confirmPressed && !(leftSoft && kind == 3)) || isReleasedOn(s.touchedZone, kZoneWholeBox) ||
+        skipping) {
+        if (textBoxX != end) {
+            textBoxX = end;
+            if (!s.fastForward) {
+                clearTouchZones();
+                clearSoftKeyTouchZones();
+            }
+        } else {
+            if (kind == 1) {
+                closeItemText(-1);
+            } else {
+                toggleWeaponReady(false);
+            }
+            clearTouchZones();
+            clearSoftKeyTouchZones();
+        }
+        cGame_Players* p = activePlayer;
+        cGame_Item* entry = kind == 2 && p != nullptr
+                                ? Array::elementOr<cGame_Item>(p->items, messageParam)
+                                : nullptr;
+        if (entry != nullptr && entry->category == 4) {
+            describedItem = messageParam;
+            openMessageBox(1, 2, getText(entry->nameTextId + 2), 0);
+        }
+        playSoundEffect(22);
+        if (kind == 3) s.inputLockTime = kLockAfterBoxMs;
+        return;
+    }
+    if (rightSoftPressed || isReleasedOn(s.touchedZone2, kZoneRightSoftKey)) {
+        clearTouchZones();
+        clearSoftKeyTouchZones();
+        if (kind == 1) closeItemText(SOUND_MENU_BACK);
+    }
+}
+
+void cGame::updateCodeEntry(bool confirmPressed) {
+    cGame_Statics& s = cGameStatics();
+    const int32_t zone = s.touchReleased ? touchedZoneId(s.touchedZone) : -1;
+    auto matched = [this] {
+        clearTouchZones();
+        clearSoftKeyTouchZones();
+    };
+    const bool hasCode = messageBuffer != nullptr && codeLength > 0 &&
+                         codeLength <= messageBuffer->length() && dialogScroll >= 0 &&
+                         dialogScroll < codeLength;
+    const bool up = testKey(KEYS_UP) || zone == kZoneUp;
+    const bool down = !up && (testKey(KEYS_DOWN) || zone == kZoneDown);
+    if (up || down) {
+        matched();
+        if (hasCode) {
+            messageBuffer->setCharAt(dialogScroll,
+                                     stepSymbol(messageBuffer->charAt(dialogScroll), up ? -1 : 1));
+        }
+    } else if (testKey(KEYS_LEFT) || zone == kZoneLeft) {
+        matched();
+        if (hasCode) dialogScroll = dialogScroll == 0 ? codeLength - 1 : dialogScroll - 1;
+    } else if (testKey(KEYS_RIGHT) || zone == kZoneRight) {
+        matched();
+        if (hasCode) dialogScroll = dialogScroll + 1 >= codeLength ? 0 : dialogScroll + 1;
+    } else if (confirmPressed || zone == kZoneConfirmCode) {
+        matched();
+        s.subState = SUBSTATE_PLAY;
+    }
+}
+
+void cGame::updateDial() {
+    cGame_Statics& s = cGameStatics();
+    if (dialPosition == -1) return;
+    const int64_t now = static_cast<int64_t>(GetTickCount());
+    if (now - s.dialStepTime <= kDialStepMs) return;
+    auto turn = [this](bool up) {
+        int32_t v = storyState[15] + (up ? 1 : -1);
+        if (v >= kDialPositions) v = 0;
+        if (v < 0) v = kDialPositions - 1;
+        storyState[15] = static_cast<int8_t>(v);
+    };
+    turn(s.dialDirection);
+    dialPosition -= 1;
+    s.dialStepTime = now;
+    if (dialPosition == -1) {
+        // The last step is taken back: the dial ends on the requested count.
+        turn(!s.dialDirection);
+        s.subState = SUBSTATE_PLAY;
     }
 }

@@ -193,7 +193,7 @@ void cGame::paintGameObject(Graphics* g, int32_t index, int32_t x, int32_t y) {
     bool usable = false;
     cGame_Unit* hero = activePlayer != nullptr ? activePlayer->unit : nullptr;
     if (hero != nullptr && abs(hero->cellX - o->cellX) < 2 && abs(hero->cellY - o->cellY) < 2) {
-        usable = useItemOnObject(activePlayer->selectedItem, index, 0);
+        usable = useItemOnObject(activePlayer->selectedItem, index, false);
         if (usable && o->doodadCount == 0 && (queriedEventKind == 1 || queriedEventKind == 2)) {
             s.highlightPending = 1;
         }

@@ -11,12 +11,26 @@
 #include "runtime/Object.h"
 
 class cGame;
+class cGame_Unit;
 
 class KVXCode_02 : public Object {
     MANAGED_CLASS(Object, ClassId::KVXCode_02)
     static cGame* game();
+    static void setGame(cGame* game);
+
+    // ---- the class's own virtual slots, in slot order ----
+    // A character sequence's start, facing north-east (pictures from 1) or
+    // south-west (from 13).
+    virtual void startSequenceFacingNorthEast();
+    virtual void startSequenceFacingSouthWest();
+    virtual bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y);
+    // Puts the unit on the cell at once: no walk, direction and action kept.
+    virtual void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y);
     // The dispatch of the class's scripts: one case per id; a
     // ScriptSteps::SCRIPT_RESULT_*.
-    int32_t runScript();
-    static void setGame(cGame* game);
+    virtual int32_t runScript();
+
+    // A sequence's tick; true on the one that ends it.
+    static bool stepSequenceNorthEast();
+    static bool stepSequenceSouthWest();
 };

@@ -10,6 +10,7 @@
 #include "runtime/Object.h"
 
 class cGame;
+class cGame_Unit;
 class ShortArray;
 
 class KVXCode_03 : public Object {
@@ -21,9 +22,24 @@ class KVXCode_03 : public Object {
     explicit KVXCode_03(cGame* game);
 
     static cGame* game();
+
+    // ---- the class's own virtual slots, in slot order ----
+    virtual void startSequenceFacingNorthEast();
+    virtual void startSequenceFacingSouthWest();
+    // cGame's advanceScript on the class's game, with the skip's own music rule.
+    virtual void advanceScript(bool end);
+    virtual bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y);
+    virtual void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y);
     // The dispatch of the class's scripts: one case per id; a
     // ScriptSteps::SCRIPT_RESULT_*.
-    int32_t runScript();
+    virtual int32_t runScript();
+
+    // A sequence's tick; true on the one that ends it.
+    static bool stepSequenceNorthEast();
+    static bool stepSequenceSouthWest();
+    // Object 291 on (x, y) with the two rows of objects below it; those
+    // reaching row 10 or above go off.
+    static void moveObjectRows(int32_t x, int32_t y);
 
     ShortArray* rowObjectsA;
     ShortArray* rowObjectsB;

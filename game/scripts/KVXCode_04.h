@@ -13,8 +13,16 @@ class cGame;
 class KVXCode_04 : public Object {
     MANAGED_CLASS(Object, ClassId::KVXCode_04)
     static cGame* game();
+    static void setGame(cGame* game);
+
+    // ---- the class's own virtual slots, in slot order ----
+    // cGame's advanceScript on the class's game, with the skip's own music rule.
+    virtual void advanceScript(bool end);
     // The dispatch of the class's scripts: one case per id; a
     // ScriptSteps::SCRIPT_RESULT_*.
-    int32_t runScript();
-    static void setGame(cGame* game);
+    virtual int32_t runScript();
+
+    // Two columns of objects from (x, y) and (x + 3, y) down the rows; each
+    // is on up to its column's last row and off past it.
+    static void moveObjectColumn(int32_t x, int32_t y);
 };

@@ -6,6 +6,7 @@
 #include "game/scripts/ScriptIds.h"
 #include "game/scripts/ScriptSteps.h"
 #include "game/shell/cGame.h"
+#include "runtime/Log.h"
 
 bool cGame::isScriptActive() {
     const cGame_Statics& s = cGameStatics();
@@ -14,20 +15,7 @@ bool cGame::isScriptActive() {
 }
 
 void cGame::advanceScript(bool end) {
-    cGame_Statics& s = cGameStatics();
-    if (s.scriptPhase == SCRIPT_PHASE_IDLE) return;
-    if (!end) {
-        if (s.scriptPhase == SCRIPT_PHASE_SETUP || s.scriptPhase == SCRIPT_PHASE_WAITING) {
-            s.scriptPhase = SCRIPT_PHASE_RUNNING;
-        } else if (s.scriptPhase == SCRIPT_PHASE_RUNNING) {
-            s.scriptId = static_cast<int16_t>(s.scriptId + 1);
-            s.scriptPhase = SCRIPT_PHASE_SETUP;
-        }
-        return;
-    }
-    s.scriptPhase = SCRIPT_PHASE_IDLE;
-    s.scriptId = 0;
-    if (playerDisabled) return;
+    if (!ScriptSteps::advancePhase(end) || playerDisabled) return;
     if (level == 3 && isMusicPlaying(5)) return;
     requestSound(MUSIC_LEVEL);
 }
@@ -37,9 +25,17 @@ void cGame::dispatchScripts() {
     auto* first = static_cast<KVXCode_02*>(s.script02);
     auto* second = static_cast<KVXCode_03*>(s.script03);
     auto* third = static_cast<KVXCode_04*>(s.script04);
-    int32_t r = ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+    constexpr int32_t kNotMine = ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+    int32_t r = kNotMine;
+    int32_t rounds = 0;
     while (s.scriptPhase != SCRIPT_PHASE_IDLE && r != ScriptSteps::SCRIPT_RESULT_DONE) {
-        constexpr int32_t kNotMine = ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+        if (rounds == kMaxScriptRounds) {
+            // A branch that asks again without moving on would hold the frame for ever.
+            logMessage("script %d: still asking again after %d rounds; ended", s.scriptId, rounds);
+            advanceScript(true);
+            return;
+        }
+        ++rounds;
         r = first != nullptr ? first->runScript() : kNotMine;
         if (r == kNotMine && second != nullptr) r = second->runScript();
         if (r == kNotMine && third != nullptr) r = third->runScript();

@@ -462,6 +462,13 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void announceItem(int32_t item, int32_t character);
     void openCodeEntry(String* prompt, int32_t value, int32_t length);
     void openDial(String* prompt, int32_t value);
+    // The input of the three screens, once a pass while each is open.
+    void updateMessageBox(bool confirmPressed, bool rightSoftPressed);
+    void updateCodeEntry(bool confirmPressed);
+    void updateDial();
+    // Leaves an item text: back to the item list, or out of a document read
+    // after its notice; sound -1 plays none.
+    void closeItemText(int32_t sound);
 
     int32_t dialogScroll;
     int8_t messageParam;
@@ -479,6 +486,15 @@ class cGame : public javax_microedition_lcdui_Canvas,
     void paintItemList(javax_microedition_lcdui_Graphics* g);
     void paintItemExchange(javax_microedition_lcdui_Graphics* g);
     int32_t updateItemExchange();
+    // The input of the item list and of the exchange, once a pass.
+    void updateItemList(bool confirmPressed, bool rightSoftPressed);
+    void updateExchangeScreen(bool confirmPressed, bool rightSoftPressed);
+    // Keypad 7 and 9 scroll the item description.
+    void scrollItemDescription();
+    // Uses the item under the list cursor: reads a document, else selects it.
+    void useListItem();
+    // A touch on a row of one side's list; false ends the pass.
+    bool touchExchangeRow(int32_t side, int32_t row);
 
     int16_t exchangeFlags;
     int32_t exchangeState[6];
@@ -573,9 +589,31 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int32_t suppressSoftKeys;
 
     // ---- the world's frame update: game/world/cGame_frameUpdate.cpp -----------------
+    // The logic step of a pass: the soft keys, the script skip and the pause
+    // menu in every state, the splash timer, and in game the end of a dead
+    // character or the controller of the sub-state. 1 only on the pass the
+    // splash ends, which is not drawn.
     int32_t update();
+    // Whether a start of script id waits in the event ring, not yet run.
+    bool isScriptStartQueued(int32_t id);
     void updateUnitsAndProjectiles();
     void clearFrameFlags();
+
+    // ---- exploration control: game/world/cGame_exploration.cpp ----------------------
+    // Whether the controlled unit takes a new command: standing, or in the
+    // frame its walking step ends.
+    bool checkUnitRecord();
+    void updateExploration(bool rightSoftPressed);
+    // In the combat stance a turn done at once keeps the pending turns,
+    // except by up.
+    void exploreDirectionKeys(bool combat = false);
+    // The fire action on the neighbour in direction d, then the other axes.
+    void actAround(cGame_Unit* unit, int32_t d);
+    void tapSearch();
+    // The pointer lies in the touch box of game object o drawn at its
+    // screen position.
+    bool isTapOnObject(int32_t o);
+    void openInventory();
 
     // ---- animations and the next action: game/world/cGame_animations.cpp -----------
     void updateAnimations();
@@ -636,10 +674,22 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- inventories: game/world/cGame_inventory.cpp --------------------------------
     void addInventoryItem(int32_t item, int32_t character);
     int32_t getInventoryPosition(int32_t item, int32_t character);
-    // Mode 0 asks whether the item has an unused event on the object.
-    bool useItemOnObject(int32_t item, int32_t object, int32_t mode);
     void removeInventoryItem(int32_t item, int32_t character);
+    // Acts on the object or partner in direction d of the controlled unit;
+    // false when there is nothing to act on.
+    bool interactInDirection(int32_t d);
     void addAmmunition(int32_t kind);
+    void useFirstAid();
+    // With apply false only whether item has an event on object o not yet
+    // run (its kind in queriedEventKind); with apply true runs them.
+    bool useItemOnObject(int32_t item, int32_t o, bool apply);
+    bool isWallBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Opens the exchange between the two characters.
+    void openExchange();
+    // The refusal text of bare hands on an object of kind k, or -1.
+    static int32_t refusalText(int32_t level, int32_t character, int32_t kind);
+    // Character 1 or 2, else null.
+    cGame_Players* characterPlayer(int32_t character);
 
     ByteArray* itemOrder;
     int32_t queriedEventKind;
@@ -831,7 +881,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     // ---- enemies: game/world/cGame_enemies.cpp --------------------------------------
     void updateEnemyAI();
 
-    int8_t enemyBytes[2];
+    // One flag for all units of types 5 and 8: the next of them idle two
+    // cells from the character in a line starts its second attack.
+    bool chargeArmed;
 
     // ---- projectiles and effects: game/world/cGame_projectiles.cpp ------------------
     void shiftProjectileTimes(int32_t delta);
@@ -872,9 +924,22 @@ class cGame : public javax_microedition_lcdui_Canvas,
 
     // ---- the weapon and the aim: game/world/cGame_weapon.cpp ------------------------
     void toggleWeaponReady(bool playSound);
+    // Weapon 127 lowers the character's weapon.
+    void selectWeapon(int32_t weapon, int32_t character);
     void setupAimReticle();
     void rateAimShot();
+    // The first pooled unit on the unit's cell or in the cone of three rows
+    // ahead of it, or -1.
+    int32_t probeAhead(cGame_Unit* unit);
+    static void faceCell(cGame_Unit* unit, int32_t x, int32_t y);
+    int32_t findTargetUnitAt(int32_t x, int32_t y);
     void placeImpactAnimation();
+    // The controllers of the combat stance, the target choice, the closing
+    // reticle and the shot.
+    void updateCombatStance(bool confirmPressed);
+    void updateTargetSelection();
+    void updateClosingReticle();
+    void updateShot();
 
     int32_t aimTarget;
     int32_t aimCell[2];
@@ -883,7 +948,14 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int32_t aimCursorY;
     int32_t reticleSize;
     int32_t shotResult;
-    int32_t reticleGeometry[6];
+    int32_t reticleColour;
+    int64_t aimStartTime;
+    // Pixels above the aim point, x 256.
+    int32_t reticleHitFrom;
+    int32_t reticleCriticalFrom;
+    int32_t reticleCriticalTo;
+    int32_t reticleHitTo;
+    int32_t reticleLimit;
     IntArray* reticleCorners;
     bool reticleVisible;
 
@@ -891,6 +963,9 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool isScriptActive();
     // The three script classes asked in turn until one has run the script.
     void dispatchScripts();
+    // Rounds one dispatch runs at most; a script still asking for another
+    // round after them is ended.
+    static constexpr int32_t kMaxScriptRounds = 16;
 
     int32_t scriptStep;
     int64_t scriptStepTime;

@@ -34,6 +34,9 @@ struct cGame_Constants {
     static constexpr int32_t SUBSTATE_SHOT = 647;
     static constexpr int32_t SUBSTATE_AIM = 900;
     static constexpr int32_t SUBSTATE_AIM_SELECT = 901;
+    static constexpr int32_t SUBSTATE_MELEE = 904;
+    // Sub-states with this bit run the world; the others are screens over it.
+    static constexpr int32_t SUBSTATE_WORLD_RUNS = 0x100;
 
     // ---- level-script phases (cGame_Statics::scriptPhase) ----------------------
     static constexpr int32_t SCRIPT_PHASE_SETUP = 0;
@@ -123,6 +126,10 @@ struct cGame_Constants {
     static constexpr int32_t TYPE_SHOOTER = 9;
     static constexpr int32_t TYPE_STRIKER = 10;
     static constexpr int32_t TYPE_CONTACT_WALKER = 11;
+
+    // ---- unit directions (cGame_Unit::direction), the two scripts name ----------
+    static constexpr int32_t DIRECTION_NORTH_EAST = 3;
+    static constexpr int32_t DIRECTION_SOUTH_WEST = 7;
 
     // ---- unit actions (cGame_Unit::action) --------------------------------------
     static constexpr int32_t ACTION_IDLE = 0;

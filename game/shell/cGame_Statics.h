@@ -203,6 +203,8 @@ struct cGame_Statics {
     // start of each, then the end of each.
     int32_t zoneMetrics[12];
     bool playerHitFlag;  // level 3: the controlled character does not fall while the charger stands
+    // Exploration time since the level music was last tested.
+    int64_t levelMusicTimer;
 
     // ---- the world's painters (game/render/cGame_worldPainters.cpp,
     // cGame_scriptSequence.cpp)
@@ -243,6 +245,7 @@ struct cGame_Statics {
     int32_t titleTextWidth;
     bool skipDisabled;  // level scripts: the pause menu may open during the script
     int32_t dialogKind;  // message box kind
+    int32_t queriedEventKind;  // the kind an item query on an object found
     int32_t helpPage;
     int32_t scrollTextReturnMenu;
     // First-load retries of the options step, and state-2 entries that

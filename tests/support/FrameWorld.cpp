@@ -109,12 +109,12 @@ void setKind(cGame* game, int32_t k, const int16_t (&values)[9]) {
     for (int32_t i = 0; i < 9; ++i) record->data()[i] = values[i];
 }
 
-void step(cGame* game, int32_t frameDelta) {
+void step(cGame* game, int32_t frameDelta, bool enemies) {
     game->currentTime += frameDelta;
     game->frameDelta = frameDelta;
     cGameStatics().frameTime = frameDelta;
     game->updateAnimations();
-    game->updateEnemyAI();
+    if (enemies) game->updateEnemyAI();
     game->updateUnitsAndProjectiles();
     game->runEventCommands();
     game->clearFrameFlags();

@@ -28,8 +28,9 @@ cGame_GameObject* object(cGame* game, int32_t i);
 // Kind record k: its nine values.
 void setKind(cGame* game, int32_t k, const int16_t (&values)[9]);
 // One world frame of frameDelta ms: the clock moves on, then the world
-// passes run in their order.
-void step(cGame* game, int32_t frameDelta);
+// passes run in their order; without enemies the enemy pass is left out, for
+// the units' own steps.
+void step(cGame* game, int32_t frameDelta, bool enemies = true);
 // What is out of bounds after a frame: the ring's indices and state, an
 // active unit off the map or an animation time past its end; empty when
 // nothing is.

@@ -117,7 +117,10 @@ TEST_F(DemoLevel, Frames) {
     s.subState = cGame::SUBSTATE_AIM_CLOSING;
     game->aimTarget = slot;
     game->reticleVisible = true;
-    game->reticleSize = 0;
+    // Already set up on the enemy (a size other than 0): the cursor below
+    // stands.
+    game->reticleSize = 1;
+    game->reticleLimit = 100 * 256;
     game->aimCursorX = (enemy->cellX - enemy->cellY) * 54 + game->isoOriginX - game->cameraX;
     game->aimCursorY = (enemy->cellX + enemy->cellY + 1) * 27 - game->cameraY;
     expectFrame("world_closing_reticle");

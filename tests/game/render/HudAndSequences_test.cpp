@@ -115,12 +115,13 @@ TEST_F(HudTest, ReticleClosesSlowerOnLargeTargetsAndHidesOnAHit) {
     game->aimTarget = 5;
     game->reticleVisible = true;
     game->reticleCorners = ObjectRuntime::newIntArray(8);
-    game->reticleSize = 0;
+    // Already set up (a size other than 0), so the set-up keeps its corners.
+    game->reticleSize = 1;
     game->paintClosingReticle(screen());
-    EXPECT_EQ(game->reticleSize, 128);
+    EXPECT_EQ(game->reticleSize, 1 + 128);
     unit(5)->type = 2;
     game->paintClosingReticle(screen());
-    EXPECT_EQ(game->reticleSize, 128 + 512);
+    EXPECT_EQ(game->reticleSize, 1 + 128 + 512);
 
     game->aimCursorX = 200;
     game->aimCursorY = 300;

@@ -5,52 +5,27 @@
 
 #include <random>
 
-#include "game/shell/GameLayer.h"
-#include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
+#include "tests/support/DemoLevelGame.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/UnitWorld.h"
-#include "tools/builders/ArchiveBuilder.h"
-#include "tools/builders/PackageBuilder.h"
-#include "tools/make_sample_levels.h"
 
 namespace {
 
-class DemoLevelFrames : public GameFixture {
+class DemoLevelFrames : public DemoLevelGame {
 protected:
     void SetUp() override {
-        registerGameLayer();
-        LiteralPoolBuilder pool = gamePool();
-        pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kTablesPackage, u"tables");
-        ArchiveBuilder archive;
-        archive.add(u"constants.bin", pool.build());
-        PackageBuilder tables;
-        tables.addEmpty().add(0, sample::itemFile()).addEmpty().add(0, sample::itemOrder());
-        tables.addTo(archive, u"tables", u"_");
-        sample::demoLevelPackage().addTo(archive, u"level0", u"_");
-        start(archive);
-        game = makeDirectGame();
-        ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(game->loadItemDefinitions());
-        // Units, animations and pools first; the level then replaces the map.
-        frame_world::build(game, cGame::kMapColumns, cGame::kMapRows);
-        game->level = 0;
-        ASSERT_TRUE(game->loadLevelData());
-        game->currentTime = 100000;
-        ASSERT_NE(game->spawnUnit(0, 29, 47, 3), nullptr);
-        ASSERT_NE(game->spawnUnit(1, 30, 47, 3), nullptr);
+        DemoLevelGame::SetUp();
         game->spawnLevelEnemies();
         game->enterZone(false);
         game->buildCollisionGrid();
     }
-
-    cGame* game = nullptr;
 };
 
 TEST_F(DemoLevelFrames, SeededFramesKeepThePoolsTheRingAndTheUnitsInBounds) {

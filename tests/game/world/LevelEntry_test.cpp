@@ -29,7 +29,10 @@ protected:
     cGame_Statics& statics() { return cGameStatics(); }
     // The character switch the pause menu's item makes, a second after the last.
     void switchByMenu() {
+        // The start zone's hostiles raised the weapon: back to free play,
+        // standing, where the menu offers the switch.
         statics().subState = cGame::SUBSTATE_PLAY;
+        game->setUnitAction(game->activePlayer->unit, cGame::ACTION_IDLE);
         m_clock->advance(1500);
         game->currentTime = m_clock->now();
         game->toggleCharacter();

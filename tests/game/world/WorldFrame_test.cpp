@@ -235,7 +235,7 @@ TEST_F(WorldFrame, WalkersStepOnTheirStepFrameAndStopForUnitsAhead) {
         cGame_Unit* other = game->spawnUnit(2, 5, 4, 3);
         other->active = c.blocked;
         // Walk frames 0 1 2 3; the cell is entered on frame 2.
-        for (int f = 0; f < 40 && w->frame != 2; ++f) frame_world::step(game, 40);
+        for (int f = 0; f < 40 && w->frame != 2; ++f) frame_world::step(game, 40, false);
         EXPECT_EQ(w->cellX, c.endX) << c.type << " " << c.blocked;
         EXPECT_EQ(w->action, c.action) << c.type << " " << c.blocked;
     }
@@ -249,13 +249,13 @@ TEST_F(WorldFrame, ABlockedCycleQueuesItsActionAndResumesWhenFree) {
     game->updateOccupancyGrid();
     Array::storeByte(static_cast<Array*>(Array::loadReference(game->occupancyGrid, 5)), 4,
                      cGame::CELL_OCCUPIED);
-    frame_world::step(game, 40);
+    frame_world::step(game, 40, false);
     EXPECT_EQ(w->action, 0);
     EXPECT_EQ(w->queuedAction, 1);
-    frame_world::step(game, 40);
+    frame_world::step(game, 40, false);
     EXPECT_EQ(w->action, 0);
     game->updateOccupancyGrid();  // the cell is free again
-    frame_world::step(game, 40);
+    frame_world::step(game, 40, false);
     EXPECT_EQ(w->action, 1);
     EXPECT_EQ(w->queuedAction, -1);
 }
@@ -481,7 +481,7 @@ TEST_F(WorldFrame, TheEndStepOfABackwardMoveGoesTheWayItsCycleTested) {
     game->setUnitAction(c, 2);
     c->actionChanged = false;
     game->updateOccupancyGrid();
-    for (int f = 0; f < 40 && c->cellX == 5; ++f) frame_world::step(game, 40);
+    for (int f = 0; f < 40 && c->cellX == 5; ++f) frame_world::step(game, 40, false);
     EXPECT_EQ(c->cellX, 4);  // against its facing, as the cycle start tested
     EXPECT_EQ(c->direction, 1);
 }
