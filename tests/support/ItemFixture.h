@@ -26,6 +26,9 @@ protected:
     void SetUp() override {
         game = startSoundGame(41);
         ASSERT_NE(game, nullptr);
+        // The tests read the queues themselves; the sound thread would run
+        // them whenever a pass moves the clock past its sleep.
+        QXLibPlayer::stopSoundThread();
         frame_world::build(game, 12, 10);
         item_world::build(game, kItems);
         cGame_Statics& s = cGameStatics();
