@@ -2,25 +2,30 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/Unbuilt.h"
 
 cGame* KVXCode_02::game() { return static_cast<cGame*>(KVXCodeStatics().KVXCode_02_game); }
 void KVXCode_02::setGame(cGame* game) { KVXCodeStatics().KVXCode_02_game = game; }
 
 void KVXCode_02::startSequenceFacingNorthEast() {
+    ScriptTrace::Call trace("startSequenceFacingNorthEast");
     ScriptSteps::startSequence(game(), cGame::DIRECTION_NORTH_EAST, 1);
 }
 void KVXCode_02::startSequenceFacingSouthWest() {
+    ScriptTrace::Call trace("startSequenceFacingSouthWest");
     ScriptSteps::startSequence(game(), cGame::DIRECTION_SOUTH_WEST, 13);
 }
 bool KVXCode_02::isUnitAt(cGame_Unit* unit, int32_t x, int32_t y) { return ScriptSteps::isUnitAt(unit, x, y); }
 void KVXCode_02::setUnitCell(cGame_Unit* unit, int32_t x, int32_t y) { ScriptSteps::setUnitCell(unit, x, y); }
 
 bool KVXCode_02::stepSequenceNorthEast() {
+    ScriptTrace::Call trace("stepSequenceNorthEast");
     return ScriptSteps::stepSequence(game(), [](int32_t c) { return c >= 8; });
 }
 // Shows one picture: the tick after the start (13 to 14) ends it.
 bool KVXCode_02::stepSequenceSouthWest() {
+    ScriptTrace::Call trace("stepSequenceSouthWest");
     return ScriptSteps::stepSequence(game(), [](int32_t c) { return c == 14 || c >= 20; });
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/Unbuilt.h"
 #include "runtime/Array.h"
 #include "runtime/PendingException.h"
@@ -27,9 +28,11 @@ KVXCode_03::KVXCode_03(cGame* owner) {
 }
 
 void KVXCode_03::startSequenceFacingNorthEast() {
+    ScriptTrace::Call trace("startSequenceFacingNorthEast");
     ScriptSteps::startSequence(game(), cGame::DIRECTION_NORTH_EAST, 1);
 }
 void KVXCode_03::startSequenceFacingSouthWest() {
+    ScriptTrace::Call trace("startSequenceFacingSouthWest");
     ScriptSteps::startSequence(game(), cGame::DIRECTION_SOUTH_WEST, 13);
 }
 void KVXCode_03::advanceScript(bool end) { ScriptSteps::advanceScriptCopy(game(), end); }
@@ -37,13 +40,16 @@ bool KVXCode_03::isUnitAt(cGame_Unit* unit, int32_t x, int32_t y) { return Scrip
 void KVXCode_03::setUnitCell(cGame_Unit* unit, int32_t x, int32_t y) { ScriptSteps::setUnitCell(unit, x, y); }
 
 bool KVXCode_03::stepSequenceNorthEast() {
+    ScriptTrace::Call trace("stepSequenceNorthEast");
     return ScriptSteps::stepSequence(game(), [](int32_t c) { return c >= 13; });
 }
 bool KVXCode_03::stepSequenceSouthWest() {
+    ScriptTrace::Call trace("stepSequenceSouthWest");
     return ScriptSteps::stepSequence(game(), [](int32_t c) { return c >= 20; });
 }
 
 void KVXCode_03::moveObjectRows(int32_t x, int32_t y) {
+    ScriptTrace::Call trace("moveObjectRows", x, y);
     cGame* g = game();
     auto* self = static_cast<KVXCode_03*>(cGameStatics().script03);
     if (ObjectRuntime::isNullReported(self)) return;

@@ -2,6 +2,7 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/Unbuilt.h"
 #include "game/shell/cGame.h"
 
@@ -11,6 +12,7 @@ void KVXCode_04::setGame(cGame* game) { KVXCodeStatics().KVXCode_04_game = game;
 void KVXCode_04::advanceScript(bool end) { ScriptSteps::advanceScriptCopy(game(), end); }
 
 void KVXCode_04::moveObjectColumn(int32_t x, int32_t y) {
+    ScriptTrace::Call trace("moveObjectColumn", x, y);
     cGame* g = game();
     auto place = [g](int32_t object, int32_t cx, int32_t row, int32_t limit) {
         g->setGameObjectCell(object, cx, row);

@@ -1,5 +1,6 @@
 #include "game/scripts/ScriptSteps.h"
 
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Log.h"
@@ -13,6 +14,7 @@ bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y) {
 }
 
 void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y) {
+    ScriptTrace::Call trace("setUnitCell", unit, x, y);
     if (ObjectRuntime::isNullReported(unit)) return;
     unit->cellX = static_cast<int8_t>(x);
     unit->cellY = static_cast<int8_t>(y);
@@ -57,6 +59,7 @@ bool advancePhase(bool end) {
 }
 
 void advanceScriptCopy(cGame* game, bool end) {
+    ScriptTrace::Call trace("advanceScript", end);
     if (!advancePhase(end) || game->playerDisabled) return;
     const cGame_Statics& s = cGameStatics();
     if (game->level == 3 && (s.fastForward ? s.pendingSound == 5 : cGame::isMusicPlaying(5))) return;

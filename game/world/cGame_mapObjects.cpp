@@ -1,6 +1,7 @@
 // The level's map objects: the usable one covering a cell, and the
 // switches of objects and their doodads that events and scripts flip.
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "runtime/Array.h"
@@ -81,14 +82,18 @@ void cGame::switchDoodad(int32_t i, int32_t j, bool on) {
 }
 
 void cGame::setGameObjectOn(int32_t i) {
+    ScriptTrace::Call trace("setGameObjectOn", i);
     switchGameObject(i, true);
 }
 void cGame::setGameObjectOff(int32_t i) {
+    ScriptTrace::Call trace("setGameObjectOff", i);
     switchGameObject(i, false);
 }
 void cGame::setDoodadOn(int32_t i, int32_t j) {
+    ScriptTrace::Call trace("setDoodadOn", i, j);
     switchDoodad(i, j, true);
 }
 void cGame::setDoodadOff(int32_t i, int32_t j) {
+    ScriptTrace::Call trace("setDoodadOff", i, j);
     switchDoodad(i, j, false);
 }
