@@ -11,9 +11,14 @@
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_ObjectEvent.h"
 #include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Projectile.h"
+#include "game/world/objects/cGame_Zone.h"
+#include "game/shell/SensibleRectangle.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
+#include "runtime/ObjectRuntime.h"
 #include "runtime/String.h"
 #include "runtime/StringBuffer.h"
 #include "tests/support/FrameWorld.h"
@@ -46,13 +51,13 @@ bool toInt(const std::string& word, int32_t& value) {
 
 bool isScenarioVerb(const std::string& verb) {
     return verb == "set" || verb == "place" || verb == "own" || verb == "spawn" || verb == "random" ||
-           verb == "music";
+           verb == "music" || verb == "zone" || verb == "wall" || verb == "zoneevents" || verb == "cheat";
 }
 
 bool isInputVerb(const std::string& verb) {
     return isScenarioVerb(verb) || verb == "closed" || verb == "open" || verb == "arrived" ||
            verb == "stopped" || verb == "dead" || verb == "gone" || verb == "key" || verb == "code" ||
-           verb == "dial" || verb == "zone" || verb == "answer";
+           verb == "dial" || verb == "answer" || verb == "tap";
 }
 
 // ---- watched fields ---------------------------------------------------------
@@ -82,15 +87,17 @@ const GameField kGameFields[] = {
     GAME_FIELD(areaMode),        GAME_FIELD(sceneDirty),       STATIC_FIELD(tutorialActive),
     STATIC_FIELD(newGameFlag),   STATIC_FIELD(hintFlag),       STATIC_FIELD(skipDisabled),
     GAME_FIELD(activeCharacter), STATIC_FIELD(subState),       STATIC_FIELD(pendingSound),
-    STATIC_FIELD(fastForward),   GAME_FIELD(playerDisabled),
+    STATIC_FIELD(fastForward),   GAME_FIELD(playerDisabled),   GAME_FIELD(isoOriginX),
+    GAME_FIELD(currentZone),     GAME_FIELD(scriptLoadFlag),   STATIC_FIELD(playerHitFlag),
+    STATIC_FIELD(goToEndingAfterLoad), STATIC_FIELD(endingReached), STATIC_FIELD(promoAvailable),
 };
 constexpr int32_t kGameFieldCount = static_cast<int32_t>(std::size(kGameFields));
 
 #undef GAME_FIELD
 #undef STATIC_FIELD
 
-const char* const kUnitFields[] = {"cellX",  "cellY", "direction", "active",  "weaponOverlay", "hp",
-                                   "maxHp", "scripted", "targetX",  "targetY", "action",        "type"};
+const char* const kUnitFields[] = {"cellX",   "cellY",   "direction", "active", "weaponOverlay", "hp",   "maxHp",
+                                   "scripted", "targetX", "targetY",   "action", "type",          "frame"};
 constexpr int32_t kUnitFieldCount = static_cast<int32_t>(std::size(kUnitFields));
 const char* const kPlayerFields[] = {"aimStance", "level", "selectedItem", "ownedItemCount", "weapon"};
 constexpr int32_t kPlayerFieldCount = static_cast<int32_t>(std::size(kPlayerFields));
@@ -108,7 +115,8 @@ int32_t unitField(cGame_Unit* u, int32_t f) {
         case 8: return u->targetX;
         case 9: return u->targetY;
         case 10: return u->action;
-        default: return u->type;
+        case 11: return u->type;
+        default: return u->frame;
     }
 }
 void setUnitField(cGame_Unit* u, int32_t f, int32_t v) {
@@ -125,7 +133,8 @@ void setUnitField(cGame_Unit* u, int32_t f, int32_t v) {
         case 8: u->targetX = b; break;
         case 9: u->targetY = b; break;
         case 10: u->action = b; break;
-        default: u->type = b; break;
+        case 11: u->type = b; break;
+        default: u->frame = b; break;
     }
 }
 int32_t playerField(cGame_Players* p, int32_t f) {
@@ -151,7 +160,8 @@ void setPlayerField(cGame_Players* p, int32_t f, int32_t v) {
 // A watched field: what it is and its one or two indices.
 enum class Kind : uint8_t {
     Game, StoryState, StoryFlags, StepTimesA, ActivePlayer, PartnerPlayer, Unit, Player, Owned,
-    ObjectOn, ObjectX, ObjectY, DoodadOn, EventUsed, WallA, WallB
+    ObjectOn, ObjectX, ObjectY, DoodadOn, EventUsed, WallA, WallB, StartEventUsed, ProjectileActive,
+    AimCell, Ammo, EquipmentSlot
 };
 struct Key {
     Kind kind;
@@ -173,6 +183,13 @@ cGame_Event* eventAt(cGame* g, int32_t i) {
 }
 ShortArray* wallColumn(ObjectArray* layer, int32_t x) { return Array::elementOr<ShortArray>(layer, x); }
 IntArray* stepTimes() { return static_cast<IntArray*>(IDefinesStatics().stepTimesA); }
+IntArray* equipment() { return static_cast<IntArray*>(cGameStatics().equipmentSlots); }
+cGame_Event* startEvent(cGame* g) { return Array::elementOr<cGame_Event>(g->eventQueue, g->eventReadIndex); }
+cGame_Projectile* projectileAt(cGame* g, int32_t i) { return Array::elementOr<cGame_Projectile>(g->projectiles, i); }
+ByteArray* ammoOf(cGame* g, int32_t p) {
+    cGame_Players* player = p == 1 ? g->player1 : g->player2;
+    return player != nullptr ? player->ammo : nullptr;
+}
 cGame_Item* itemOf(cGame_Players* p, int32_t item) {
     return p != nullptr && item < p->itemCount ? Array::elementOr<cGame_Item>(p->items, item) : nullptr;
 }
@@ -233,6 +250,32 @@ bool valueOf(cGame* g, const Key& k, int32_t& v) {
             v = column->data()[k.b];
             return true;
         }
+        case Kind::StartEventUsed: {
+            cGame_Event* e = startEvent(g);
+            if (e == nullptr) return false;
+            v = e->used;
+            return true;
+        }
+        case Kind::ProjectileActive: {
+            cGame_Projectile* p = projectileAt(g, k.a);
+            if (p == nullptr) return false;
+            v = p->active;
+            return true;
+        }
+        case Kind::AimCell:
+            if (k.a >= 2) return false;
+            v = g->aimCell[k.a];
+            return true;
+        case Kind::Ammo: {
+            ByteArray* ammo = ammoOf(g, k.a);
+            if (ammo == nullptr || k.b >= ammo->m_length) return false;
+            v = ammo->data()[k.b];
+            return true;
+        }
+        case Kind::EquipmentSlot:
+            if (equipment() == nullptr || k.a >= equipment()->m_length) return false;
+            v = equipment()->data()[k.a];
+            return true;
     }
     return false;
 }
@@ -266,6 +309,11 @@ bool store(cGame* g, const Key& k, int32_t v) {
             wallColumn(k.kind == Kind::WallA ? g->wallLayerA : g->wallLayerB, k.a)->data()[k.b] =
                 static_cast<int16_t>(v);
             break;
+        case Kind::StartEventUsed: startEvent(g)->used = v != 0; break;
+        case Kind::ProjectileActive: projectileAt(g, k.a)->active = v != 0; break;
+        case Kind::AimCell: g->aimCell[k.a] = v; break;
+        case Kind::Ammo: ammoOf(g, k.a)->data()[k.b] = static_cast<int8_t>(v); break;
+        case Kind::EquipmentSlot: equipment()->data()[k.a] = v; break;
     }
     return true;
 }
@@ -296,6 +344,16 @@ std::vector<Key> watchedKeys(cGame* g) {
         for (int32_t d = 0; object != nullptr && d < object->doodadCount; ++d) keys.push_back({Kind::DoodadOn, o, d});
     }
     for (int32_t e = 0; e < g->eventCount; ++e) keys.push_back({Kind::EventUsed, e});
+    keys.push_back({Kind::StartEventUsed});
+    for (int32_t i = 0; i < cGame::kProjectileSlots; ++i) keys.push_back({Kind::ProjectileActive, i});
+    keys.push_back({Kind::AimCell, 0});
+    keys.push_back({Kind::AimCell, 1});
+    for (int32_t p = 1; p <= 2; ++p) {
+        ByteArray* ammo = ammoOf(g, p);
+        for (int32_t w = 0; ammo != nullptr && w < ammo->m_length; ++w) keys.push_back({Kind::Ammo, p, w});
+    }
+    if (equipment() != nullptr)
+        for (int32_t i = 0; i < equipment()->m_length; ++i) keys.push_back({Kind::EquipmentSlot, i});
     for (int32_t x = 0; x < g->mapWidth; ++x) {
         for (int32_t y = 0; y < g->mapHeight; ++y) {
             keys.push_back({Kind::WallA, x, y});
@@ -315,6 +373,50 @@ bool indexed(const std::string& s, std::string& head, int32_t& i, int32_t& j, bo
     if (two != (comma != std::string::npos)) return false;
     if (!two) return toInt(inside, i) && i >= 0;
     return toInt(inside.substr(0, comma), i) && toInt(inside.substr(comma + 1), j) && i >= 0 && j >= 0;
+}
+
+// The cell takes no walk: walls on its four edges, and occupied until the
+// collision grid is built again.
+void blockCell(cGame* g, int32_t x, int32_t y) {
+    auto wall = [g](ObjectArray* layer, int32_t cx, int32_t cy) {
+        ShortArray* column = wallColumn(layer, cx);
+        if (column != nullptr && cy < column->m_length) column->data()[cy] = 0;
+    };
+    wall(g->wallLayerA, x, y);
+    wall(g->wallLayerA, x + 1, y);
+    wall(g->wallLayerB, x, y);
+    wall(g->wallLayerB, x, y + 1);
+    for (ObjectArray* grid : {g->collisionGrid, g->occupancyGrid}) {
+        auto* column = Array::elementOr<ByteArray>(grid, x);
+        if (column != nullptr && y < column->m_length) column->data()[y] |= cGame::CELL_OCCUPIED;
+    }
+}
+
+// Entering the zone fires these events (no prerequisite).
+void setZoneEvents(cGame* g, int32_t zoneId, const std::vector<int32_t>& events) {
+    const int32_t count = std::max<int32_t>(zoneId + 1, g->zones != nullptr ? g->zones->m_length : 0);
+    ObjectArray* zones = ObjectRuntime::newObjectArray(nullptr, count);
+    for (int32_t i = 0; g->zones != nullptr && i < g->zones->m_length; ++i)
+        Array::storeReference(zones, i, Array::loadReference(g->zones, i));
+    for (int32_t i = 0; i < count; ++i)
+        if (Array::loadReference(zones, i) == nullptr) Array::storeReference(zones, i, ObjectRuntime::make<cGame_Zone>(g));
+    g->zones = zones;
+    if (g->zoneCount < count) g->zoneCount = static_cast<int8_t>(count);
+    auto* zone = static_cast<cGame_Zone*>(Array::loadReference(zones, zoneId));
+    zone->entries = ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(events.size()));
+    zone->entryCount = static_cast<int8_t>(events.size());
+    for (size_t k = 0; k < events.size(); ++k) {
+        auto* entry = ObjectRuntime::make<cGame_ObjectEvent>(g);
+        entry->key = -1;
+        entry->eventIndex = static_cast<int16_t>(events[k]);
+        Array::storeReference(zone->entries, static_cast<int32_t>(k), entry);
+    }
+}
+
+// The code a script's lock opens on; null for a script without one.
+const char16_t* lockCode(int32_t id) {
+    (void)id;
+    return nullptr;
 }
 
 }  // namespace
@@ -503,6 +605,11 @@ void ScriptBench::stage(int32_t level, int32_t active) {
     g->partnerPlayer = active == 1 ? g->player2 : g->player1;
     m_random.clear();
     m_start = g->currentTime;
+    // As a level event starts a script: its record heads the queue while the script lives.
+    auto* event = ObjectRuntime::make<cGame_Event>(g);
+    event->kind = cGame::EVENT_START_SCRIPT;
+    g->resetEventRing();
+    g->pushEvent(event);
 }
 
 cGame_Unit** ScriptBench::unitReference(const std::string& name) {
@@ -567,8 +674,11 @@ bool keyNamed(ScriptBench& bench, cGame* g, const std::string& field, Key& key, 
     std::string head;
     int32_t i = 0, j = 0;
     if (indexed(field, head, i, j, false)) {
-        const std::pair<const char*, Kind> arrays[] = {
-            {"storyState", Kind::StoryState}, {"storyFlags", Kind::StoryFlags}, {"stepTimesA", Kind::StepTimesA}};
+        const std::pair<const char*, Kind> arrays[] = {{"storyState", Kind::StoryState},
+                                                       {"storyFlags", Kind::StoryFlags},
+                                                       {"stepTimesA", Kind::StepTimesA},
+                                                       {"aimCell", Kind::AimCell},
+                                                       {"equipmentSlots", Kind::EquipmentSlot}};
         for (const auto& [name, kind] : arrays) {
             if (head == name) {
                 key = {kind, i};
@@ -590,6 +700,14 @@ bool keyNamed(ScriptBench& bench, cGame* g, const std::string& field, Key& key, 
     }
     const std::string owner = field.substr(0, dot);
     const std::string member = field.substr(dot + 1);
+    if (field == "startEvent.used") {
+        key = {Kind::StartEventUsed};
+        return true;
+    }
+    if (indexed(owner, head, i, j, false) && head == "projectile" && member == "active") {
+        key = {Kind::ProjectileActive, i};
+        return true;
+    }
     if (indexed(owner, head, i, j, false) && (head == "object" || head == "event")) {
         if (head == "event" && member == "used") {
             key = {Kind::EventUsed, i};
@@ -613,8 +731,9 @@ bool keyNamed(ScriptBench& bench, cGame* g, const std::string& field, Key& key, 
             }
         }
     }
-    if (indexed(member, head, i, j, false) && head == "owned" && (owner == "player1" || owner == "player2")) {
-        key = {Kind::Owned, owner == "player1" ? 1 : 2, i};
+    if (indexed(member, head, i, j, false) && (head == "owned" || head == "ammo") &&
+        (owner == "player1" || owner == "player2")) {
+        key = {head == "owned" ? Kind::Owned : Kind::Ammo, owner == "player1" ? 1 : 2, i};
         return true;
     }
     // player1.owned[3] has its dot inside the owner part when split at the last dot.
@@ -622,8 +741,8 @@ bool keyNamed(ScriptBench& bench, cGame* g, const std::string& field, Key& key, 
     if (firstDot != dot) {
         const std::string p = field.substr(0, firstDot);
         if ((p == "player1" || p == "player2") && indexed(field.substr(firstDot + 1), head, i, j, false) &&
-            head == "owned") {
-            key = {Kind::Owned, p == "player1" ? 1 : 2, i};
+            (head == "owned" || head == "ammo")) {
+            key = {head == "owned" ? Kind::Owned : Kind::Ammo, p == "player1" ? 1 : 2, i};
             return true;
         }
     }
@@ -698,6 +817,11 @@ std::string ScriptBench::keyName(size_t index) const {
         case Kind::EventUsed: return "event[" + a + "].used";
         case Kind::WallA: return "wallLayerA[" + a + "," + b + "]";
         case Kind::WallB: return "wallLayerB[" + a + "," + b + "]";
+        case Kind::StartEventUsed: return "startEvent.used";
+        case Kind::ProjectileActive: return "projectile[" + a + "].active";
+        case Kind::AimCell: return "aimCell[" + a + "]";
+        case Kind::Ammo: return "player" + a + ".ammo[" + b + "]";
+        case Kind::EquipmentSlot: return "equipmentSlots[" + a + "]";
     }
     return "?";
 }
@@ -737,6 +861,17 @@ bool ScriptBench::apply(const TraceLine& line, std::string& error) {
         }
         return true;
     };
+    auto numbers = [&](size_t from, std::vector<int32_t>& out) {
+        for (size_t i = from; i < w.size(); ++i) {
+            int32_t n = 0;
+            if (!toInt(w[i], n)) {
+                error = "'" + w[i] + "' is not a number";
+                return false;
+            }
+            out.push_back(n);
+        }
+        return true;
+    };
     auto unitOf = [&](const std::string& name, cGame_Unit**& ref) {
         ref = unitReference(name);
         if (ref == nullptr) error = "no unit named '" + name + "'";
@@ -751,6 +886,7 @@ bool ScriptBench::apply(const TraceLine& line, std::string& error) {
         g->scriptStep = w.size() > 3 ? v[2] : 0;
         g->scriptStepTime = g->currentTime;
         m_start = g->currentTime;
+        if (cGame_Event* event = startEvent(g)) event->param1 = static_cast<int16_t>(v[0]);
         return true;
     }
     if (verb == "set") {
@@ -799,8 +935,12 @@ bool ScriptBench::apply(const TraceLine& line, std::string& error) {
         return setField(w[1] + ".owned[" + w[2] + "]", 1, error);
     }
     if (verb == "random") {
-        if (w.size() < 2 || !ints(1, w.size() - 1, v)) return false;
-        for (size_t i = 1; i < w.size(); ++i) m_random.push_back(std::stoi(w[i]));
+        std::vector<int32_t> list;
+        if (w.size() < 2 || !numbers(1, list)) {
+            if (error.empty()) error = "expected 'random <v>...'";
+            return false;
+        }
+        m_random.insert(m_random.end(), list.begin(), list.end());
         return true;
     }
     if (verb == "music") {
@@ -817,8 +957,8 @@ bool ScriptBench::apply(const TraceLine& line, std::string& error) {
         return true;
     }
     if (verb == "code") {
-        if (w.size() != 2) {
-            error = "expected 'code <text>'";
+        if (w.size() > 2) {
+            error = "expected 'code [text]'";
             return false;
         }
         if (g->messageBuffer == nullptr) {
@@ -826,8 +966,55 @@ bool ScriptBench::apply(const TraceLine& line, std::string& error) {
             return false;
         }
         g->messageBuffer->setLength(0);
-        g->messageBuffer->append(String::fromCString(w[1].c_str()));
+        if (w.size() == 2 && w[1] == "$code") {
+            const char16_t* code = lockCode(s.scriptId);
+            if (code == nullptr) {
+                error = "script " + std::to_string(s.scriptId) + " has no lock code";
+                return false;
+            }
+            for (; *code != 0; ++code) g->messageBuffer->append(*code);
+        } else if (w.size() == 2) {
+            g->messageBuffer->append(String::fromCString(w[1].c_str()));
+        }
         s.subState = cGame::SUBSTATE_PLAY;
+        return true;
+    }
+    if (verb == "zone" && w.size() == 4) {
+        if (!ints(1, 3, v)) return false;
+        if (!g->isCellOnMap(v[0], v[1])) {
+            error = "cell off the map";
+            return false;
+        }
+        unit_world::setZone(g, v[0], v[1], v[2]);
+        return true;
+    }
+    if (verb == "wall") {
+        if (!ints(1, 2, v)) return false;
+        if (!g->isCellOnMap(v[0], v[1])) {
+            error = "cell off the map";
+            return false;
+        }
+        blockCell(g, v[0], v[1]);
+        return true;
+    }
+    if (verb == "zoneevents") {
+        std::vector<int32_t> list;
+        if (w.size() < 3 || !numbers(1, list) || list[0] < 0 || list[0] > 127) {
+            if (error.empty()) error = "expected 'zoneevents <zoneId> <event>...'";
+            return false;
+        }
+        setZoneEvents(g, list[0], std::vector<int32_t>(list.begin() + 1, list.end()));
+        return true;
+    }
+    if (verb == "cheat") {
+        if (!ints(1, 1, v)) return false;
+        s.cheatFlags |= cGame::keyBit(v[0]);
+        return true;
+    }
+    if (verb == "tap") {
+        if (!ints(1, 1, v)) return false;
+        s.touchedZone = ObjectRuntime::make<SensibleRectangle>(0, 0, 1, 1, v[0]);
+        s.touchReleased = true;
         return true;
     }
     if (verb == "dial") {

@@ -29,6 +29,10 @@ void build(cGame* game, int32_t level) {
     }
     frame_world::makeEvents(game, kEvents);
     game->level = level;
+    // The camera form of the traces: origin 1000, half the screen 120 x 200.
+    game->isoOriginX = 1000;
+    cGameStatics().screenCentreX = 240;
+    cGameStatics().screenCentreY = 400;
     for (cGame_Players* p : {game->player1, game->player2}) {
         if (p->items == nullptr || p->itemCount < kItems) {
             p->items = ObjectRuntime::newObjectArray(nullptr, kItems);
