@@ -1,8 +1,12 @@
 #include "game/scripts/ScriptSteps.h"
 
 #include "game/scripts/ScriptTrace.h"
+#include "game/world/WorldCells.h"
+#include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/PendingException.h"
 
@@ -66,6 +70,50 @@ void advanceScriptCopy(cGame* game, bool end) {
     game->requestSound(cGame::MUSIC_LEVEL);
 }
 
+namespace {
+
+cGame_GameObject* scriptObject(const cGame* game, int32_t object) {
+    auto* o = object >= 0 && object < game->gameObjectCount
+                  ? Array::elementOr<cGame_GameObject>(game->gameObjects, object)
+                  : nullptr;
+    if (o == nullptr) {
+        static std::atomic<bool> once{false};
+        world::logOnce(once, "script %d reads game object %d, which level %d does not have",
+                       cGameStatics().scriptId, object, game->level);
+    }
+    return o;
+}
+
+}  // namespace
+
+bool objectOn(const cGame* game, int32_t object) {
+    const cGame_GameObject* o = scriptObject(game, object);
+    return o != nullptr && o->isOn;
+}
+
+bool doodadOn(const cGame* game, int32_t object, int32_t doodad) {
+    const cGame_GameObject* o = scriptObject(game, object);
+    auto* d = o != nullptr && doodad >= 0 && doodad < o->doodadCount
+                  ? Array::elementOr<cGame_Doodad>(o->doodads, doodad)
+                  : nullptr;
+    if (o != nullptr && d == nullptr) {
+        static std::atomic<bool> once{false};
+        world::logOnce(once, "script %d reads doodad %d of game object %d, which has %d",
+                       cGameStatics().scriptId, doodad, object, o->doodadCount);
+    }
+    return d != nullptr && d->visible;
+}
+
+int32_t objectCellX(const cGame* game, int32_t object) {
+    const cGame_GameObject* o = scriptObject(game, object);
+    return o != nullptr ? o->cellX : -1;
+}
+
+int32_t objectCellY(const cGame* game, int32_t object) {
+    const cGame_GameObject* o = scriptObject(game, object);
+    return o != nullptr ? o->cellY : -1;
+}
+
 cGame_Unit* checkedUnit(const cGame* game, cGame_Unit* unit) {
     if (unit != nullptr && unit->m_classId != Object::kFreedClassId) return unit;
     // A script waits on the same step frame after frame: one line per id and step.
@@ -105,7 +153,30 @@ bool Run::arrived(cGame_Unit* unit) const {
 
 bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
-    return u == nullptr || (!m_game->isMovingAction(u) && isUnitAt(u, x, y));
+    if (u == nullptr) return true;
+    if (m_game->isMovingAction(u)) return false;
+    if (isUnitAt(u, x, y)) return true;
+    // Standing elsewhere: a blocked path (the target stays, no walk starts)
+    // or a walk cut short would hold the script for ever.
+    static struct {
+        int32_t id = -1, step = -1, x = -1, y = -1;
+        const cGame_Unit* unit = nullptr;
+        int32_t sends = 0;
+    } wait;
+    const int32_t id = cGameStatics().scriptId;
+    if (wait.id != id || wait.step != m_game->scriptStep || wait.unit != u || wait.x != x || wait.y != y) {
+        wait = {id, m_game->scriptStep, x, y, u, 0};
+    }
+    if (wait.sends < kStopResends) {
+        ++wait.sends;
+        m_game->moveUnitTo(u, x, y);
+        return false;
+    }
+    wait.sends = 0;
+    logMessage("script %d, step %d: a unit did not reach (%d, %d) after %d sends; put there", id,
+               m_game->scriptStep, x, y, kStopResends);
+    setUnitCell(u, x, y);
+    return true;
 }
 
 bool Run::dead(cGame_Unit* unit) const {

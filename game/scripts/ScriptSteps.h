@@ -23,6 +23,11 @@ inline constexpr int32_t SCRIPT_RESULT_AGAIN = 2;     // handled, the dispatch r
 // A step of a character sequence shows its picture a little over this long.
 inline constexpr int32_t kSequenceTickMs = 100;
 
+// A unit a script waits for on a cell, found standing still elsewhere, is
+// sent there again (path search and walk) this often; then it is put on
+// the cell.
+inline constexpr int32_t kStopResends = 8;
+
 // The bodies the classes' isUnitAt and setUnitCell share.
 bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y);
 void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y);
@@ -39,6 +44,16 @@ bool advancePhase(bool end);
 // choose it: while fast-forwarding, level 3 keeps quiet when music 5 waits
 // to be played.
 void advanceScriptCopy(cGame* game, bool end);
+
+// True while cGame::dispatchScripts runs the scripts.
+bool dispatching();
+
+// Game objects and doodads as scripts read them by number: one the level
+// does not have is off, invisible and on no cell (-1), logged once.
+bool objectOn(const cGame* game, int32_t object);
+bool doodadOn(const cGame* game, int32_t object, int32_t doodad);
+int32_t objectCellX(const cGame* game, int32_t object);
+int32_t objectCellY(const cGame* game, int32_t object);
 
 // The script's unit reference, checked: an absent unit logs "NullPointer"
 // with the script's id and step (once for each id and step) and gives null,
@@ -67,7 +82,9 @@ public:
     bool closed() const;
     // The unit has no walk target; an absent unit has arrived.
     bool arrived(cGame_Unit* unit) const;
-    // The unit stands still on (x, y); an absent unit is there.
+    // The unit stands still on (x, y); an absent unit is there. One that
+    // stands still elsewhere is sent again (moveUnitTo); after
+    // kStopResends sends it is put on the cell, logged, and counts as there.
     bool stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const;
     // The unit is dead; an absent unit is.
     bool dead(cGame_Unit* unit) const;

@@ -22,8 +22,22 @@ void cGame::advanceScript(bool end) {
     requestSound(MUSIC_LEVEL);
 }
 
+namespace {
+
+bool inDispatch = false;
+
+}  // namespace
+
+bool ScriptSteps::dispatching() { return inDispatch; }
+
 void cGame::dispatchScripts() {
     const ScriptTrace::Dispatch traced;
+    const bool outer = inDispatch;
+    inDispatch = true;
+    struct Restore {
+        bool was;
+        ~Restore() { inDispatch = was; }
+    } restore{outer};
     cGame_Statics& s = cGameStatics();
     auto* first = static_cast<KVXCode_02*>(s.script02);
     auto* second = static_cast<KVXCode_03*>(s.script03);
