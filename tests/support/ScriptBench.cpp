@@ -413,12 +413,6 @@ void setZoneEvents(cGame* g, int32_t zoneId, const std::vector<int32_t>& events)
     }
 }
 
-// The code a script's lock opens on; null for a script without one.
-const char16_t* lockCode(int32_t id) {
-    (void)id;
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- trace files ------------------------------------------------------------
@@ -967,7 +961,7 @@ bool ScriptBench::apply(const TraceLine& line, std::string& error) {
         }
         g->messageBuffer->setLength(0);
         if (w.size() == 2 && w[1] == "$code") {
-            const char16_t* code = lockCode(s.scriptId);
+            const char16_t* code = script_stage::lockCode(s.scriptId);
             if (code == nullptr) {
                 error = "script " + std::to_string(s.scriptId) + " has no lock code";
                 return false;

@@ -57,4 +57,9 @@ void build(cGame* game, int32_t level) {
     }
 }
 
+const char16_t* lockCode(int32_t id) {
+    (void)id;
+    return nullptr;
+}
+
 }  // namespace script_stage

@@ -19,5 +19,8 @@ constexpr int32_t kEvents = 170;
 constexpr int32_t kItems = 48;
 
 void build(cGame* game, int32_t level);
+// The code a script's lock opens on (the script's own constant); null for
+// a script without a lock.
+const char16_t* lockCode(int32_t id);
 
 }  // namespace script_stage
