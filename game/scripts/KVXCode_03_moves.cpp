@@ -33,13 +33,17 @@ cGame_Unit* partnerUnit(const Run& run) {
     cGame_Players* p = run.game()->partnerPlayer;
     return run.unit(p != nullptr ? p->unit : nullptr);
 }
-int32_t levelOf(const cGame_Players* p) { return p != nullptr ? p->level : -1; }
+int32_t levelOf(const cGame_Players* p) {
+    return p != nullptr ? p->level : -1;
+}
 
 // A test on an absent unit counts as met.
 bool standsOn(cGame_Unit* unit, int32_t x, int32_t y) {
     return unit == nullptr || (unit->cellX == x && unit->cellY == y);
 }
-bool notMoving(cGame* g, cGame_Unit* unit) { return unit == nullptr || !g->isMovingAction(unit); }
+bool notMoving(cGame* g, cGame_Unit* unit) {
+    return unit == nullptr || !g->isMovingAction(unit);
+}
 void setActive(cGame_Unit* unit, bool on) {
     if (unit != nullptr) unit->active = on;
 }
@@ -60,8 +64,9 @@ bool owns(const cGame_Players* p, int32_t item) {
 // The scripts name fixed objects of level 1; a level without one reads it
 // as off, invisible and without a cell, logged once.
 cGame_GameObject* fixedObject(cGame* g, int32_t i) {
-    auto* object = i >= 0 && i < g->gameObjectCount ? Array::elementOr<cGame_GameObject>(g->gameObjects, i)
-                                                    : nullptr;
+    auto* object = i >= 0 && i < g->gameObjectCount
+                       ? Array::elementOr<cGame_GameObject>(g->gameObjects, i)
+                       : nullptr;
     if (object == nullptr) {
         static std::atomic<bool> once{false};
         world::logOnce(once, "KVXCode_03: level %d has no game object %d; read as off", g->level,
@@ -84,7 +89,8 @@ bool doodadVisible(cGame* g, int32_t i, int32_t j) {
 // it stays.
 void toObjectCell(KVXCode_03* self, cGame* g, cGame_Unit* unit, int32_t i, int32_t dx) {
     cGame_GameObject* object = fixedObject(g, i);
-    if (object != nullptr && unit != nullptr) self->setUnitCell(unit, object->cellX + dx, object->cellY);
+    if (object != nullptr && unit != nullptr)
+        self->setUnitCell(unit, object->cellX + dx, object->cellY);
 }
 
 // The switches' scenes: the hidden character's cell is shown, then it comes
@@ -124,8 +130,8 @@ bool pathTo(cGame* g, cGame_Unit* unit, int32_t x, int32_t y) {
 struct ZoneArrival {
     int16_t id;
     int8_t testX, testY;
-    int8_t altX, altY;          // the active unit's cell when the partner is on the test cell
-    int8_t asideX, asideY;      // the partner's cell then, -1 when it stays
+    int8_t altX, altY;      // the active unit's cell when the partner is on the test cell
+    int8_t asideX, asideY;  // the partner's cell then, -1 when it stays
     int8_t arriveX, arriveY;
     int8_t cameraX, cameraY;
     int8_t direction;
@@ -194,8 +200,10 @@ int32_t KVXCode_03::scriptZoneArrival(const Run& run) {
         case cGame::SCRIPT_PHASE_RUNNING: {
             cGame_Unit* active = activeUnit(run);
             cGame_Unit* partner = partnerUnit(run);
-            const bool taken = levelOf(g->partnerPlayer) == 1 && standsOn(partner, row->testX, row->testY);
-            if (taken && row->asideX >= 0 && partner != nullptr) setUnitCell(partner, row->asideX, row->asideY);
+            const bool taken =
+                levelOf(g->partnerPlayer) == 1 && standsOn(partner, row->testX, row->testY);
+            if (taken && row->asideX >= 0 && partner != nullptr)
+                setUnitCell(partner, row->asideX, row->asideY);
             if (active != nullptr) {
                 if (taken) {
                     setUnitCell(active, row->altX, row->altY);
@@ -275,7 +283,8 @@ int32_t KVXCode_03::script440(const Run& run) {
     switch (cGameStatics().scriptPhase) {
         case cGame::SCRIPT_PHASE_SETUP:
             if (doodadVisible(g, 158, 0)) {
-                if (active != nullptr) run.say(0, active->type, g->activePlayer == g->player1 ? 45 : 46);
+                if (active != nullptr)
+                    run.say(0, active->type, g->activePlayer == g->player1 ? 45 : 46);
                 run.step() = 0;
                 run.next();
             } else if (pair < 0 || pair == 2) {
@@ -345,10 +354,28 @@ struct Crossing {
 };
 constexpr int32_t kLandedUp = 9;
 constexpr int32_t kLandedDown = 5;
-const Crossing kUp = {35, 27, 32, 21, 35, 27, 32, 22, &KVXCode_03::startSequenceFacingNorthEast,
-                      &KVXCode_03::stepSequenceNorthEast, true};
-const Crossing kDown = {32, 21, 35, 27, 32, 21, 35, 27, &KVXCode_03::startSequenceFacingSouthWest,
-                        &KVXCode_03::stepSequenceSouthWest, false};
+const Crossing kUp = {35,
+                      27,
+                      32,
+                      21,
+                      35,
+                      27,
+                      32,
+                      22,
+                      &KVXCode_03::startSequenceFacingNorthEast,
+                      &KVXCode_03::stepSequenceNorthEast,
+                      true};
+const Crossing kDown = {32,
+                        21,
+                        35,
+                        27,
+                        32,
+                        21,
+                        35,
+                        27,
+                        &KVXCode_03::startSequenceFacingSouthWest,
+                        &KVXCode_03::stepSequenceSouthWest,
+                        false};
 
 // The crossing's set-up; false when the script ends instead. Step 1 when
 // the character already stands at the foot (the sequence has started), 0
@@ -376,7 +403,8 @@ bool startCrossing(KVXCode_03* self, const Run& run, const Crossing& c) {
 bool walkToFoot(KVXCode_03* self, const Run& run, const Crossing& c) {
     cGame* g = run.game();
     cGame_Unit* active = activeUnit(run);
-    if (active != nullptr && !g->isMovingAction(active) && !self->isUnitAt(active, c.footX, c.footY)) {
+    if (active != nullptr && !g->isMovingAction(active) &&
+        !self->isUnitAt(active, c.footX, c.footY)) {
         if (!pathTo(g, active, c.footX, c.footY)) {
             g->setUnitAction(active, cGame::ACTION_IDLE);
             return false;
@@ -431,8 +459,12 @@ int32_t runCrossing(KVXCode_03* self, const Run& run, const Crossing& c) {
 
 }  // namespace
 
-int32_t KVXCode_03::script490(const Run& run) { return runCrossing(this, run, kUp); }
-int32_t KVXCode_03::script500(const Run& run) { return runCrossing(this, run, kDown); }
+int32_t KVXCode_03::script490(const Run& run) {
+    return runCrossing(this, run, kUp);
+}
+int32_t KVXCode_03::script500(const Run& run) {
+    return runCrossing(this, run, kDown);
+}
 
 int32_t KVXCode_03::script510(const Run& run) {
     cGame* g = run.game();
@@ -461,7 +493,8 @@ int32_t KVXCode_03::script810(const Run& run) {
     cGame_GameObject* passage = fixedObject(g, 281);
     // Moving needs both cells to compare.
     if (active != nullptr && passage != nullptr &&
-        g->getUnitZone(active) != g->cellZone(passage->cellX, passage->cellY) && g->areaSide() == 0) {
+        g->getUnitZone(active) != g->cellZone(passage->cellX, passage->cellY) &&
+        g->areaSide() == 0) {
         g->moveBetweenAreas(false);
     }
     g->setGameObjectOff(3);
@@ -495,7 +528,8 @@ int32_t KVXCode_03::script480(const Run& run) {
         cGame_Unit* active = activeUnit(run);
         cGame_Unit* partner = partnerUnit(run);
         // Without both units the partner is fetched as from elsewhere.
-        const bool together = active != nullptr && partner != nullptr && levelOf(activeP) == levelOf(partnerP) &&
+        const bool together = active != nullptr && partner != nullptr &&
+                              levelOf(activeP) == levelOf(partnerP) &&
                               g->getUnitZone(active) == g->getUnitZone(partner);
         if (!together) {
             run.step() = 5;
@@ -596,7 +630,8 @@ int32_t KVXCode_03::script480(const Run& run) {
             if (active != nullptr) g->setUnitAction(active, cGame::ACTION_WALK);
             break;
         case 20:
-            if (active != nullptr && (active->action != cGame::ACTION_IDLE || active->frame != 0)) break;
+            if (active != nullptr && (active->action != cGame::ACTION_IDLE || active->frame != 0))
+                break;
             g->scriptFreeze = false;
             step = 21;
             break;

@@ -71,12 +71,15 @@ protected:
         game->dispatchScripts();
     }
     int phase() const { return cGameStatics().scriptPhase; }
-    int shownText() { return cGameStatics().subState == cGame::SUBSTATE_DIALOG ? item_world::shownText(game) : -1; }
+    int shownText() {
+        return cGameStatics().subState == cGame::SUBSTATE_DIALOG ? item_world::shownText(game) : -1;
+    }
     void close() { cGameStatics().subState = cGame::SUBSTATE_PLAY; }
     // The camera placed on cell (x, y).
     std::pair<int, int> cameraOn(int x, int y) const {
         const cGame_Statics& s = cGameStatics();
-        return {(x - y - 1) * 54 + game->isoOriginX - s.screenCentreX / 2, (x + y) * 27 - s.screenCentreY / 2};
+        return {(x - y - 1) * 54 + game->isoOriginX - s.screenCentreX / 2,
+                (x + y) * 27 - s.screenCentreY / 2};
     }
     void makeDoodad(int o) {
         cGame_GameObject* holder = object(o);
@@ -121,7 +124,8 @@ TEST_F(ScriptMoves, ZoneArrivalsGiveWayToAPartnerOnTheTestCell) {
         EXPECT_EQ(cell(char2()), c.partner);
         EXPECT_EQ(char1()->direction, c.direction);
         EXPECT_EQ(char1()->action, cGame::ACTION_WALK);
-        EXPECT_EQ(std::make_pair(game->cameraX, game->cameraY), cameraOn(c.camera.first, c.camera.second));
+        EXPECT_EQ(std::make_pair(game->cameraX, game->cameraY),
+                  cameraOn(c.camera.first, c.camera.second));
         EXPECT_EQ(game->cameraUnit, c.id == 470 ? char1() : nullptr);
     }
 }
@@ -243,8 +247,28 @@ TEST_F(ScriptMoves, TheLiftRefusesOrChoosesWhereToFetchThePartner) {
         {"partner east", true, 2, {10, 11}, 1, 40, 31, 77, cGame::SCRIPT_PHASE_RUNNING, 0, false},
         {"partner west", true, 2, {10, 11}, 1, 20, 25, 77, cGame::SCRIPT_PHASE_RUNNING, 1, false},
         {"partner near", true, 2, {10, 11}, 1, 35, 20, -1, cGame::SCRIPT_PHASE_RUNNING, 10, false},
-        {"partner in the lift", true, 2, {10, 11}, 1, 33, 15, -1, cGame::SCRIPT_PHASE_RUNNING, 21, true},
-        {"partner elsewhere", true, 2, {10, 11}, 2, 33, 15, 77, cGame::SCRIPT_PHASE_RUNNING, 5, false},
+        {"partner in the lift",
+         true,
+         2,
+         {10, 11},
+         1,
+         33,
+         15,
+         -1,
+         cGame::SCRIPT_PHASE_RUNNING,
+         21,
+         true},
+        {"partner elsewhere",
+         true,
+         2,
+         {10, 11},
+         2,
+         33,
+         15,
+         77,
+         cGame::SCRIPT_PHASE_RUNNING,
+         5,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +338,8 @@ TEST_F(ScriptMoves, TheLiftFetchesThePartnerThenMovesItsRowsAndChangesTheLevel) 
     // own time after the last.
     const struct {
         int wait, row;
-    } moves[] = {{800, 17}, {700, 16}, {550, 15}, {400, 14}, {250, 13}, {100, 12}, {50, 11}, {50, 10}};
+    } moves[] = {{800, 17}, {700, 16}, {550, 15}, {400, 14},
+                 {250, 13}, {100, 12}, {50, 11},  {50, 10}};
     game->currentTime = kStart;
     start(480, cGame::SCRIPT_PHASE_RUNNING, 26);
     int64_t t = 0;
@@ -351,7 +376,8 @@ TEST_F(ScriptMoves, TheCrossingEndsWithoutAPathAndClimbsToItsLanding) {
     for (int id : {490, 500}) {
         SCOPED_TRACE(id);
         place(char1(), 30, 30);
-        unit_world::fillGrids(game, cGame::EDGE_LOW_X | cGame::EDGE_LOW_Y | cGame::EDGE_HIGH_X | cGame::EDGE_HIGH_Y);
+        unit_world::fillGrids(
+            game, cGame::EDGE_LOW_X | cGame::EDGE_LOW_Y | cGame::EDGE_HIGH_X | cGame::EDGE_HIGH_Y);
         game->collisionGridDirty = false;
         start(id);
         at(0);
@@ -402,7 +428,8 @@ TEST_F(ScriptMoves, AWalkToTheFootCutShortIsSearchedAgainOrEnds) {
     EXPECT_EQ(phase(), cGame::SCRIPT_PHASE_RUNNING);
     // Stopped short again, now walled in: it stands idle and the script ends.
     place(char1(), 31, 25);
-    unit_world::fillGrids(game, cGame::EDGE_LOW_X | cGame::EDGE_LOW_Y | cGame::EDGE_HIGH_X | cGame::EDGE_HIGH_Y);
+    unit_world::fillGrids(
+        game, cGame::EDGE_LOW_X | cGame::EDGE_LOW_Y | cGame::EDGE_HIGH_X | cGame::EDGE_HIGH_Y);
     game->collisionGridDirty = false;
     at(2);
     EXPECT_EQ(phase(), cGame::SCRIPT_PHASE_IDLE);
