@@ -20,7 +20,6 @@ using ScriptSteps::Run;
 namespace {
 
 constexpr int32_t kDone = ScriptSteps::SCRIPT_RESULT_DONE;
-constexpr int32_t kSwitchPair = 10;
 // Both switches used; read signed, so "negative".
 constexpr int8_t kBothSwitches = -1;
 constexpr int32_t kUnit10Type = 10;
@@ -111,7 +110,7 @@ void comeBack(KVXCode_03* self, cGame* g, cGame_Unit* unit, int32_t object, int3
 }
 // The level after a switch: the map comes back whole once both are used.
 void refreshStage(cGame* g) {
-    if (g->storyState[kSwitchPair] == kBothSwitches) g->reloadMapLayers();
+    if (g->levelOneStage() == kBothSwitches) g->reloadMapLayers();
     g->applyLevelProgress();
     g->buildCollisionGrid();
 }
@@ -226,7 +225,7 @@ int32_t KVXCode_03::scriptZoneArrival(const Run& run) {
 
 int32_t KVXCode_03::script430(const Run& run) {
     cGame* g = run.game();
-    int8_t& pair = g->storyState[kSwitchPair];
+    int8_t& pair = g->levelOneStage();
     switch (cGameStatics().scriptPhase) {
         case cGame::SCRIPT_PHASE_SETUP: {
             if (pair == 0) {
@@ -278,7 +277,7 @@ int32_t KVXCode_03::script430(const Run& run) {
 
 int32_t KVXCode_03::script440(const Run& run) {
     cGame* g = run.game();
-    int8_t& pair = g->storyState[kSwitchPair];
+    int8_t& pair = g->levelOneStage();
     cGame_Unit* active = activeUnit(run);
     switch (cGameStatics().scriptPhase) {
         case cGame::SCRIPT_PHASE_SETUP:
