@@ -80,7 +80,7 @@ Bytes LevelOne::build() const {
 void addLevelOneMoves(LevelOne& level) {
     constexpr int kLanding = 0, kGallery = 1, kHall = 2, kWest = 3, kSouth = 4, kEast = 5,
                   kPassage = 6;
-    level.room(5, 2, 27, 17, kLanding, 0);   // (14, 5), (23, 15), switch 157
+    level.room(2, 2, 27, 17, kLanding, 0);   // (14, 5), (23, 15), switch 157
     level.room(29, 8, 37, 23, kGallery, 1);  // the lift (33, 15-16), the stairs' top (32, 21-22)
     level.room(24, 24, 44, 39, kHall, 2);    // the stairs' foot (35, 27), switch 158, (33, 31-35)
     level.room(5, 18, 22, 39, kWest, 3);

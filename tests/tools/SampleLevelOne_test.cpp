@@ -7,6 +7,7 @@
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
 #include "tests/support/DemoLevelGame.h"
 #include "tests/support/FrameWorld.h"
 #include "tools/make_sample_levels_one.h"
@@ -89,6 +90,20 @@ TEST_F(SampleLevelOne, TheLiftCarriesBothCharactersDown) {
     EXPECT_FALSE(object(8)->isOn);
     EXPECT_EQ(game->nextLevel, 2);
     EXPECT_EQ(game->partnerPlayer->level, 2);
+}
+
+// The level's own enemies come out inside its rooms.
+TEST_F(SampleLevelOne, EnteringTheLevelPutsEveryUnitInARoom) {
+    game->enterLevel(1, false);
+    ASSERT_EQ(game->level, 1);
+    EXPECT_EQ(frame_world::boundsFault(game), "");
+    for (int i = 0; i < cGame::kUnitSlots; ++i) {
+        auto* u = static_cast<cGame_Unit*>(Array::loadReference(game->units, i));
+        if (u == nullptr || !u->active) continue;
+        const int zone = game->cellZone(u->cellX, u->cellY);
+        EXPECT_TRUE(zone >= 0 && zone != sample::LevelOne::kOutsideZone)
+            << "slot " << i << " on " << int(u->cellX) << ", " << int(u->cellY);
+    }
 }
 
 }  // namespace
