@@ -493,4 +493,27 @@ TEST_F(ScriptMoves, FixedObjectsTheLevelLacksReadAsOffAndSkipTheirMoves) {
     EXPECT_EQ(phase(), cGame::SCRIPT_PHASE_IDLE);
 }
 
+// With neither character's unit there, every wait on them counts as met
+// and every action on them is skipped: each script reaches its end.
+TEST_F(ScriptMoves, WithoutTheCharactersUnitsEveryScriptStillEnds) {
+    object(291)->isOn = true;
+    game->storyState[7] = 2;
+    item_world::own(game->player1, {10, 11});
+    game->player1->unit = nullptr;
+    game->player2->unit = nullptr;
+    for (int id : {140, 400, 410, 430, 440, 460, 470, 480, 490, 500, 510, 810}) {
+        SCOPED_TRACE(id);
+        game->storyState[10] = 0;
+        game->switchCharacter(1);
+        start(id);
+        int frames = 0;
+        for (; frames < 1000 && phase() != cGame::SCRIPT_PHASE_IDLE; ++frames) {
+            close();
+            at(40 * frames);
+        }
+        EXPECT_EQ(phase(), cGame::SCRIPT_PHASE_IDLE);
+        game->currentTime = kStart;
+    }
+}
+
 }  // namespace
