@@ -822,18 +822,14 @@ std::string ScriptBench::keyName(size_t index) const {
 
 void ScriptBench::collectWrites(const Snapshot& since, const Snapshot& now) {
     const size_t n = std::min(since.values.size(), now.values.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (since.values[i] == now.values[i]) continue;
-        const std::string name = keyName(i);
-        int32_t value = now.values[i];
-        bool found = false;
-        for (auto& [field, v] : m_writes) {
-            if (field == name) {
-                v = value;
-                found = true;
-            }
-        }
-        if (!found) m_writes.emplace_back(name, value);
+    for (size_t i = 0; i < n; ++i)
+        if (since.values[i] != now.values[i]) m_written[i] = now.values[i];
+}
+
+void ScriptBench::netWrites(const Snapshot& start) {
+    m_writes.clear();
+    for (const auto& [i, value] : m_written) {
+        if (i < start.values.size() && start.values[i] != value) m_writes.emplace_back(keyName(i), value);
     }
 }
 
@@ -1089,13 +1085,16 @@ std::string ScriptBench::run(const Trace& trace, const std::string& path) {
             if (!apply(line, error)) return at(line.number) + error;
         }
         m_calls.clear();
-        m_writes.clear();
+        m_written.clear();
         m_sink->forgetTexts();
         m_base = snapshot();
+        const Snapshot start = m_base;
         ScriptTrace::sink = m_sink;
         m_game->dispatchScripts();
         ScriptTrace::sink = nullptr;
-        collectWrites(m_base, snapshot());
+        const Snapshot end = snapshot();
+        collectWrites(m_base, end);
+        netWrites(start);
 
         // Calls in order.
         const size_t n = std::max(d.calls.size(), m_calls.size());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,11 @@ private:
         std::vector<int32_t> values;
     };
     Snapshot snapshot() const;
-    // Adds what changed from since to now to m_writes (field -> value).
+    // Marks what changed from since to now as written by the script itself.
     void collectWrites(const Snapshot& since, const Snapshot& now);
+    // The script's own writes, each with the value its last one left,
+    // except those that leave the value the dispatch started with.
+    void netWrites(const Snapshot& start);
     std::string keyName(size_t index) const;
     cGame_Players* playerNamed(const std::string& name) const;
     bool setField(const std::string& field, int32_t value, std::string& error);
@@ -97,6 +101,7 @@ private:
     int64_t m_start = 0;
     std::deque<int32_t> m_random;
     std::vector<std::string> m_calls;
+    std::map<size_t, int32_t> m_written;  // field index -> value the script left
     std::vector<std::pair<std::string, int32_t>> m_writes;
     Snapshot m_base;
 };

@@ -24,7 +24,11 @@ struct Played {
     bool skippable;
 };
 const std::vector<Played> kPlayed = {
-    // {id, level, skippable},
+    {400, 1, true}, {410, 1, true}, {430, 1, true}, {440, 1, true},
+    {460, 1, true}, {470, 1, true}, {490, 1, true},
+    // Not yet through on the stage: 140 (chains into a class still to come),
+    // 480 and 810 (no start on the stage), 500 (skipped, the character ends
+    // a cell short of the watched end), 510 (a NullPointer report).
 };
 
 class ScriptPlayFixture : public GameFixture {
