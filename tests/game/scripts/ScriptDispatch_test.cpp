@@ -143,11 +143,12 @@ TEST_F(ScriptDispatch, TheCopiesKeepLevelThreeQuietWhenMusicFiveWaitsUnderASkip)
     s.fastForward = false;
 }
 
-TEST_F(ScriptDispatch, NoClassTakesAnIdYetSoEveryStartEndsOnItsFirstDispatch) {
+TEST_F(ScriptDispatch, AStartNoClassTakesEndsOnItsFirstDispatch) {
     cGame_Statics& s = cGameStatics();
     game->playerDisabled = false;
-    // One id of each class and one of none, in each phase a script can be in.
-    for (int16_t id : {0, 140, 530, 999}) {
+    // An id of each class whose scripts are still to come, and one of none,
+    // in each phase a script can be in.
+    for (int16_t id : {140, 530, 999}) {
         for (int8_t phase : {0, 1, 3}) {
             s.scriptPhase = phase;
             s.scriptId = id;
