@@ -87,7 +87,7 @@ int32_t KVXCode_02::script70(const Run& run) {
     auto settleSecond = [&] {
         if (!run.stoppedAt(c2, 32, 24)) return;
         g->player2->aimStance = false;
-        g->setUnitAction(c2, cGame::ACTION_IDLE);
+        run.act(c2, cGame::ACTION_IDLE);
         run.face(c2, 1);
     };
     int32_t& step = run.step();
@@ -125,8 +125,8 @@ int32_t KVXCode_02::script70(const Run& run) {
                 if (u != nullptr) u->weaponOverlay = kNoWeapon;
             }
             const int32_t x1 = c1 != nullptr ? c1->cellX : 0;
-            g->moveUnitTo(c1, std::abs(x1 - 32) <= std::abs(x1 - 35) ? 32 : 35, 21);
-            g->moveUnitTo(c2, 32, 24);
+            run.walk(c1, std::abs(x1 - 32) <= std::abs(x1 - 35) ? 32 : 35, 21);
+            run.walk(c2, 32, 24);
             step = 4;
             break;
         }
@@ -138,9 +138,9 @@ int32_t KVXCode_02::script70(const Run& run) {
             settleSecond();
             if (still(run, c1) && run.arrived(c1)) {
                 g->player1->aimStance = false;
-                g->setUnitAction(c1, cGame::ACTION_IDLE);
+                run.act(c1, cGame::ACTION_IDLE);
                 run.face(c1, 3);
-                g->moveUnitTo(run.unit(g->type3Unit), 39, 24);
+                run.walk(g->type3Unit, 39, 24);
                 run.timeNow();
                 step = 5;
             }
@@ -151,7 +151,7 @@ int32_t KVXCode_02::script70(const Run& run) {
         case 6:
             settleSecond();
             if (run.closed()) {
-                g->moveUnitTo(c1, 33, 19);
+                run.walk(c1, 33, 19);
                 step = 7;
             }
             break;
@@ -165,8 +165,8 @@ int32_t KVXCode_02::script70(const Run& run) {
         case 8:
             settleSecond();
             if (run.arrived(g->type3Unit)) {
-                g->moveUnitTo(run.unit(g->type3Unit), 51, 26);
-                g->moveUnitTo(c1, 33, 24);
+                run.walk(g->type3Unit, 51, 26);
+                run.walk(c1, 33, 24);
                 step = 9;
             }
             break;
@@ -194,7 +194,7 @@ int32_t KVXCode_02::script70(const Run& run) {
             run.sayWhenClosed(0, 1, 68);
             break;
         case 14:
-            g->setUnitAction(c1, cGame::ACTION_WALK);
+            run.act(c1, cGame::ACTION_WALK);
             step = 15;
             break;
         case 15:
@@ -208,7 +208,7 @@ int32_t KVXCode_02::script70(const Run& run) {
             break;
         case 17:
             if (run.closed()) {
-                g->setUnitAction(c2, cGame::ACTION_WALK);
+                run.act(c2, cGame::ACTION_WALK);
                 step = 18;
             }
             break;
@@ -278,7 +278,7 @@ int32_t KVXCode_02::script90(const Run& run) {
     cGame_Statics& s = cGameStatics();
     cGame_Unit* c1 = run.character(1);
     if (s.scriptPhase == cGame::SCRIPT_PHASE_SETUP) {
-        g->moveUnitTo(c1, 64, 20);
+        run.walk(c1, 64, 20);
         run.step() = 0;
         g->switchCharacter(1);
         run.next();
@@ -320,14 +320,14 @@ int32_t KVXCode_02::script90(const Run& run) {
                 g->type5Unit = g->spawnUnit(cGame::TYPE_CHARGER, 58, 25, 3);
                 run.camera(g->type5Unit, true);
                 run.face(g->type5Unit, 1);
-                g->setUnitAction(run.unit(g->type5Unit), cGame::ACTION_WALK);
+                run.act(g->type5Unit, cGame::ACTION_WALK);
                 step = 3;
             }
             break;
         case 3:
         case 4:
             if (actionIs(run, t5, cGame::ACTION_IDLE)) {
-                g->setUnitAction(run.unit(t5), cGame::ACTION_ATTACK);
+                run.act(t5, cGame::ACTION_ATTACK);
                 ++step;
             }
             break;
@@ -348,7 +348,7 @@ int32_t KVXCode_02::script90(const Run& run) {
             break;
         case 7:
             if (run.after(500)) {
-                g->setUnitAction(run.unit(t5), cGame::ACTION_ATTACK);
+                run.act(t5, cGame::ACTION_ATTACK);
                 step = 8;
             }
             [[fallthrough]];
@@ -363,9 +363,9 @@ int32_t KVXCode_02::script90(const Run& run) {
             break;
         case 10: {
             if (cGame_Unit* u = run.unit(t5)) u->scripted = true;
-            g->moveUnitTo(run.unit(t5), 57, 24);
+            run.walk(t5, 57, 24);
             cGame_Unit* a = run.active();
-            if (a != nullptr && a->cellY == 19 && a->cellX <= 62) g->moveUnitTo(a, 63, 19);
+            if (a != nullptr && a->cellY == 19 && a->cellX <= 62) run.walk(a, 63, 19);
             step = 11;
             break;
         }
@@ -380,9 +380,9 @@ int32_t KVXCode_02::script90(const Run& run) {
                 }
                 g->toggleWeaponReady(false);
                 run.end();
-                g->setUnitAction(run.character(2), cGame::ACTION_IDLE);
+                run.act(run.character(2), cGame::ACTION_IDLE);
             } else if (u != nullptr && u->action != cGame::ACTION_WALK) {
-                g->setUnitAction(u, cGame::ACTION_WALK);
+                run.act(u, cGame::ACTION_WALK);
             }
             break;
         }
@@ -415,11 +415,11 @@ int32_t KVXCode_02::script110(const Run& run) {
             return SCRIPT_RESULT_DONE;
         }
         g->type3Unit = g->spawnUnit(cGame::TYPE_FIGURE, 53, 30, 1);
-        g->setUnitAction(run.unit(g->type3Unit), cGame::ACTION_DEAD);
+        run.act(g->type3Unit, cGame::ACTION_DEAD);
         run.camera(g->type3Unit, true);
         g->activePlayer->aimStance = true;
         if (a != nullptr) a->weaponOverlay = kNoWeapon;
-        g->moveUnitTo(a, 53, 29);
+        run.walk(a, 53, 29);
         run.step() = 0;
         run.next();
         return SCRIPT_RESULT_DONE;
@@ -431,7 +431,7 @@ int32_t KVXCode_02::script110(const Run& run) {
         case 0:
             if (run.stoppedAt(a, 53, 29)) {
                 g->activePlayer->aimStance = false;
-                g->setUnitAction(a, cGame::ACTION_STANCE_BARE);
+                run.act(a, cGame::ACTION_STANCE_BARE);
                 run.face(a, 7);
                 run.timeNow();
                 step = 1;
@@ -454,7 +454,7 @@ int32_t KVXCode_02::script110(const Run& run) {
             break;
         case 5:
             if (run.closed()) {
-                g->setUnitAction(a, cGame::ACTION_IDLE);
+                run.act(a, cGame::ACTION_IDLE);
                 run.face(a, 7);
                 run.camera(a, false);
                 run.timeNow();
@@ -469,7 +469,7 @@ int32_t KVXCode_02::script110(const Run& run) {
             break;
         case 8:
             if (run.closed()) {
-                g->setUnitAction(a, cGame::ACTION_STANCE_BARE);
+                run.act(a, cGame::ACTION_STANCE_BARE);
                 run.face(a, 7);
                 setInactive(run, g->type3Unit);
                 g->scriptCounter = 30;
@@ -496,7 +496,7 @@ int32_t KVXCode_02::script110(const Run& run) {
             }
             break;
         case 14:
-            g->setUnitAction(a, cGame::ACTION_IDLE);
+            run.act(a, cGame::ACTION_IDLE);
             run.say(0, 2, 188);
             step = 15;
             break;
@@ -534,7 +534,7 @@ int32_t KVXCode_02::script120(const Run& run) {
             cGame_Unit* p = run.partner();
             if (g->partnerPlayer->level == 0 && ScriptSteps::isUnitAt(p, 29, 12)) {
                 run.step() = 0;
-                g->moveUnitTo(p, 29, 13);
+                run.walk(p, 29, 13);
                 run.next();
             } else {
                 lower();
@@ -545,8 +545,11 @@ int32_t KVXCode_02::script120(const Run& run) {
             if (run.step() == 0 && run.stoppedAt(run.partner(), 29, 13)) lower();
             return SCRIPT_RESULT_DONE;
         case cGame::SCRIPT_PHASE_WAITING:
-            if (g->scriptedObjectDY < kPlatformDepth) ++g->scriptedObjectDY;
-            if (g->scriptedObjectDY < kPlatformDepth) return SCRIPT_RESULT_DONE;
+            // The dispatch that finds it down finishes.
+            if (g->scriptedObjectDY < kPlatformDepth) {
+                ++g->scriptedObjectDY;
+                return SCRIPT_RESULT_DONE;
+            }
             g->setGameObjectOff(kPlatformObject);
             g->setGameObjectOn(74);
             g->setGameObjectOn(536);
@@ -584,11 +587,11 @@ int32_t KVXCode_02::script130(const Run& run) {
                 g->spawnUnit(cGame::TYPE_CHARACTER_1, x, y, 7);
                 if (c1 != nullptr) c1->hp = hp;
                 run.face(c1, 7);
-                g->moveUnitTo(c1, x, y + 2);
+                run.walk(c1, x, y + 2);
             }
         } else {
             g->scriptSideFlag = 0;
-            g->moveUnitTo(a, 62, 23);
+            run.walk(a, 62, 23);
         }
         run.camera(g->type3Unit, true);
         return SCRIPT_RESULT_DONE;
@@ -610,7 +613,7 @@ int32_t KVXCode_02::script130(const Run& run) {
             break;
         case 1:
             if (run.after(1000)) {
-                g->moveUnitTo(run.unit(t3), f ? x1 : x1 + 1, f ? y1 + 1 : y1);
+                run.walk(t3, f ? x1 : x1 + 1, f ? y1 + 1 : y1);
                 run.face(c1, f ? 5 : 3);
                 step = 2;
             }
@@ -672,7 +675,7 @@ int32_t KVXCode_02::script130(const Run& run) {
         case 12:
             if (run.closed()) {
                 run.camera(t3, false);
-                g->moveUnitTo(run.unit(t3), f ? x1 - 2 : x1 + 2, f ? y1 + 2 : y1);
+                run.walk(t3, f ? x1 - 2 : x1 + 2, f ? y1 + 2 : y1);
                 step = 13;
             }
             break;
@@ -704,7 +707,7 @@ int32_t KVXCode_02::script130(const Run& run) {
             break;
         case 20:
             if (run.closed()) {
-                g->moveUnitTo(run.unit(t3), 64, 18);
+                run.walk(t3, 64, 18);
                 step = 21;
             }
             break;
@@ -712,11 +715,11 @@ int32_t KVXCode_02::script130(const Run& run) {
             cGame_Unit* u = run.unit(t3);
             if (u == nullptr || u->cellY == y1) {
                 run.face(c1, f ? 5 : 1);
-                g->setUnitAction(c1, cGame::ACTION_WALK);
+                run.act(c1, cGame::ACTION_WALK);
             }
             if (run.stoppedAt(t3, 64, 18)) {
                 run.face(t3, 3);
-                g->setUnitAction(run.unit(t3), cGame::ACTION_ATTACK);
+                run.act(t3, cGame::ACTION_ATTACK);
                 g->zoneWallsOpen = true;
                 step = 22;
             }
@@ -738,7 +741,7 @@ int32_t KVXCode_02::script130(const Run& run) {
                 setInactive(run, t3);
                 run.timeNow();
                 run.face(c1, 3);
-                g->setUnitAction(c1, cGame::ACTION_WALK);
+                run.act(c1, cGame::ACTION_WALK);
                 step = 23;
             }
             break;

@@ -98,10 +98,10 @@ int32_t KVXCode_02::script10(const Run& run) {
         g->spawnUnit(cGame::TYPE_CHARACTER_1, 29, 47, 3);
         g->scriptUnit = g->spawnUnit(cGame::TYPE_CHASER, 25, 37, 3);
         if (cGame_Unit* u = run.unit(g->scriptUnit)) {
-            g->setUnitAction(u, cGame::ACTION_IDLE);
+            run.act(u, cGame::ACTION_IDLE);
             u->scripted = true;
         }
-        g->moveUnitTo(run.character(1), 27, 43);
+        run.walk(run.character(1), 27, 43);
         run.step() = 0;
         run.next();
         return SCRIPT_RESULT_DONE;
@@ -130,7 +130,7 @@ int32_t KVXCode_02::script10(const Run& run) {
             break;
         case 3:
             if (run.after(1000)) {
-                g->moveUnitTo(c1, 25, 40);
+                run.walk(c1, 25, 40);
                 step = 4;
             }
             break;
@@ -155,13 +155,13 @@ int32_t KVXCode_02::script10(const Run& run) {
                 g->spawnUnit(cGame::TYPE_CHARACTER_2, 30, 47, 3);
                 g->player2->aimStance = true;
                 if (c2 != nullptr) c2->weaponOverlay = kNoWeapon;
-                g->moveUnitTo(c2, 25, 42);
+                run.walk(c2, 25, 42);
                 step = 7;
             }
             break;
         case 7:
             if (run.after(1000)) {
-                g->setUnitAction(run.unit(g->scriptUnit), cGame::ACTION_WALK);
+                run.act(g->scriptUnit, cGame::ACTION_WALK);
                 step = 8;
             }
             break;
@@ -177,7 +177,7 @@ int32_t KVXCode_02::script10(const Run& run) {
                 g->player2->aimStance = false;
                 g->selectWeapon(1, 2);
                 if (c2 != nullptr) c2->weaponOverlay = 6;
-                g->setUnitAction(c2, cGame::ACTION_STANCE_LIGHT);
+                run.act(c2, cGame::ACTION_STANCE_LIGHT);
                 run.face(c1, 7);
                 run.timeNow();
                 step = 10;
@@ -187,7 +187,7 @@ int32_t KVXCode_02::script10(const Run& run) {
             if (run.after(500)) {
                 g->selectWeapon(kNoWeapon, 1);
                 if (c1 != nullptr) c1->weaponOverlay = kNoWeapon;
-                g->setUnitAction(c1, cGame::ACTION_STANCE_BARE);
+                run.act(c1, cGame::ACTION_STANCE_BARE);
                 run.say(0, 0, 52);
                 step = 11;
             }
@@ -208,7 +208,7 @@ int32_t KVXCode_02::script10(const Run& run) {
         case 13:
             if (run.after(500)) {
                 if (cGame_Unit* u = run.unit(g->scriptUnit)) {
-                    g->setUnitAction(u, cGame::ACTION_DYING);
+                    run.act(u, cGame::ACTION_DYING);
                     u->hp = 0;
                 }
                 run.timeNow();
@@ -217,8 +217,8 @@ int32_t KVXCode_02::script10(const Run& run) {
             break;
         case 14:
             if (run.after(1000)) {
-                g->setUnitAction(c1, cGame::ACTION_IDLE);
-                g->setUnitAction(c2, cGame::ACTION_IDLE);
+                run.act(c1, cGame::ACTION_IDLE);
+                run.act(c2, cGame::ACTION_IDLE);
                 run.face(c1, 3);
                 run.timeNow();
                 step = 15;
@@ -236,7 +236,7 @@ int32_t KVXCode_02::script10(const Run& run) {
             break;
         case 17:
             if (run.closed()) {
-                g->moveUnitTo(c2, 25, 41);
+                run.walk(c2, 25, 41);
                 step = 18;
             }
             break;

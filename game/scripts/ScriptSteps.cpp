@@ -189,6 +189,14 @@ void Run::camera(cGame_Unit* unit, bool snap) const {
     if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->moveCameraToUnit(u, snap);
 }
 
+void Run::walk(cGame_Unit* unit, int32_t x, int32_t y) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->moveUnitTo(u, x, y);
+}
+
+void Run::act(cGame_Unit* unit, int32_t action) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->setUnitAction(u, action);
+}
+
 void Run::wait() const {
     cGameStatics().scriptPhase = cGame::SCRIPT_PHASE_WAITING;
 }

@@ -91,9 +91,12 @@ public:
     cGame_Unit* character(int32_t c) const;
     cGame_Unit* active() const;
     cGame_Unit* partner() const;
-    // "U faces d"; "camera to U"; both skipped for an absent unit.
+    // "U faces d"; "camera to U"; "U walks to (x, y)"; "its action := a":
+    // each skipped for an absent unit.
     void face(cGame_Unit* unit, int32_t direction) const;
     void camera(cGame_Unit* unit, bool snap) const;
+    void walk(cGame_Unit* unit, int32_t x, int32_t y) const;
+    void act(cGame_Unit* unit, int32_t action) const;
     // "phase := 3": the player plays while the script watches.
     void wait() const;
     // The cell of game object i; false (logged once) when the level has no

@@ -185,7 +185,7 @@ TEST_F(FirstLevel, TheLoweredPlatformEndsAtOnceWithOneMusicRequest) {
     EXPECT_EQ(s->resumeMusic, -1);
 }
 
-TEST_F(FirstLevel, ThePlatformSinksThirtyFiveUnitsOneADispatch) {
+TEST_F(FirstLevel, ThePlatformSinksThirtyFiveUnitsOneADispatchThenFinishes) {
     for (bool partnerOnPlatform : {false, true}) {
         SCOPED_TRACE(partnerOnPlatform);
         game->storyState[0] = 0;
@@ -215,7 +215,8 @@ TEST_F(FirstLevel, ThePlatformSinksThirtyFiveUnitsOneADispatch) {
                 EXPECT_EQ(game->scriptedObjectDY, dispatches);
             }
         }
-        EXPECT_EQ(dispatches, 35);
+        // Thirty-five lower it, the next finds it down.
+        EXPECT_EQ(dispatches, 36);
         EXPECT_EQ(game->scriptedObjectDY, 35);
         EXPECT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_IDLE);
         EXPECT_FALSE(frame_world::object(game, 532)->isOn);
