@@ -146,9 +146,9 @@ TEST_F(ScriptDispatch, TheCopiesKeepLevelThreeQuietWhenMusicFiveWaitsUnderASkip)
 TEST_F(ScriptDispatch, AStartNoClassTakesEndsOnItsFirstDispatch) {
     cGame_Statics& s = cGameStatics();
     game->playerDisabled = false;
-    // An id of each class whose scripts are still to come, and one of none,
-    // in each phase a script can be in.
-    for (int16_t id : {140, 530, 999}) {
+    // Ids without a script body (530 of a class still without its own,
+    // 145 and 999 of none), in each phase a script can be in.
+    for (int16_t id : {145, 530, 999}) {
         for (int8_t phase : {0, 1, 3}) {
             s.scriptPhase = phase;
             s.scriptId = id;
