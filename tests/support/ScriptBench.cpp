@@ -90,6 +90,7 @@ const GameField kGameFields[] = {
     STATIC_FIELD(fastForward),   GAME_FIELD(playerDisabled),   GAME_FIELD(isoOriginX),
     GAME_FIELD(currentZone),     GAME_FIELD(scriptLoadFlag),   STATIC_FIELD(playerHitFlag),
     STATIC_FIELD(goToEndingAfterLoad), STATIC_FIELD(endingReached), STATIC_FIELD(promoAvailable),
+    GAME_FIELD(scriptSideFlag),  GAME_FIELD(switchBackCharacter),
 };
 constexpr int32_t kGameFieldCount = static_cast<int32_t>(std::size(kGameFields));
 

@@ -1,5 +1,6 @@
 #include "tests/support/ScriptStage.h"
 
+#include "game/scripts/KVXCode_02.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
@@ -58,8 +59,12 @@ void build(cGame* game, int32_t level) {
 }
 
 const char16_t* lockCode(int32_t id) {
-    (void)id;
-    return nullptr;
+    switch (id) {
+        case 40:
+            return KVXCode_02::kHallLockCode;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace script_stage
