@@ -24,9 +24,14 @@ struct Played {
     bool skippable;
 };
 const std::vector<Played> kPlayed = {
+    // 40 and 120 never reach a running step on the bare stage: played, not skipped.
+    {0, 0, false}, {10, 0, true}, {40, 0, false}, {50, 0, true}, {70, 0, true}, {80, 0, true},
+    {120, 0, false},
     {400, 1, true}, {410, 1, true}, {430, 1, true}, {440, 1, true},
     {460, 1, true}, {470, 1, true}, {490, 1, true},
-    // Not yet through on the stage: 140 (chains into a class still to come),
+    // Not yet through on the bare stage (each wants the scene its start
+    // expects set up first): 20, 30, 60, 90, 100, 110 and 130 do not end
+    // within the bound; 140 (chains into a class still to come),
     // 480 and 810 (no start on the stage), 500 (skipped, the character ends
     // a cell short of the watched end), 510 (a NullPointer report).
 };
