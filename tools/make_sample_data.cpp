@@ -384,6 +384,8 @@ std::string text(int id) {
         {25, "You found"},
         {26, "You received"},
         {32, "Items"},
+        {88, "A lock of five letters. Scratched beside it: where iron is made."},
+        {89, "The lock does not give."},
         {33, "Exchange"},
         {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
         {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
