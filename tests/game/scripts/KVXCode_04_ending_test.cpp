@@ -217,9 +217,12 @@ TEST_F(KVXCode04Ending, TheEndOfTheGameHappensOnceMarksThePromotionAndClearsTheC
         EXPECT_EQ(game->pendingState, cGame::STATE_LOAD_MENU) << where;
         EXPECT_EQ(s().endingReached, c.promo) << where;
         EXPECT_FALSE(cGame::isCheatEnabled(3)) << where;
-        // A dispatch before the state changes does nothing more.
+        // A dispatch before the state changes does nothing more, whatever
+        // is pressed.
         game->pendingState = -1;
         s().goToEndingAfterLoad = false;
+        press(cGame::KEY_FIRE);
+        tap(1003);
         dispatchAfter(40);
         EXPECT_EQ(game->pendingState, -1) << where;
         EXPECT_FALSE(s().goToEndingAfterLoad) << where;
