@@ -315,8 +315,9 @@ int32_t KVXCode_04::script670(const Run& run) {
             run.step() = 19;
             break;
         case 19:
-            if (seven() != nullptr && seven()->action == cGame::ACTION_DYING &&
-                (seven()->frame == 1 || seven()->frame == 2)) {
+            // An absent figure's fall counts as seen: the objects change all the same.
+            if (seven() == nullptr || (seven()->action == cGame::ACTION_DYING &&
+                                       (seven()->frame == 1 || seven()->frame == 2))) {
                 g->setGameObjectOff(134);
                 g->setGameObjectOn(180);
             }

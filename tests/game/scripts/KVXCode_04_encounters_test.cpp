@@ -232,6 +232,7 @@ TEST_F(KVXCode04Encounters, TheEncounterPlaysToItsEndWithoutItsFigures) {
     first->cellX = 22;
     first->cellY = 24;
     fillUnitSlots();
+    frame_world::object(game, 134)->isOn = true;
     start(670);
     ::testing::internal::CaptureStdout();
     const bool ended = playUntilLeaves(670);
@@ -240,6 +241,9 @@ TEST_F(KVXCode04Encounters, TheEncounterPlaysToItsEndWithoutItsFigures) {
     EXPECT_EQ(s().scriptPhase, cGame::SCRIPT_PHASE_IDLE);
     EXPECT_EQ(game->type7Unit, nullptr);
     EXPECT_NE(log.find("NullPointer"), std::string::npos) << log;
+    // The fall nobody saw changes the objects all the same.
+    EXPECT_FALSE(objectOn(134));
+    EXPECT_TRUE(objectOn(180));
     EXPECT_TRUE(item_world::owns(game->player1, 52));
     EXPECT_TRUE(item_world::owns(game->player1, 40));
 }
