@@ -1,7 +1,6 @@
-// The sample set's demo level 0 loaded into a direct-mode game: the table
-// package's item file and order read, the world frame's units and pools
-// built, the level's map installed and the two characters on their start
-// cells (29, 47) and (30, 47). Tests that use it link the sample data.
+// The sample set's levels loaded into a direct-mode game (SampleLevelGame),
+// and its demo level 0 with the two characters on their start cells (29, 47)
+// and (30, 47) (DemoLevelGame). Tests that use them link the sample data.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,32 +16,44 @@
 
 class cGame_Unit;
 
-class DemoLevelGame : public GameFixture {
+// A level of the sample set loaded into a direct-mode game: the table
+// package's item file and order read, the world frame's units and pools
+// built, then the level's map installed.
+class SampleLevelGame : public GameFixture {
 protected:
-    void SetUp() override {
+    void loadSampleLevel(int32_t level, const char16_t* name, const PackageBuilder& package) {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
-        pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kTablesPackage, u"tables");
+        pool.set(LiteralId::kLevelPackages[level], name).set(LiteralId::kTablesPackage, u"tables");
         ArchiveBuilder archive;
         archive.add(u"constants.bin", pool.build());
         PackageBuilder tables;
         tables.addEmpty().add(0, sample::itemFile()).addEmpty().add(0, sample::itemOrder());
         tables.addTo(archive, u"tables", u"_");
-        sample::demoLevelPackage().addTo(archive, u"level0", u"_");
+        package.addTo(archive, name, u"_");
         start(archive);
         game = makeDirectGame();
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(game->loadItemDefinitions());
         // Units, animations and pools first; the level then replaces the map.
         frame_world::build(game, cGame::kMapColumns, cGame::kMapRows);
-        game->level = 0;
+        game->level = static_cast<int8_t>(level);
         ASSERT_TRUE(game->loadLevelData());
         game->currentTime = 100000;
+    }
+
+    cGame* game = nullptr;
+};
+
+class DemoLevelGame : public SampleLevelGame {
+protected:
+    void SetUp() override {
+        loadSampleLevel(0, u"level0", sample::demoLevelPackage());
+        if (HasFatalFailure()) return;
         hero = game->spawnUnit(0, 29, 47, 3);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(game->spawnUnit(1, 30, 47, 3), nullptr);
     }
 
-    cGame* game = nullptr;
     cGame_Unit* hero = nullptr;
 };
