@@ -1,27 +1,33 @@
 // The sample set's levels loaded into a direct-mode game (SampleLevelGame),
-// and its demo level 0 with the two characters on their start cells (29, 47)
-// and (30, 47) (DemoLevelGame). Tests that use them link the sample data.
+// and its demo level 0 (or, where sampleLevel says so, its level 1) with the
+// two characters on their start cells, (29, 47) and (30, 47) on level 0,
+// (14, 5) and (13, 5) on level 1 (DemoLevelGame). Tests that use them link
+// the sample data.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/shell/GameLayer.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
+#include "game/world/objects/cGame_Players.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
 #include "tools/builders/ArchiveBuilder.h"
 #include "tools/builders/PackageBuilder.h"
 #include "tools/make_sample_levels.h"
+#include "tools/make_sample_levels_one.h"
 
 class cGame_Unit;
 
 // A level of the sample set loaded into a direct-mode game: the table
 // package's item file and order read, the world frame's units and pools
-// built, then the level's map installed.
+// built, then the level's map installed; both characters on the level.
 class SampleLevelGame : public GameFixture {
 protected:
-    void loadSampleLevel(int32_t level, const char16_t* name, const PackageBuilder& package) {
+    void loadSampleLevel(int32_t level, const std::u16string& name, const PackageBuilder& package) {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
         pool.set(LiteralId::kLevelPackages[level], name).set(LiteralId::kTablesPackage, u"tables");
@@ -40,6 +46,7 @@ protected:
         game->level = static_cast<int8_t>(level);
         ASSERT_TRUE(game->loadLevelData());
         game->currentTime = 100000;
+        game->player1->level = game->player2->level = static_cast<int8_t>(level);
     }
 
     cGame* game = nullptr;
@@ -48,12 +55,15 @@ protected:
 class DemoLevelGame : public SampleLevelGame {
 protected:
     void SetUp() override {
-        loadSampleLevel(0, u"level0", sample::demoLevelPackage());
+        const int level = sampleLevel();
+        loadSampleLevel(level, level == 1 ? u"level1" : u"level0",
+                        level == 1 ? sample::levelOnePackage() : sample::demoLevelPackage());
         if (HasFatalFailure()) return;
-        hero = game->spawnUnit(0, 29, 47, 3);
+        hero = level == 1 ? game->spawnUnit(0, 14, 5, 3) : game->spawnUnit(0, 29, 47, 3);
         ASSERT_NE(hero, nullptr);
-        ASSERT_NE(game->spawnUnit(1, 30, 47, 3), nullptr);
+        ASSERT_NE(level == 1 ? game->spawnUnit(1, 13, 5, 3) : game->spawnUnit(1, 30, 47, 3), nullptr);
     }
+    virtual int sampleLevel() const { return 0; }
 
     cGame_Unit* hero = nullptr;
 };

@@ -146,9 +146,9 @@ TEST_F(ScriptDispatch, TheCopiesKeepLevelThreeQuietWhenMusicFiveWaitsUnderASkip)
 TEST_F(ScriptDispatch, NoClassTakesAnIdYetSoEveryStartEndsOnItsFirstDispatch) {
     cGame_Statics& s = cGameStatics();
     game->playerDisabled = false;
-    // An id of each class still without its scripts and one of none, in
-    // each phase a script can be in.
-    for (int16_t id : {0, 140, 999}) {
+    // Ids without a script body (0 of a class still without its, 145 and 999
+    // of none), in each phase a script can be in.
+    for (int16_t id : {0, 145, 999}) {
         for (int8_t phase : {0, 1, 3}) {
             s.scriptPhase = phase;
             s.scriptId = id;
