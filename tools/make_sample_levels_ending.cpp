@@ -10,17 +10,11 @@ namespace {
 constexpr int kWidth = 72;
 constexpr int kHeight = 50;
 
-// The demo level's object kinds, floor tiles and wall pieces.
-constexpr int kDoorKind = 1;
-constexpr int kCrateKind = 2;
-constexpr int kRugKind = 3;
+// The demo level's floor tiles and wall pieces.
 constexpr int kHallFloor = 1;
 constexpr int kRoomFloor = 2;
 constexpr int kWallAPiece = 0xFF00;
 constexpr int kWallBPiece = 0xFF01;
-
-constexpr int kStartScript = 8;
-constexpr int kBareHands = 0;
 
 constexpr int kHall = 0;
 constexpr int kSideRoom = 1;
