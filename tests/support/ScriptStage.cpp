@@ -1,6 +1,7 @@
 #include "tests/support/ScriptStage.h"
 
 #include "game/scripts/KVXCode_02.h"
+#include "game/scripts/KVXCode_04.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
@@ -62,6 +63,8 @@ const char16_t* lockCode(int32_t id) {
     switch (id) {
         case 40:
             return KVXCode_02::kHallLockCode;
+        case 650:
+            return KVXCode_04::kLockCode;
         default:
             return nullptr;
     }
