@@ -29,9 +29,12 @@ const std::vector<Played> kPlayed = {
     {120, 0, false},
     {400, 1, true}, {410, 1, true}, {430, 1, true}, {440, 1, true},
     {460, 1, true}, {470, 1, true}, {490, 1, true},
+    {530, 2, true}, {650, 2, true}, {700, 2, true}, {710, 2, true}, {750, 3, true}, {760, 3, true},
+    {770, 3, true}, {780, 3, true}, {840, 2, true}, {850, 2, true},
     // Not yet through on the bare stage (each wants the scene its start
     // expects set up first): 20, 30, 60, 90, 100, 110 and 130 do not end
-    // within the bound; 140 (chains into a class still to come),
+    // within the bound, nor do 640, 670, 680, 690, 720, 860 and 870; 140
+    // (chains into a class still to come),
     // 480 and 810 (no start on the stage), 500 (skipped, the character ends
     // a cell short of the watched end), 510 (a NullPointer report).
 };
