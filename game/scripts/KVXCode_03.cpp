@@ -64,8 +64,30 @@ void KVXCode_03::moveObjectRows(int32_t x, int32_t y) {
 // One case per script id, each calling the script's method (script<id>,
 // in the file of its stretch named in the header).
 int32_t KVXCode_03::runScript() {
-    [[maybe_unused]] const ScriptSteps::Run run(game(), true);
+    const ScriptSteps::Run run(game(), true);
     switch (cGameStatics().scriptId) {
+        case 540:
+            return script540(run);
+        case 550:
+            return script550(run);
+        case 560:
+            return script560(run);
+        case 570:
+            return script570(run);
+        case 580:
+            return script580(run);
+        case 590:
+            return script590(run);
+        case 600:
+            return script600(run);
+        case 610:
+            return script610(run);
+        case 620:
+            return script620(run);
+        case 630:
+            return script630(run);
+        case 830:
+            return script830(run);
         default:
             break;
     }

@@ -12,6 +12,9 @@
 class cGame;
 class cGame_Unit;
 class ShortArray;
+namespace ScriptSteps {
+class Run;
+}
 
 class KVXCode_03 : public Object {
     MANAGED_CLASS(Object, ClassId::KVXCode_03)
@@ -40,6 +43,20 @@ class KVXCode_03 : public Object {
     // Object 291 on (x, y) with the two rows of objects below it; those
     // reaching row 10 or above go off.
     static void moveObjectRows(int32_t x, int32_t y);
+
+    // ---- the scripts, one method each; a ScriptSteps::SCRIPT_RESULT_* ----
+    // KVXCode_03_encounters.cpp
+    int32_t script540(const ScriptSteps::Run& run);
+    int32_t script550(const ScriptSteps::Run& run);
+    int32_t script560(const ScriptSteps::Run& run);
+    int32_t script570(const ScriptSteps::Run& run);
+    int32_t script580(const ScriptSteps::Run& run);
+    int32_t script590(const ScriptSteps::Run& run);
+    int32_t script600(const ScriptSteps::Run& run);
+    int32_t script610(const ScriptSteps::Run& run);
+    int32_t script620(const ScriptSteps::Run& run);
+    int32_t script630(const ScriptSteps::Run& run);
+    int32_t script830(const ScriptSteps::Run& run);
 
     ShortArray* rowObjectsA;
     ShortArray* rowObjectsB;
