@@ -571,9 +571,9 @@ int32_t KVXCode_03::script570(const Run& run) {
     }
     if (s.scriptPhase != cGame::SCRIPT_PHASE_RUNNING) return kNotMine;
     // The grip: unit 10 steps below the caught character, who goes down.
-    const auto grip = [g, &run](cGame_Unit* caught) {
+    const auto grip = [this, g, &run](cGame_Unit* caught) {
         cGame_Unit* ten = run.unit(g->type10Unit);
-        if (ten != nullptr) ScriptSteps::setUnitCell(ten, 33, 34);
+        if (ten != nullptr) setUnitCell(ten, 33, 34);
         if (caught != nullptr) g->setUnitAction(caught, cGame::ACTION_DEAD);
         setDirection(ten, 7);
     };
