@@ -389,6 +389,8 @@ TEST_F(Encounters, TheEncounterWithTheUnitSlotsFullReachesItsEnd) {
     game->type5Unit = nullptr;
     game->scriptUnit = nullptr;
     place(active(), 30, 10);
+    // A step back that really steps, as the character's does, from (36, 7) onto (36, 8).
+    unit_world::setAnimation(cGame::TYPE_CHARACTER_1, cGame::ACTION_BACK_STEP, 4, 2);
     start(540);
     ::testing::internal::CaptureStdout();
     const int32_t frames = playToEnd(5000);
