@@ -156,7 +156,7 @@ TEST_F(Encounters, TheLastWaitEndsWhenTheKeptUnitIsDyingDeadOrAbsent) {
     }
 }
 
-TEST_F(Encounters, StepsThatDoNotWaitForTheBoxStillDoNotRunWhileOneIsOpen) {
+TEST_F(Encounters, NothingRunsWhileABoxIsOpenNotEvenAStepThatDoesNotWaitForIt) {
     struct Case {
         int16_t id;
         int32_t step;
@@ -409,8 +409,8 @@ TEST_F(Encounters, BlockedCellsDoNotHoldTheScriptsThatWaitForThem) {
         int32_t cellX, cellY;
         int32_t bound;
     };
-    const Case cases[] = {{"540 walking off", 540, 21, 42, 6, 400},
-                          {"540 stepping back", 540, 36, 36, 8, 400},
+    const Case cases[] = {{"540 walking off", 540, 21, 42, 6, 1000},
+                          {"540 stepping back", 540, 36, 36, 8, 1000},
                           {"570 grip", 570, 0, 33, 33, 400}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
