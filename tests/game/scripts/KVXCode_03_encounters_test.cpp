@@ -400,6 +400,24 @@ TEST_F(Encounters, TheEncounterWithTheUnitSlotsFullReachesItsEnd) {
     EXPECT_NE(log.find("NullPointer: unit of script 540"), std::string::npos);
 }
 
+TEST_F(Encounters, TheTalkWithTheUnitSlotsFullReachesItsEnd) {
+    fillUnitSlots();
+    game->type7Unit = nullptr;
+    for (int32_t x = 30; x <= 36; ++x) {
+        for (int32_t y = 30; y <= 46; ++y) unit_world::setZone(game, x, y, 11);
+    }
+    place(active(), 33, 44);
+    game->storyState[9] = 1;
+    start(550);
+    ::testing::internal::CaptureStdout();
+    const int32_t frames = playToEnd(2000);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_GE(frames, 0) << "step " << game->scriptStep;
+    EXPECT_EQ(game->storyState[7], 1);
+    EXPECT_EQ(game->storyState[9], 2);
+    EXPECT_NE(log.find("NullPointer: unit of script 550"), std::string::npos);
+}
+
 TEST_F(Encounters, BlockedCellsDoNotHoldTheScriptsThatWaitForThem) {
     // A unit standing on each cell the character is sent to or waits at.
     struct Case {
