@@ -1,7 +1,5 @@
 // The encounters of level 1 (the type-5 and type-8 fight, the type-7 talk,
 // unit 10's grip and the shot that ends it), its item puzzles and notices.
-#include <iterator>
-
 #include "game/scripts/KVXCode_03.h"
 #include "game/scripts/ScriptSteps.h"
 #include "game/shell/cGame.h"
