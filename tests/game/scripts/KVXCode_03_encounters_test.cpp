@@ -33,8 +33,12 @@ protected:
         frame_world::makeObjects(game, 300, 1);
         frame_world::makeEvents(game, 1);
         item_world::build(game, 40);
-        // The running script's start event waits at the read index.
-        Array::storeReference(game->eventQueue, game->eventReadIndex, frame_world::event(game, 0));
+        // The running script's start event waits at the read index, as the
+        // event runner leaves it while the script runs.
+        cGame_Event* starting = frame_world::event(game, 0);
+        starting->kind = cGame::EVENT_START_SCRIPT;
+        game->pushEvent(starting);
+        game->eventQueueState = cGame::QUEUE_WAITING;
         game->level = 1;
         game->player1->level = 1;
         game->player2->level = 1;
@@ -67,16 +71,15 @@ protected:
         game->currentTime += ms;
         game->dispatchScripts();
     }
-    // Whole frames until the script ends (or max frames): the world moves, an
-    // open box is closed at once, and the script runs while none is open;
-    // each is called after every frame. The frames it took, or -1.
+    // Whole frames until the script ends (or max frames): an open box is
+    // closed at once, then the world moves and the event runner runs the
+    // script; each is called after every frame. The frames it took, or -1.
     int32_t playToEnd(int32_t max, const std::function<void()>& each = {}) {
         cGame_Statics& s = cGameStatics();
         for (int32_t frame = 0; frame < max; ++frame) {
             if (s.scriptPhase == cGame::SCRIPT_PHASE_IDLE) return frame;
             if (s.subState == cGame::SUBSTATE_DIALOG) s.subState = cGame::SUBSTATE_PLAY;
             frame_world::step(game, kFrameMs);
-            game->dispatchScripts();
             if (each) each();
         }
         return s.scriptPhase == cGame::SCRIPT_PHASE_IDLE ? max : -1;
