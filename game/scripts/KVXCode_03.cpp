@@ -4,7 +4,6 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
-#include "game/shell/Unbuilt.h"
 #include "runtime/Array.h"
 #include "runtime/PendingException.h"
 
@@ -66,6 +65,26 @@ void KVXCode_03::moveObjectRows(int32_t x, int32_t y) {
 int32_t KVXCode_03::runScript() {
     const ScriptSteps::Run run(game(), true);
     switch (cGameStatics().scriptId) {
+        case 140:
+            return script140(run);
+        case 400:
+        case 410:
+            return scriptZoneArrival(run);
+        case 430:
+            return script430(run);
+        case 440:
+            return script440(run);
+        case 460:
+        case 470:
+            return scriptZoneArrival(run);
+        case 480:
+            return script480(run);
+        case 490:
+            return script490(run);
+        case 500:
+            return script500(run);
+        case 510:
+            return script510(run);
         case 540:
             return script540(run);
         case 550:
@@ -86,12 +105,12 @@ int32_t KVXCode_03::runScript() {
             return script620(run);
         case 630:
             return script630(run);
+        case 810:
+            return script810(run);
         case 830:
             return script830(run);
         default:
             break;
     }
-    // The class's ids (140, 400 to 630, 810 and 830) come with the scripts.
-    UNBUILT("KVXCode_03 scripts");
     return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
 }

@@ -44,7 +44,18 @@ class KVXCode_03 : public Object {
     // reaching row 10 or above go off.
     static void moveObjectRows(int32_t x, int32_t y);
 
-    // ---- the scripts, one method each; a ScriptSteps::SCRIPT_RESULT_* ----
+    // ---- the scripts, each a ScriptSteps::SCRIPT_RESULT_* ----
+    // KVXCode_03_moves.cpp
+    int32_t script140(const ScriptSteps::Run& run);
+    // 400, 410, 460 and 470: one shape, a row of its table each.
+    int32_t scriptZoneArrival(const ScriptSteps::Run& run);
+    int32_t script430(const ScriptSteps::Run& run);
+    int32_t script440(const ScriptSteps::Run& run);
+    int32_t script480(const ScriptSteps::Run& run);
+    int32_t script490(const ScriptSteps::Run& run);
+    int32_t script500(const ScriptSteps::Run& run);
+    int32_t script510(const ScriptSteps::Run& run);
+    int32_t script810(const ScriptSteps::Run& run);
     // KVXCode_03_encounters.cpp
     int32_t script540(const ScriptSteps::Run& run);
     int32_t script550(const ScriptSteps::Run& run);
