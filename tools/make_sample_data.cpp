@@ -386,6 +386,26 @@ std::string text(int id) {
         {26, "You received"},
         {32, "Items"},
         {33, "Exchange"},
+        // The opening: the start's box and the first scene's talk.
+        {47, "Ironfall. The harbour city lies quiet under its smoke. Two travellers arrive at dusk."},
+        {49, "Ada: Brannoc should be here by now."},
+        {50, "Ada: Something is coming this way."},
+        {51, "Ada: Stay back!"},
+        {52, "Ada: I cannot fight it bare-handed."},
+        {53, "Brannoc: Get down!"},
+        {54, "Ada: That was close."},
+        {55, "Ada: Where were you?"},
+        {56, "Brannoc: Held up at the gate. The guards are gone."},
+        {57, "Brannoc: Whatever that was, there will be more."},
+        {58, "Ada: Then we go in together."},
+        {59, "Brannoc: Take this."},
+        {60, "Brannoc: The hall lies behind the door."},
+        {61, "Tap the floor to walk. Tap a door or a crate to use it."},
+        {62, "The pause menu switches between Ada and Brannoc."},
+        {63, "Look out!"},
+        // The hall lock's prompt gives its code away; the answer to a wrong one.
+        {87, "A lock of five signs. Someone scratched IRON7 into its frame."},
+        {89, "The lock does not move."},
         {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
         {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
         {257, "Ada and Brannoc travel together: switch between them from the pause menu."},
@@ -581,6 +601,8 @@ void addPromoProperties(AppJadBuilder& jad) {
 }
 
 }  // namespace
+
+std::string sampleText(int id) { return text(id); }
 
 // A sprite of n frames, each one filled rectangle of its own colour.
 Bytes bankSprite(int bank, int n, int w, int h) {

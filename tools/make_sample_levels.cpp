@@ -48,6 +48,8 @@ constexpr Room kRooms[] = {
     {20, 5, 34, 18, kClosedFloor},  // 3 north
     {38, 8, 68, 34, kClosedFloor},  // 4 east
 };
+constexpr int kStartZone = 0;
+constexpr int kHallZone = 1;
 constexpr int kOutsideZone = 5;
 
 // Walls on the four sides of a room: the west and north sides in the room's
@@ -62,6 +64,50 @@ void wallIn(LevelBuilder& level, const Room& r) {
         level.wallB(x, r.y0, kWallBPiece);
         if (r.y1 + 1 < kHeight) level.wallB(x, r.y1 + 1, kWallBPiece);
     }
+}
+
+// What the opening and the rest of level 0's scripts name. The opening
+// scene plays from the start room into a strip north of it (x 24..28, y
+// 36..41), which belongs to the start room's zone and opens into it, so
+// that the whole scene is one zone: script 0 then script 10 start on the
+// first entry, before the room's remark. The hall's ambush follows the
+// door. Object 2 takes items 31 and 32, object 11 holds an item; the
+// platform, the passage's two halves and the switched object stand where
+// their scripts put them.
+void addOpeningAndFirstLevel(LevelBuilder& level, int bareHandsPlacement, int openDoor) {
+    using Object = LevelBuilder::GameObject;
+    using Doodad = LevelBuilder::Doodad;
+    const Object filler = {kRugKind, 0, 0, false, false, false, false, {}, {}};
+    const auto at = [&level, &filler](int index, const Object& object) {
+        return level.setObject(index, object, filler);
+    };
+    level.room(24, 36, 28, 41, kStartFloor, kStartZone);
+    for (int y = 36; y <= 41; ++y) level.wallA(24, y, kWallAPiece).wallA(29, y, kWallAPiece);
+    for (int x = 24; x <= 28; ++x) level.wallB(x, 36, kWallBPiece).wallB(x, 42, -1);
+
+    // Object 2: doodad 7 the empty socket; 0 and 3 item 31, 1 and 4 item
+    // 32, 2, 5 and 6 the pair's reward.
+    const Doodad shown = {kCrateKind, 0, -20, true, false};
+    const Doodad hidden = {kCrateKind, 0, -20, false, false};
+    std::vector<Doodad> sockets(8, hidden);
+    sockets[7] = shown;
+    const int puzzle = at(2, {kCrateKind, 20, 36, false, true, true, false, sockets, {}});
+    const int shelf = at(11, {kCrateKind, 16, 38, false, true, true, false, {hidden, shown}, {}});
+    at(74, {kRugKind, 27, 14, false, false, false, false, {}, {}});
+    at(234, {kDoorKind, 64, 17, true, false, false, false, {}, {}});
+    at(235, {kDoorKind, 64, 17, true, true, false, false, {}, {}});
+    at(521, {kCrateKind, 60, 20, false, false, true, false, {}, {}});
+    at(532, {kRugKind, 29, 12, false, true, false, false, {}, {}});
+    at(536, {kRugKind, 29, 14, false, false, false, false, {}, {}});
+
+    const auto script = [&level](int id) { return level.addEvent({kStartScript, 0, false, id, 0}); };
+    const int opening = script(0);
+    level.prependZoneEntries(kStartZone, {{-1, opening}, {-1, script(10)}});
+    level.addZoneEntries(kHallZone, {{openDoor, script(50)}});
+    level.addPlacement(31, {{puzzle, script(30)}});
+    level.addPlacement(32, {{puzzle, script(60)}});
+    level.addPlacementPairs(bareHandsPlacement,
+                            {{shelf, level.addEvent({kStartScript, 0, true, 100, 0})}});
 }
 
 }  // namespace
@@ -97,11 +143,13 @@ Bytes demoLevelFile() {
     const int giveFirstAid = level.addEvent({kGiveItem, 0, false, kFirstAidItem, 0});
     const int hallText = level.addEvent({kSay, kActiveCharacter, false, 5, 5});
 
-    level.addPlacement(kBareHands, {{door, openDoor}, {ammo, giveAmmo}, {firstAid, giveFirstAid}});
+    const int bareHands =
+        level.addPlacement(kBareHands, {{door, openDoor}, {ammo, giveAmmo}, {firstAid, giveFirstAid}});
     level.addZone({{-1, startText}});
     // The hall's text only once the door has been opened.
     level.addZone({{openDoor, hallText}});
     for (int z = 2; z <= kOutsideZone; ++z) level.addZone({});
+    addOpeningAndFirstLevel(level, bareHands, openDoor);
     return level.build();
 }
 

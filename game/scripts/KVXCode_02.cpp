@@ -27,12 +27,31 @@ bool KVXCode_02::stepSequenceSouthWest() {
 // One case per script id, each calling the script's method (script<id>,
 // in the file of its stretch named in the header).
 int32_t KVXCode_02::runScript() {
-    [[maybe_unused]] const ScriptSteps::Run run(game(), false);
+    const ScriptSteps::Run run(game(), false);
     switch (cGameStatics().scriptId) {
+        case 0: return script0(run);
+        case 10: return script10(run);
+        case 20: return script20(run);
+        case 30: return script30(run);
+        case 40: return script40(run);
+        case 50: return script50(run);
+        case 60: return script60(run);
+        case 70: return script70(run);
+        case 80: return script80(run);
+        case 90: return script90(run);
+        case 100: return script100(run);
+        case 110: return script110(run);
+        case 120: return script120(run);
+        case 130: return script130(run);
+        // The class's ids whose scripts are still to come.
+        case 150: case 160: case 170: case 171: case 172: case 180: case 181: case 182:
+        case 190: case 191: case 192: case 200: case 210: case 220: case 230: case 240:
+        case 250: case 260: case 270: case 280: case 290: case 300: case 310: case 320:
+        case 330: case 340: case 350: case 360: case 370: case 380: case 390: case 800:
+        case 820:
+            UNBUILT("KVXCode_02 scripts 150 to 820");
+            return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
         default:
-            break;
+            return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
     }
-    // The class's ids (0 to 390, 800 and 820) come with the scripts.
-    UNBUILT("KVXCode_02 scripts");
-    return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
 }
