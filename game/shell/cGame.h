@@ -280,8 +280,6 @@ class cGame : public javax_microedition_lcdui_Canvas,
     bool progressFlag2;
     ByteArray* storyFlags;
     int8_t storyState[16];
-    // Whether the partner takes part in the scene a script is playing.
-    int8_t scriptSideFlag;
     int16_t playHours;
     int16_t playMinutes;
     int32_t playMillis;
