@@ -385,6 +385,8 @@ std::string text(int id) {
         {26, "You received"},
         {32, "Items"},
         {33, "Exchange"},
+        // The four-symbol lock's prompt, which gives its code away.
+        {86, "A lock of four symbols. Someone scratched K9R2 into its frame."},
         {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
         {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
         {257, "Ada and Brannoc travel together: switch between them from the pause menu."},
@@ -580,6 +582,8 @@ void addPromoProperties(AppJadBuilder& jad) {
 }
 
 }  // namespace
+
+std::string sampleText(int id) { return text(id); }
 
 // A sprite of n frames, each one filled rectangle of its own colour.
 Bytes bankSprite(int bank, int n, int w, int h) {

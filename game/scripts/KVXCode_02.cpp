@@ -27,8 +27,32 @@ bool KVXCode_02::stepSequenceSouthWest() {
 // One case per script id, each calling the script's method (script<id>,
 // in the file of its stretch named in the header).
 int32_t KVXCode_02::runScript() {
-    [[maybe_unused]] const ScriptSteps::Run run(game(), false);
+    const ScriptSteps::Run run(game(), false);
     switch (cGameStatics().scriptId) {
+        case 150: return script150(run);
+        case 160: return script160(run);
+        case 170: return script170(run);
+        case 171: return script171(run);
+        case 172: return script172(run);
+        case 180: return script180(run);
+        case 181: return script181(run);
+        case 182: return script182(run);
+        case 190: return script190(run);
+        case 191: return script191(run);
+        case 192: return script192(run);
+        case 200: return script200(run);
+        case 210: return script210(run);
+        case 220: case 230: case 240:
+        case 250: case 260: case 270: case 280: case 290: case 300: case 310: case 320: case 330:
+            return holderScript(run);
+        case 340: return script340(run);
+        case 350: return script350(run);
+        case 360: return script360(run);
+        case 370: return script370(run);
+        case 380: return script380(run);
+        case 390: return script390(run);
+        case 800: return script800(run);
+        case 820: return script820(run);
         default:
             break;
     }

@@ -1,7 +1,11 @@
 // The sample set's animation records against the frame tables of IDefines
-// and the frame counts of the sprites they are drawn from.
+// and the frame counts of the sprites they are drawn from; texts that give
+// away a lock's code.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "game/scripts/KVXCode_02.h"
 #include "tools/make_sample_data.h"
 
 namespace {
@@ -34,6 +38,17 @@ TEST(SampleData, AnimationRecordsFitTheirSprites) {
         c.damage(a);
         EXPECT_EQ(animationMismatch(a), c.why) << c.what;
     }
+}
+
+TEST(SampleData, FourSymbolLockPromptNamesItsCode) {
+    std::string code;
+    for (const char16_t* p = KVXCode_02::kFourSymbolCode; *p != 0; ++p) {
+        // Only symbols the code entry's cycle (0-9, A-Z) can show.
+        EXPECT_TRUE((*p >= u'0' && *p <= u'9') || (*p >= u'A' && *p <= u'Z')) << code;
+        code.push_back(static_cast<char>(*p));
+    }
+    EXPECT_EQ(code.size(), 4u);
+    EXPECT_NE(sampleText(86).find(code), std::string::npos) << sampleText(86);
 }
 
 }  // namespace
