@@ -72,6 +72,9 @@ private:
     int32_t script800(const ScriptSteps::Run& run);
     int32_t script820(const ScriptSteps::Run& run);
 
+    // The set-up and step of 200 and 210.
+    static int32_t spendItem(const ScriptSteps::Run& run, int32_t item, bool& usedFlag, int32_t text,
+                             bool renewTime);
     // Whether the character owns the item.
     static bool owns(const cGame_Players* player, int32_t item);
     // The item's owned flag cleared; the count drops only when it was set.

@@ -66,17 +66,14 @@ cGame_GameObject* KVXCode_02::levelObject(int32_t i) {
     return object;
 }
 
-namespace {
-
 // Items 26 and 27: the item is spent on the spot and the character remarks
 // on it. Phases without a branch answer done.
-int32_t useItem(const Run& run, int32_t item, bool& usedFlag, int32_t text, bool renewTime,
-                void (*drop)(cGame_Players*, int32_t)) {
+int32_t KVXCode_02::spendItem(const Run& run, int32_t item, bool& usedFlag, int32_t text, bool renewTime) {
     cGame* g = run.game();
     if (phase() == cGame::SCRIPT_PHASE_SETUP) {
         g->playSoundEffect(18);
         usedFlag = true;
-        drop(g->activePlayer, item);
+        dropOwnedItem(g->activePlayer, item);
         if (g->activePlayer != nullptr) g->activePlayer->selectedItem = 0;
         if (renewTime) run.timeNow();
         run.say(0, 2, text);
@@ -87,14 +84,12 @@ int32_t useItem(const Run& run, int32_t item, bool& usedFlag, int32_t text, bool
     return kDone;
 }
 
-}  // namespace
-
 int32_t KVXCode_02::script200(const Run& run) {
-    return useItem(run, 26, run.game()->progressFlag1, 161, false, dropOwnedItem);
+    return spendItem(run, 26, run.game()->progressFlag1, 161, false);
 }
 
 int32_t KVXCode_02::script210(const Run& run) {
-    return useItem(run, 27, run.game()->progressFlag2, 162, true, dropOwnedItem);
+    return spendItem(run, 27, run.game()->progressFlag2, 162, true);
 }
 
 int32_t KVXCode_02::script820(const Run& run) {
