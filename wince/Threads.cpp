@@ -222,7 +222,9 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
-    return pthread_mutex_trylock(&section->mutex) == 0 ? TRUE : FALSE;
+    if (pthread_mutex_trylock(&section->mutex) != 0) return FALSE;
+    ++section->depth;
+    return TRUE;
 }
 
 namespace wince {

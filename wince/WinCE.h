@@ -37,9 +37,19 @@ DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 DWORD GetCurrentThreadId();
 
-// Critical sections are recursive mutexes.
+// Critical sections are recursive mutexes. A thread that has to wait for
+// one counts as waiting for the program, not for the clock, and the thread
+// that lets it go marks it running again before it can run: a test stepping
+// the clock by hand then never steps it while the waiter is about to run.
 struct CRITICAL_SECTION {
+    static constexpr int kTrackedWaiters = 8;
     pthread_mutex_t mutex;
+    pthread_mutex_t gate;     // guards what follows, and the wait for a release
+    pthread_cond_t released;
+    int depth;                // the owner's entries; only the owner touches it
+    int waiters;              // read without the gate on release (atomic)
+    int trackedCount;
+    DWORD tracked[kTrackedWaiters];  // waiters marked blocked on the clock
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 

@@ -72,4 +72,28 @@ TEST(PlayRunScript, TheSameScriptGivesTheSameFramesAndItsCloseEndsTheProgram) {
     }
 }
 
+// The script's own ending taps the link: the question blocks the game
+// thread inside its locked frame while the main thread waits for that lock,
+// and every step still settles (the answer is No, and the program ends).
+TEST(PlayRunScript, TheLinkQuestionEndsTheProgramWithoutStallingASettle) {
+    std::ifstream in(std::string(IRONFALL_TEST_DATA) + "/../../tools/headless-play.script");
+    std::string error;
+    std::optional<RunScript> script = parseRunScript(in, &error);
+    ASSERT_TRUE(script) << error;
+    std::erase_if(script->events, [](const RunEvent& e) { return e.kind == RunEvent::Kind::Png; });
+    registerProgramLayers();
+    TempDeviceRoot device;
+    SampleDataOptions sample;
+    sample.toneMilliseconds = 0;
+    ASSERT_TRUE(writeSampleDeviceFolder(device.path(), sample));
+    testing::internal::CaptureStdout();
+    const RunOutcome outcome = playRunScript(*script, device.path());
+    testing::internal::GetCapturedStdout();
+    Application::setMIDletFactory(nullptr);
+    wince::Windows::reset();
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.settleTimeouts, 0);
+}
+
 }  // namespace

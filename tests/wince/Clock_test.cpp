@@ -50,6 +50,35 @@ TEST(Clock, TickCountWrapsAsUnsigned) {
     EXPECT_EQ(GetTickCount(), 0x10u);
 }
 
+// A thread held up by a critical section waits for the program, not for
+// the clock: a test stepping the clock sees it settled, and the release
+// marks it running before it takes the section.
+TEST(CriticalSection, AWaiterCountsAsSettledUntilTheReleaseLetsItRun) {
+    wince::ScopedManualClock clock(0);
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    EnterCriticalSection(&section);
+    EnterCriticalSection(&section);  // the inner leave lets nobody in
+    std::atomic<bool> taken{false};
+    std::thread waiter([&] {
+        CriticalSectionLock lock(section);
+        taken = true;
+        Sleep(50);  // settled again only through this sleep
+    });
+    ASSERT_TRUE(clock->settle(1, 10000));
+    LeaveCriticalSection(&section);
+    EXPECT_TRUE(clock->settle(1, 0));
+    EXPECT_FALSE(taken);
+    LeaveCriticalSection(&section);
+    // Taken and asleep: the one thread counted is the sleeper.
+    ASSERT_TRUE(clock->settle(1, 10000));
+    EXPECT_TRUE(taken);
+    clock->advance(50);
+    waiter.join();
+    EXPECT_FALSE(clock->settle(1, 0));
+    DeleteCriticalSection(&section);
+}
+
 TEST(CriticalSection, IsRecursive) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
