@@ -226,6 +226,24 @@ TEST_F(PuzzleScripts, PhasesWithoutABranchAnswerByTheClassRule) {
     }
 }
 
+TEST_F(PuzzleScripts, OnlyTheHoldersAskForAnotherRoundAfterTheirSetUp) {
+    struct Case {
+        int32_t id;
+        int32_t slot0;  // holder 0's byte before
+        int32_t answer;
+    };
+    // Taking out asks again whether the holder was empty or full; once
+    // solved it ends at once and answers done.
+    const Case cases[] = {{220, -1, 2}, {220, 23, 2}, {220, -2, 1}, {250, -1, 2},
+                          {250, 24, 2}, {200, -1, 1}, {340, -1, 1}, {820, -1, 1}};
+    for (const Case& c : cases) {
+        setSlots(c.slot0, c.slot0 == -2 ? -2 : -1, c.slot0 == -2 ? -2 : -1);
+        closeBox();
+        start(c.id);
+        EXPECT_EQ(answer(), c.answer) << c.id << " " << c.slot0;
+    }
+}
+
 TEST_F(PuzzleScripts, ReturnFromLevelOnePlacesBothCharactersAndTheView) {
     game->partnerPlayer->level = 0;
     place(game->partnerPlayer->unit, 30, 30);
