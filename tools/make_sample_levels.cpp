@@ -120,7 +120,6 @@ void addChainsAndPuzzles(LevelBuilder& level, int bareHandsPlacement) {
     objectAt(level, 543, off(kRugKind, 30, 10));
     objectAt(level, 545, off(kRugKind, 36, 16));
 
-    constexpr int kStartScript = 8;
     const auto script = [&level](int id, bool repeatable) {
         return level.addEvent({kStartScript, 0, repeatable, id, 0});
     };
