@@ -51,6 +51,8 @@ constexpr Room kRooms[] = {
     {20, 5, 34, 18, kClosedFloor},  // 3 north
     {38, 8, 68, 34, kClosedFloor},  // 4 east
 };
+constexpr int kStartZone = 0;
+constexpr int kHallZone = 1;
 constexpr int kEastZone = 4;
 constexpr int kOutsideZone = 5;
 
@@ -70,13 +72,13 @@ void wallIn(LevelBuilder& level, const Room& r) {
 
 // Objects at fixed numbers: the list is filled up to a number with objects
 // that are off and stand nowhere anyone goes.
+const LevelBuilder::GameObject kUnusedObject = {kRugKind, 0, 0, false, false, false, false, {}, {}};
 int objectAt(LevelBuilder& level, int index, const LevelBuilder::GameObject& object) {
     if (level.objectCount() > index) {
         std::fprintf(stderr, "sample level 0: object %d is taken already\n", index);
         std::abort();
     }
-    while (level.objectCount() < index) level.addObject({kRugKind, 0, 0, false, false, false, false, {}, {}});
-    return level.addObject(object);
+    return level.setObject(index, object, kUnusedObject);
 }
 int eventAt(LevelBuilder& level, int index, const LevelBuilder::Event& event) {
     if (level.eventCount() > index) {
@@ -144,6 +146,51 @@ void addChainsAndPuzzles(LevelBuilder& level, int bareHandsPlacement) {
     level.addZoneEntries(kEastZone, {{-1, gather}, {gather, arrival}, {arrival, script(190, false)}});
 }
 
+// What the opening and the rest of level 0's scripts name. The opening
+// scene plays from the start room into a strip north of it (x 24..28, y
+// 36..41), which belongs to the start room's zone and opens into it, so
+// that the whole scene is one zone: script 0 then script 10 start on the
+// first entry, before the room's remark. The hall's ambush follows the
+// door. Object 2 takes items 31 and 32, object 11 holds an item; the
+// platform, the passage's two halves and the switched object stand where
+// their scripts put them.
+void addOpeningAndFirstLevel(LevelBuilder& level, int bareHandsPlacement, int openDoor) {
+    using Object = LevelBuilder::GameObject;
+    using Doodad = LevelBuilder::Doodad;
+    // Placed after the higher numbers, over their filling (object 2 over
+    // the base's crate).
+    const auto at = [&level](int index, const Object& object) {
+        return level.setObject(index, object, kUnusedObject);
+    };
+    level.room(24, 36, 28, 41, kStartFloor, kStartZone);
+    for (int y = 36; y <= 41; ++y) level.wallA(24, y, kWallAPiece).wallA(29, y, kWallAPiece);
+    for (int x = 24; x <= 28; ++x) level.wallB(x, 36, kWallBPiece).wallB(x, 42, -1);
+
+    // Object 2: doodad 7 the empty socket; 0 and 3 item 31, 1 and 4 item
+    // 32, 2, 5 and 6 the pair's reward.
+    const Doodad shown = {kCrateKind, 0, -20, true, false};
+    const Doodad hidden = {kCrateKind, 0, -20, false, false};
+    std::vector<Doodad> sockets(8, hidden);
+    sockets[7] = shown;
+    const int puzzle = at(2, {kCrateKind, 20, 36, false, true, true, false, sockets, {}});
+    const int shelf = at(11, {kCrateKind, 16, 38, false, true, true, false, {hidden, shown}, {}});
+    at(74, {kRugKind, 27, 14, false, false, false, false, {}, {}});
+    at(234, {kDoorKind, 64, 17, true, false, false, false, {}, {}});
+    at(235, {kDoorKind, 64, 17, true, true, false, false, {}, {}});
+    at(521, {kCrateKind, 60, 20, false, false, true, false, {}, {}});
+    at(532, {kRugKind, 29, 12, false, true, false, false, {}, {}});
+    at(536, {kRugKind, 29, 14, false, false, false, false, {}, {}});
+
+    const auto script = [&level](int id) { return level.addEvent({kStartScript, 0, false, id, 0}); };
+    const int opening = script(0);
+    level.prependZoneEntries(kStartZone, {{-1, opening}, {-1, script(10)}});
+    level.addZoneEntries(kHallZone, {{openDoor, script(50)}});
+    level.addPlacement(31, {{puzzle, script(30)}});
+    level.addPlacement(32, {{puzzle, script(60)}});
+    level.addPlacementPairs(bareHandsPlacement,
+                            {{shelf, level.addEvent({kStartScript, 0, true, 100, 0})}});
+}
+
 }  // namespace
 
 Bytes demoLevelFile() {
@@ -183,7 +230,10 @@ Bytes demoLevelFile() {
     // The hall's text only once the door has been opened.
     level.addZone({{openDoor, hallText}});
     for (int z = 2; z <= kOutsideZone; ++z) level.addZone({});
+    // The chains' numbers come in rising order; the opening's objects then
+    // take their places among the filling.
     addChainsAndPuzzles(level, bareHands);
+    addOpeningAndFirstLevel(level, bareHands, openDoor);
     return level.build();
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
-#include "game/shell/Unbuilt.h"
 
 cGame* KVXCode_02::game() { return static_cast<cGame*>(KVXCodeStatics().KVXCode_02_game); }
 void KVXCode_02::setGame(cGame* game) { KVXCodeStatics().KVXCode_02_game = game; }
@@ -29,6 +28,20 @@ bool KVXCode_02::stepSequenceSouthWest() {
 int32_t KVXCode_02::runScript() {
     const ScriptSteps::Run run(game(), false);
     switch (cGameStatics().scriptId) {
+        case 0: return script0(run);
+        case 10: return script10(run);
+        case 20: return script20(run);
+        case 30: return script30(run);
+        case 40: return script40(run);
+        case 50: return script50(run);
+        case 60: return script60(run);
+        case 70: return script70(run);
+        case 80: return script80(run);
+        case 90: return script90(run);
+        case 100: return script100(run);
+        case 110: return script110(run);
+        case 120: return script120(run);
+        case 130: return script130(run);
         case 150: return script150(run);
         case 160: return script160(run);
         case 170: return script170(run);
@@ -54,9 +67,6 @@ int32_t KVXCode_02::runScript() {
         case 800: return script800(run);
         case 820: return script820(run);
         default:
-            break;
+            return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
     }
-    // The class's ids (0 to 390, 800 and 820) come with the scripts.
-    UNBUILT("KVXCode_02 scripts");
-    return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
 }

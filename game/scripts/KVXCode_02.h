@@ -44,7 +44,29 @@ class KVXCode_02 : public Object {
     // The dial position that opens the dial lock.
     static constexpr int32_t kDialLockPosition = 3;
 
+    // The signs that open the lock of the hall's passage (script 40); its
+    // prompt, text 87, hints them.
+    static constexpr char16_t kHallLockCode[] = u"IRON7";
+
 private:
+    // The scripts, each a ScriptSteps::SCRIPT_RESULT_*.
+    // KVXCode_02_opening.cpp
+    static int32_t script0(const ScriptSteps::Run& run);
+    static int32_t script10(const ScriptSteps::Run& run);
+    static int32_t script20(const ScriptSteps::Run& run);
+    static int32_t script30(const ScriptSteps::Run& run);
+    static int32_t script40(const ScriptSteps::Run& run);
+    static int32_t script50(const ScriptSteps::Run& run);
+    static int32_t script60(const ScriptSteps::Run& run);
+    // KVXCode_02_firstLevel.cpp
+    static int32_t script70(const ScriptSteps::Run& run);
+    static int32_t script80(const ScriptSteps::Run& run);
+    static int32_t script90(const ScriptSteps::Run& run);
+    static int32_t script100(const ScriptSteps::Run& run);
+    static int32_t script110(const ScriptSteps::Run& run);
+    static int32_t script120(const ScriptSteps::Run& run);
+    static int32_t script130(const ScriptSteps::Run& run);
+
     // ---- the passage and the three chains: KVXCode_02_chains.cpp ----
     int32_t script150(const ScriptSteps::Run& run);
     int32_t script160(const ScriptSteps::Run& run);

@@ -1,7 +1,13 @@
 #include "game/scripts/ScriptSteps.h"
 
+#include <atomic>
+
+#include "game/world/WorldCells.h"
+#include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/PendingException.h"
 
@@ -95,6 +101,20 @@ void Run::say(int32_t kind, int32_t speaker, int32_t text) const {
 
 bool Run::closed() const { return cGameStatics().subState != cGame::SUBSTATE_DIALOG; }
 
+bool Run::sayWhenClosed(int32_t kind, int32_t speaker, int32_t text) const {
+    if (!closed()) return false;
+    say(kind, speaker, text);
+    ++step();
+    return true;
+}
+
+bool Run::sayAfter(int32_t ms, int32_t kind, int32_t speaker, int32_t text) const {
+    if (!after(ms)) return false;
+    say(kind, speaker, text);
+    ++step();
+    return true;
+}
+
 bool Run::arrived(cGame_Unit* unit) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
     return u == nullptr || (u->targetX == -1 && u->targetY == -1);
@@ -103,6 +123,11 @@ bool Run::arrived(cGame_Unit* unit) const {
 bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
     return u == nullptr || (!m_game->isMovingAction(u) && isUnitAt(u, x, y));
+}
+
+bool Run::standsOn(cGame_Unit* unit, int32_t x, int32_t y) const {
+    cGame_Unit* u = checkedUnit(m_game, unit);
+    return u == nullptr || isUnitAt(u, x, y);
 }
 
 bool Run::dead(cGame_Unit* unit) const {
@@ -123,6 +148,78 @@ void Run::cameraOnCell(int32_t x, int32_t y) const {
 
 void Run::swapCharacters() const {
     m_game->switchCharacter(m_game->activeCharacter == 1 ? 2 : 1);
+}
+
+namespace {
+
+cGame_Unit* unitOf(cGame_Players* player) {
+    return ObjectRuntime::isNullReported(player) ? nullptr : player->unit;
+}
+
+cGame_GameObject* levelObject(const cGame* game, int32_t i) {
+    auto* object = i >= 0 && i < game->gameObjectCount
+                       ? Array::elementOr<cGame_GameObject>(game->gameObjects, i)
+                       : nullptr;
+    if (object == nullptr) {
+        static std::atomic<bool> once{false};
+        world::logOnce(once, "script %d: level %d has no game object %d; taken as off",
+                       cGameStatics().scriptId, game->level, static_cast<int>(i));
+    }
+    return object;
+}
+
+}  // namespace
+
+cGame_Unit* Run::character(int32_t c) const {
+    return unitOf(c == 2 ? m_game->player2 : m_game->player1);
+}
+cGame_Unit* Run::active() const {
+    return unitOf(m_game->activePlayer);
+}
+cGame_Unit* Run::partner() const {
+    return unitOf(m_game->partnerPlayer);
+}
+
+void Run::face(cGame_Unit* unit, int32_t direction) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) u->direction = static_cast<int8_t>(direction);
+}
+
+void Run::camera(cGame_Unit* unit, bool snap) const {
+    // The camera keeps its unit rather than lose it to an absent one.
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->moveCameraToUnit(u, snap);
+}
+
+void Run::walk(cGame_Unit* unit, int32_t x, int32_t y) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->moveUnitTo(u, x, y);
+}
+
+void Run::act(cGame_Unit* unit, int32_t action) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->setUnitAction(u, action);
+}
+
+void Run::wait() const {
+    cGameStatics().scriptPhase = cGame::SCRIPT_PHASE_WAITING;
+}
+
+bool Run::objectCell(int32_t i, int32_t& x, int32_t& y) const {
+    const cGame_GameObject* object = levelObject(m_game, i);
+    if (object == nullptr) return false;
+    x = object->cellX;
+    y = object->cellY;
+    return true;
+}
+
+bool Run::doodadVisible(int32_t i, int32_t j) const {
+    const cGame_GameObject* object = levelObject(m_game, i);
+    auto* doodad = object != nullptr && j >= 0 && j < object->doodadCount
+                       ? Array::elementOr<cGame_Doodad>(object->doodads, j)
+                       : nullptr;
+    if (object != nullptr && doodad == nullptr) {
+        static std::atomic<bool> once{false};
+        world::logOnce(once, "script %d: game object %d has no doodad %d; taken as hidden",
+                       cGameStatics().scriptId, static_cast<int>(i), static_cast<int>(j));
+    }
+    return doodad != nullptr && doodad->visible;
 }
 
 }  // namespace ScriptSteps

@@ -65,10 +65,16 @@ public:
     void say(int32_t kind, int32_t speaker, int32_t text) const;
     // "when closed": the message box is not open.
     bool closed() const;
+    // The two commonest steps, "when closed: say(k, s, N) → next" and
+    // "after t ms: say(k, s, N) → next"; true when the step acted.
+    bool sayWhenClosed(int32_t kind, int32_t speaker, int32_t text) const;
+    bool sayAfter(int32_t ms, int32_t kind, int32_t speaker, int32_t text) const;
     // The unit has no walk target; an absent unit has arrived.
     bool arrived(cGame_Unit* unit) const;
     // The unit stands still on (x, y); an absent unit is there.
     bool stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const;
+    // The unit's cell is (x, y), moving or not; an absent unit is there.
+    bool standsOn(cGame_Unit* unit, int32_t x, int32_t y) const;
     // The unit is dead; an absent unit is.
     bool dead(cGame_Unit* unit) const;
     // The unit is idle; an absent unit is.
@@ -79,6 +85,26 @@ public:
     void cameraOnCell(int32_t x, int32_t y) const;
     // Control passes to the character that does not have it.
     void swapCharacters() const;
+
+    // The units of character 1 or 2, of the active character and of the
+    // partner; null (reported) when the character has none.
+    cGame_Unit* character(int32_t c) const;
+    cGame_Unit* active() const;
+    cGame_Unit* partner() const;
+    // "U faces d"; "camera to U"; "U walks to (x, y)"; "its action := a":
+    // each skipped for an absent unit.
+    void face(cGame_Unit* unit, int32_t direction) const;
+    void camera(cGame_Unit* unit, bool snap) const;
+    void walk(cGame_Unit* unit, int32_t x, int32_t y) const;
+    void act(cGame_Unit* unit, int32_t action) const;
+    // "phase := 3": the player plays while the script watches.
+    void wait() const;
+    // The cell of game object i; false (logged once) when the level has no
+    // such object, which scripts then treat as off, with no cell.
+    bool objectCell(int32_t i, int32_t& x, int32_t& y) const;
+    // Whether doodad j of game object i shows; an absent one (logged once)
+    // does not.
+    bool doodadVisible(int32_t i, int32_t j) const;
 
     // "end"; "set-up done", "resume" and "chain".
     void end() const { advance(true); }

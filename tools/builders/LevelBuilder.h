@@ -68,6 +68,11 @@ public:
     LevelBuilder& addZoneEntries(int zone, const std::vector<Pair>& entries);
     int objectCount() const { return static_cast<int>(m_objects.size()); }
     int eventCount() const { return static_cast<int>(m_events.size()); }
+    // Object index anew: one already added is replaced, a later one is
+    // reached through copies of filler.
+    int setObject(int index, const GameObject& object, const GameObject& filler);
+    // Entries that come before the zone's others.
+    LevelBuilder& prependZoneEntries(int zone, const std::vector<Pair>& entries);
     LevelBuilder& tail(const Bytes& bytes);
 
     // Damage: the values written instead of the real ones.
