@@ -4,7 +4,6 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
-#include "game/shell/Unbuilt.h"
 #include "runtime/Array.h"
 #include "runtime/PendingException.h"
 
@@ -86,22 +85,30 @@ int32_t KVXCode_03::runScript() {
             return script500(run);
         case 510:
             return script510(run);
+        case 540:
+            return script540(run);
+        case 550:
+            return script550(run);
+        case 560:
+            return script560(run);
+        case 570:
+            return script570(run);
+        case 580:
+            return script580(run);
+        case 590:
+            return script590(run);
+        case 600:
+            return script600(run);
+        case 610:
+            return script610(run);
+        case 620:
+            return script620(run);
+        case 630:
+            return script630(run);
         case 810:
             return script810(run);
-        case 540:
-        case 550:
-        case 560:
-        case 570:
-        case 580:
-        case 590:
-        case 600:
-        case 610:
-        case 620:
-        case 630:
         case 830:
-            // The encounters come with their scripts.
-            UNBUILT("KVXCode_03 encounter scripts");
-            return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+            return script830(run);
         default:
             break;
     }
