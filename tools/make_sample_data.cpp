@@ -406,9 +406,10 @@ std::string text(int id) {
         {61, "Tap the floor to walk. Tap a door or a crate to use it."},
         {62, "The pause menu switches between Ada and Brannoc."},
         {63, "Look out!"},
-        // The hall lock's prompt gives its code away; the answer to a wrong one.
+        // The four-symbol lock's prompt, which gives its code away.
+        {86, "A lock of four symbols. Someone scratched K9R2 into its frame."},
+        // The hall lock's prompt gives its code away (text 89 answers a wrong code).
         {87, "A lock of five signs. Someone scratched IRON7 into its frame."},
-        {89, "The lock does not move."},
         {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
         {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
         {257, "Ada and Brannoc travel together: switch between them from the pause menu."},
