@@ -1,5 +1,7 @@
 #include "tests/support/ScriptBench.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -557,11 +559,17 @@ public:
             }
         }
         m_bench->m_calls.push_back(call);
+        m_spawn = std::strcmp(name, "spawnUnit") == 0;
         // What the script wrote before this call is its own.
         const Snapshot now = m_bench->snapshot();
         m_bench->collectWrites(m_bench->m_base, now);
+        m_bench->m_base = now;
     }
-    void leave() override { m_bench->m_base = m_bench->snapshot(); }
+    void leave() override {
+        const Snapshot after = m_bench->snapshot();
+        if (m_spawn) m_bench->takeSpawnedUnit(m_bench->m_base, after);
+        m_bench->m_base = after;
+    }
     void text(int32_t id, const String* text) override { m_texts.emplace_back(text, id); }
     bool random(int32_t& value) override {
         if (m_bench->m_random.empty()) return false;
@@ -580,6 +588,7 @@ private:
     }
 
     ScriptBench* m_bench;
+    bool m_spawn = false;  // the call under way is a spawn
     std::vector<std::pair<const String*, int32_t>> m_texts;
 };
 
@@ -822,15 +831,22 @@ std::string ScriptBench::keyName(size_t index) const {
 }
 
 void ScriptBench::collectWrites(const Snapshot& since, const Snapshot& now) {
-    const size_t n = std::min(since.values.size(), now.values.size());
+    const size_t n = std::min({since.values.size(), now.values.size(), m_before.values.size()});
     for (size_t i = 0; i < n; ++i)
-        if (since.values[i] != now.values[i]) m_written[i] = now.values[i];
+        if (since.values[i] != now.values[i]) m_written[i] = {now.values[i], m_before.values[i]};
 }
 
-void ScriptBench::netWrites(const Snapshot& start) {
+void ScriptBench::takeSpawnedUnit(const Snapshot& before, const Snapshot& after) {
+    const std::vector<Key> keys = watchedKeys(m_game);
+    const size_t n = std::min({keys.size(), before.values.size(), after.values.size(), m_before.values.size()});
+    for (size_t i = 0; i < n; ++i)
+        if (keys[i].kind == Kind::Unit && before.values[i] != after.values[i]) m_before.values[i] = after.values[i];
+}
+
+void ScriptBench::netWrites() {
     m_writes.clear();
-    for (const auto& [i, value] : m_written) {
-        if (i < start.values.size() && start.values[i] != value) m_writes.emplace_back(keyName(i), value);
+    for (const auto& [i, w] : m_written) {
+        if (w.before != w.value) m_writes.emplace_back(keyName(i), w.value);
     }
 }
 
@@ -1089,13 +1105,13 @@ std::string ScriptBench::run(const Trace& trace, const std::string& path) {
         m_written.clear();
         m_sink->forgetTexts();
         m_base = snapshot();
-        const Snapshot start = m_base;
+        m_before = m_base;
         ScriptTrace::sink = m_sink;
         m_game->dispatchScripts();
         ScriptTrace::sink = nullptr;
         const Snapshot end = snapshot();
         collectWrites(m_base, end);
-        netWrites(start);
+        netWrites();
 
         // Calls in order.
         const size_t n = std::max(d.calls.size(), m_calls.size());

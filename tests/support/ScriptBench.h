@@ -88,9 +88,13 @@ private:
     Snapshot snapshot() const;
     // Marks what changed from since to now as written by the script itself.
     void collectWrites(const Snapshot& since, const Snapshot& now);
+    // A unit a spawn call creates has no value from before the dispatch:
+    // its fields count from what the call made of them.
+    void takeSpawnedUnit(const Snapshot& before, const Snapshot& after);
     // The script's own writes, each with the value its last one left,
-    // except those that leave the value the dispatch started with.
-    void netWrites(const Snapshot& start);
+    // except those that leave the value the dispatch started with (for a
+    // unit spawned in it, the value the spawn gave).
+    void netWrites();
     std::string keyName(size_t index) const;
     cGame_Players* playerNamed(const std::string& name) const;
     bool setField(const std::string& field, int32_t value, std::string& error);
@@ -101,7 +105,12 @@ private:
     int64_t m_start = 0;
     std::deque<int32_t> m_random;
     std::vector<std::string> m_calls;
-    std::map<size_t, int32_t> m_written;  // field index -> value the script left
+    struct Written {
+        int32_t value;   // what the script's last write left
+        int32_t before;  // the field's value before that write's stretch
+    };
+    std::map<size_t, Written> m_written;  // by field index
     std::vector<std::pair<std::string, int32_t>> m_writes;
     Snapshot m_base;
+    Snapshot m_before;  // the dispatch's start; spawned units as spawned
 };
