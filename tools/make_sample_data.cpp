@@ -25,6 +25,7 @@
 #include "tools/builders/TypedArrayWriter.h"
 #include "tools/builders/WaveFile.h"
 #include "tools/make_sample_levels.h"
+#include "tools/make_sample_levels_ending.h"
 #include "tools/make_sample_levels_one.h"
 
 namespace {
@@ -385,6 +386,8 @@ std::string text(int id) {
         {25, "You found"},
         {26, "You received"},
         {32, "Items"},
+        {88, "A lock of five letters. Scratched beside it: where iron is made."},
+        {89, "The lock does not give."},
         {33, "Exchange"},
         // The opening: the start's box and the first scene's talk.
         {47, "Ironfall. The harbour city lies quiet under its smoke. Two travellers arrive at dusk."},
@@ -403,9 +406,10 @@ std::string text(int id) {
         {61, "Tap the floor to walk. Tap a door or a crate to use it."},
         {62, "The pause menu switches between Ada and Brannoc."},
         {63, "Look out!"},
-        // The hall lock's prompt gives its code away; the answer to a wrong one.
+        // The four-symbol lock's prompt, which gives its code away.
+        {86, "A lock of four symbols. Someone scratched K9R2 into its frame."},
+        // The hall lock's prompt gives its code away (text 89 answers a wrong code).
         {87, "A lock of five signs. Someone scratched IRON7 into its frame."},
-        {89, "The lock does not move."},
         {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
         {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
         {257, "Ada and Brannoc travel together: switch between them from the pause menu."},
@@ -446,7 +450,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
     pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
-    pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(116, u"");
+    pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(LiteralId::kLevelPackages[3], u"level3");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
         .set(LiteralId::kUiPackage, u"ui")
@@ -843,6 +847,7 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     addGamePackages(archive);
     sample::demoLevelPackage().addTo(archive, u"level0", u"_");
     sample::levelOnePackage().addTo(archive, u"level1", u"_");
+    sample::levelThreePackage().addTo(archive, u"level3", u"_");
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
@@ -19,6 +20,7 @@ bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y) {
 }
 
 void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y) {
+    ScriptTrace::Call trace("setUnitCell", unit, x, y);
     if (ObjectRuntime::isNullReported(unit)) return;
     unit->cellX = static_cast<int8_t>(x);
     unit->cellY = static_cast<int8_t>(y);
@@ -63,6 +65,7 @@ bool advancePhase(bool end) {
 }
 
 void advanceScriptCopy(cGame* game, bool end) {
+    ScriptTrace::Call trace("advanceScript", end);
     if (!advancePhase(end) || game->playerDisabled) return;
     const cGame_Statics& s = cGameStatics();
     if (game->level == 3 && (s.fastForward ? s.pendingSound == 5 : cGame::isMusicPlaying(5))) return;
@@ -122,7 +125,32 @@ bool Run::arrived(cGame_Unit* unit) const {
 
 bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
-    return u == nullptr || (!m_game->isMovingAction(u) && isUnitAt(u, x, y));
+    if (u == nullptr) return true;
+    if (m_game->isMovingAction(u)) return false;
+    if (isUnitAt(u, x, y)) return true;
+    // Standing elsewhere: a walk cut short, or a blocked path (the target
+    // stays and the world tries again each pass) would hold the script for ever.
+    static struct {
+        int32_t id = -1, step = -1, x = -1, y = -1;
+        const cGame_Unit* unit = nullptr;
+        int32_t sends = 0, pending = 0;
+    } wait;
+    const int32_t id = cGameStatics().scriptId;
+    if (wait.id != id || wait.step != m_game->scriptStep || wait.unit != u || wait.x != x || wait.y != y) {
+        wait = {id, m_game->scriptStep, x, y, u, 0, 0};
+    }
+    const bool walkPending = u->targetX != -1 || u->targetY != -1;
+    if (walkPending ? ++wait.pending < kStopPendingTests : wait.sends < kStopResends) {
+        if (!walkPending) {
+            ++wait.sends;
+            m_game->moveUnitTo(u, x, y);
+        }
+        return false;
+    }
+    wait.sends = wait.pending = 0;
+    logMessage("script %d, step %d: a unit did not reach (%d, %d); put there", id, m_game->scriptStep, x, y);
+    setUnitCell(u, x, y);
+    return true;
 }
 
 bool Run::standsOn(cGame_Unit* unit, int32_t x, int32_t y) const {
@@ -199,6 +227,11 @@ void Run::act(cGame_Unit* unit, int32_t action) const {
 
 void Run::wait() const {
     cGameStatics().scriptPhase = cGame::SCRIPT_PHASE_WAITING;
+}
+
+bool Run::objectOn(int32_t i) const {
+    const cGame_GameObject* object = levelObject(m_game, i);
+    return object != nullptr && object->isOn;
 }
 
 bool Run::objectCell(int32_t i, int32_t& x, int32_t& y) const {

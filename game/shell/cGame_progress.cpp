@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/render/IDefines.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/shell/SaveLayout.h"
@@ -119,6 +120,7 @@ void cGame::saveGame() {
 }
 
 int32_t cGame::saveProgress() {
+    ScriptTrace::Call trace("saveProgress");
     if (ObjectRuntime::isNullReported(saveBuffer) || !playersReady(player1) ||
         !playersReady(player2)) {
         return 0;

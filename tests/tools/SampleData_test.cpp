@@ -46,7 +46,7 @@ TEST(SampleData, LockPromptsNameTheirCodes) {
         const char16_t* code;
         size_t length;
     };
-    const Case cases[] = {{87, KVXCode_02::kHallLockCode, 5}};
+    const Case cases[] = {{86, KVXCode_02::kFourSymbolCode, 4}, {87, KVXCode_02::kHallLockCode, 5}};
     for (const Case& c : cases) {
         std::string code;
         for (const char16_t* p = c.code; *p != 0; ++p) {

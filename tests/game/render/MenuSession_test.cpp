@@ -182,7 +182,7 @@ TEST_F(NewGameSession, ANewGameEntersTheDemoLevel) {
     EXPECT_EQ(game()->mapWidth, 72);
     EXPECT_EQ(game()->mapHeight, 50);
     // Up to the highest object number the level scripts name.
-    EXPECT_EQ(game()->gameObjectCount, 537);
+    EXPECT_EQ(game()->gameObjectCount, 546);
     EXPECT_EQ(game()->cellZone(29, 47), 0);
     EXPECT_EQ(game()->cellZone(30, 47), 0);
     EXPECT_EQ(game()->player1->itemCount, 36);
