@@ -18,14 +18,21 @@ namespace {
 
 const std::string kBenchTraces = std::string(IRONFALL_TEST_DATA) + "/../game/scripts/bench_traces";
 
-// The script of bench_traces/script_5.trace; `inclusive` makes its wait
-// ">= 500" instead of "> 500".
+// The scripts of bench_traces/script_5.trace and script_6.trace;
+// `inclusive` makes the wait of 5 ">= 500" instead of "> 500". Script 6
+// spawns a unit and hides it at once.
 struct WaitDouble : KVXCode_02 {
     bool inclusive = false;
     int32_t runScript() override {
         cGame* g = game();
         const ScriptSteps::Run run(g, false);
         cGame_Statics& s = cGameStatics();
+        if (s.scriptId == 6 && s.scriptPhase == cGame::SCRIPT_PHASE_SETUP) {
+            g->type3Unit = g->spawnUnit(3, 2, 2, 1);
+            if (cGame_Unit* unit = run.unit(g->type3Unit)) unit->active = false;
+            run.end();
+            return ScriptSteps::SCRIPT_RESULT_DONE;
+        }
         if (s.scriptId != 5) return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
         if (s.scriptPhase == cGame::SCRIPT_PHASE_SETUP) {
             run.say(0, 2, 87);
@@ -61,6 +68,14 @@ protected:
     void TearDown() override {
         cGameStatics().script02 = saved;
         GameFixture::TearDown();
+    }
+    // The divergence of a bench file's one trace, or why it cannot run.
+    std::string runOnlyTrace(const std::string& name) {
+        const TraceFile file = readTraceFile(kBenchTraces + "/" + name);
+        if (!file.error.empty()) return file.error;
+        if (file.traces.size() != 1) return name + " holds " + std::to_string(file.traces.size()) + " traces";
+        ScriptBench bench(game);
+        return bench.run(file.traces[0], name);
     }
     TraceLine line(const std::string& text) {
         TraceLine l{1, {}};
@@ -133,6 +148,12 @@ TEST_F(ScriptBenchTrace, TheBenchOwnTraceHoldsAndAShortWaitFailsAtItsFirstDiverg
     const std::string divergence = bench.run(file.traces[0], "script_5.trace");
     EXPECT_EQ(divergence,
               "script_5.trace:17 (trace wait): at 500 ms, call 1: expected no more calls, got 'randomByte'");
+}
+
+// The slot a spawn takes held a hidden unit before: hiding the new one is
+// still the script's write.
+TEST_F(ScriptBenchTrace, AUnitSpawnedInTheDispatchCountsFromTheSpawn) {
+    EXPECT_EQ(runOnlyTrace("script_6.trace"), "");
 }
 
 TEST_F(ScriptBenchTrace, AFileThatDoesNotParseNamesItsLine) {
