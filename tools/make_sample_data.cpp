@@ -609,11 +609,17 @@ void addPromoProperties(AppJadBuilder& jad) {
 std::string sampleText(int id) { return text(id); }
 
 // A sprite of n frames, each one filled rectangle of its own colour.
-Bytes bankSprite(int bank, int n, int w, int h) {
+// With markers, each frame carries the four points the aim reads: the foot
+// and, above it, where the critical band starts and ends and the top.
+Bytes bankSprite(int bank, int n, int w, int h, bool markers = false) {
     RectSprite s;
     for (int f = 0; f < n; ++f) {
         const uint32_t colour = 0xFF000000u | static_cast<uint32_t>((bank * 0x3A2F17 + f * 0x0B1D29) & 0xFFFFFF);
-        s.frame({{s.rect(w, h, colour), -w / 2, -h / 2}}, -w / 2, -h / 2, w, h);
+        std::vector<SpriteBuilder::FModule> parts{{s.rect(w, h, colour), -w / 2, -h / 2}};
+        if (markers) {
+            for (int y : {0, -20, -28, -40}) parts.push_back({s.marker(), 54, y});
+        }
+        s.frame(parts, -w / 2, -h / 2, w, h);
     }
     SpriteBuilder& b = s.builder();
     b.addAnim({{0, 2, 0, 0, 0}, {n > 1 ? 1 : 0, 2, 0, 0, 0}});
@@ -728,6 +734,35 @@ std::string animationMismatch(const SampleAnimations& a) {
     return "";
 }
 
+namespace {
+
+// What a fight needs: the chasers (types 2 and 4) walk, strike, fall and
+// lie; the characters shoot, throw and strike with the knife. Records are
+// frames, speed, step frame, 4 (two facings), frame set, no overlay.
+void addFightAnimations(SampleAnimations& a) {
+    constexpr int kSpeed = 12;
+    for (int type : {2, 4}) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        // A record without frames reads as the walk.
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {10, kSpeed, 5, 4, 1, 127};
+        r[3] = {3, kSpeed, 0, 4, 3, 127};
+        r.push_back({1, kSpeed, 0, 4, 4, 127});
+        r.push_back({6, kSpeed, 0, 4, 5, 127});
+    }
+    for (int type : {0, 1}) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        r.push_back({1, kSpeed, 0, 4, 8, 127});  // 4: down
+        r.push_back({3, kSpeed, 0, 4, 6, 127});
+        r.push_back({3, kSpeed, 0, 4, 6, 127});
+        r.push_back({2, kSpeed, 0, 4, 7, 127});
+        // The stances: with the weapon raised, the knife, a light and a heavy one.
+        for (int stance = 8; stance <= 11; ++stance) r.push_back({1, kSpeed, 0, 4, 5, 127});
+    }
+}
+
+}  // namespace
+
 SampleAnimations sampleAnimations() {
     SampleAnimations a;
     // Every action stands still on set 0 of the two-facing tables, no
@@ -738,6 +773,7 @@ SampleAnimations sampleAnimations() {
             a.units.back().push_back({0, 0, action == 1 ? 1 : 0, 4, 0, 127});
         a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
     }
+    addFightAnimations(a);
     a.overlaySpriteFrames = 4;
     a.effects.assign(41, {0, 0, 0, 0});
     a.effectSpriteFrames.assign(5, 4);
@@ -774,7 +810,7 @@ void addGamePackages(ArchiveBuilder& archive) {
                                : p == 5 && i == 2 ? 14
                                                   : 4;
             bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40,
-                                   p == 3 && i == 3 ? 80 : 40));
+                                   p == 3 && i == 3 ? 80 : 40, p == 0));
         }
         bank.addTo(archive, u"game" + u16(std::to_string(100 + p)), u"_");
     }
