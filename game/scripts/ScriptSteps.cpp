@@ -130,14 +130,31 @@ bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     if (isUnitAt(u, x, y)) return true;
     // Standing elsewhere: a walk cut short, or a blocked path (the target
     // stays and the world tries again each pass) would hold the script for ever.
-    static struct {
+    // One record per unit: a step that waits on several units must not let
+    // them reset each other's tries.
+    struct Wait {
         int32_t id = -1, step = -1, x = -1, y = -1;
         const cGame_Unit* unit = nullptr;
         int32_t sends = 0, pending = 0;
-    } wait;
+    };
+    static Wait waits[kStopWaitUnits];
+    static int32_t nextWait = 0;
     const int32_t id = cGameStatics().scriptId;
-    if (wait.id != id || wait.step != m_game->scriptStep || wait.unit != u || wait.x != x || wait.y != y) {
-        wait = {id, m_game->scriptStep, x, y, u, 0, 0};
+    const int32_t step = m_game->scriptStep;
+    Wait* found = nullptr;
+    for (Wait& w : waits) {
+        if (w.unit == u && w.id == id && w.step == step) found = &w;
+    }
+    for (Wait& w : waits) {
+        if (found == nullptr && (w.id != id || w.step != step)) found = &w;
+    }
+    if (found == nullptr) {
+        found = &waits[nextWait];
+        nextWait = (nextWait + 1) % kStopWaitUnits;
+    }
+    Wait& wait = *found;
+    if (wait.id != id || wait.step != step || wait.unit != u || wait.x != x || wait.y != y) {
+        wait = {id, step, x, y, u, 0, 0};
     }
     const bool walkPending = u->targetX != -1 || u->targetY != -1;
     if (walkPending ? ++wait.pending < kStopPendingTests : wait.sends < kStopResends) {

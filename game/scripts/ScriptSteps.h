@@ -29,6 +29,8 @@ inline constexpr int32_t kSequenceTickMs = 100;
 // many tests. Then it is put on the cell.
 inline constexpr int32_t kStopResends = 8;
 inline constexpr int32_t kStopPendingTests = 50;
+// The units one step can wait on at once, each with its own tries.
+inline constexpr int32_t kStopWaitUnits = 4;
 
 // The bodies the classes' isUnitAt and setUnitCell share.
 bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y);

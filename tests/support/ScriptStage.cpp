@@ -35,7 +35,14 @@ void build(cGame* game, int32_t level) {
     game->isoOriginX = 1000;
     cGameStatics().screenCentreX = 240;
     cGameStatics().screenCentreY = 400;
+    // Each character's own unit type, at a character's starting hit points:
+    // a unit at 0 is down, and nobody attacks while the controlled one is.
+    const int32_t types[] = {cGame::TYPE_CHARACTER_1, cGame::TYPE_CHARACTER_2};
+    int32_t c = 0;
     for (cGame_Players* p : {game->player1, game->player2}) {
+        p->unit->type = static_cast<int8_t>(types[c++]);
+        p->unit->maxHp = kCharacterHp;
+        p->unit->hp = kCharacterHp;
         if (p->items == nullptr || p->itemCount < kItems) {
             p->items = ObjectRuntime::newObjectArray(nullptr, kItems);
             for (int32_t i = 0; i < kItems; ++i) Array::storeReference(p->items, i, ObjectRuntime::make<cGame_Item>(game));
@@ -63,6 +70,8 @@ const char16_t* lockCode(int32_t id) {
     switch (id) {
         case 40:
             return KVXCode_02::kHallLockCode;
+        case 340:
+            return KVXCode_02::kFourSymbolCode;
         case 650:
             return KVXCode_04::kLockCode;
         default:

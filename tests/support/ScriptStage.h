@@ -17,6 +17,8 @@ constexpr int32_t kDoodadsPerObject = 8;
 constexpr int32_t kEvents = 170;
 // Each character's item list, none owned.
 constexpr int32_t kItems = 48;
+// A character's starting hit points.
+constexpr int8_t kCharacterHp = 16;
 
 void build(cGame* game, int32_t level);
 // The code a script's lock opens on (the script's own constant); null for

@@ -421,9 +421,9 @@ TEST_F(Encounters, TheTalkWithTheUnitSlotsFullReachesItsEnd) {
     EXPECT_NE(log.find("NullPointer: unit of script 550"), std::string::npos);
 }
 
-// Needs stoppedAt to send a unit found standing still elsewhere again and,
-// after its tries, to put it on the cell; off until that rule is in.
-TEST_F(Encounters, DISABLED_BlockedCellsDoNotHoldTheScriptsThatWaitForThem) {
+// stoppedAt sends a unit found standing still elsewhere again and, after
+// its own tries, puts it on the cell, also where one step waits on two.
+TEST_F(Encounters, BlockedCellsDoNotHoldTheScriptsThatWaitForThem) {
     // A unit standing on each cell the character is sent to or waits at.
     struct Case {
         const char* name;

@@ -249,6 +249,36 @@ TEST_F(ScriptOperations, AUnitStandingElsewhereIsSentAgainThenPutOnItsCell) {
     EXPECT_EQ(unit->cellX * 100 + unit->cellY, 303);
 }
 
+TEST_F(ScriptOperations, UnitsWaitedForInOneStepCountTheirTriesApart) {
+    ScriptSteps::Run run(game, false);
+    cGameStatics().scriptId = 540;
+    game->scriptStep = 22;
+    cGame_Unit* units[] = {game->player1->unit, game->player2->unit};
+    for (cGame_Unit* unit : units) {
+        unit->cellX = 5;
+        unit->cellY = static_cast<int8_t>(unit == units[0] ? 5 : 7);
+        unit->targetX = unit->targetY = -1;
+        game->setUnitAction(unit, cGame::ACTION_IDLE);
+    }
+    unit_world::fillGrids(game, cGame::CELL_OCCUPIED);
+    game->collisionGridDirty = false;
+    // Both stand still elsewhere with no walk; tested in turn, as one step
+    // tests both, each is put on its cell after its own sends.
+    bool there[2] = {false, false};
+    int32_t rounds = 0;
+    logOf([&] {
+        for (; rounds <= 2 * ScriptSteps::kStopResends && !(there[0] && there[1]); ++rounds) {
+            there[0] = run.stoppedAt(units[0], 9, 5);
+            there[1] = run.stoppedAt(units[1], 9, 7);
+            for (cGame_Unit* unit : units) unit->targetX = unit->targetY = -1;
+        }
+    });
+    EXPECT_TRUE(there[0] && there[1]);
+    EXPECT_EQ(rounds, ScriptSteps::kStopResends + 1);
+    EXPECT_EQ(units[0]->cellX * 100 + units[0]->cellY, 905);
+    EXPECT_EQ(units[1]->cellX * 100 + units[1]->cellY, 907);
+}
+
 TEST_F(ScriptOperations, ObjectsAndDoodadsTheLevelLacksAreOffAndOnNoCellLoggedOnce) {
     const ScriptSteps::Run run(game, false);
     frame_world::makeObjects(game, 3, 1);
