@@ -25,6 +25,7 @@
 #include "tools/builders/TypedArrayWriter.h"
 #include "tools/builders/WaveFile.h"
 #include "tools/make_sample_levels.h"
+#include "tools/make_sample_levels_one.h"
 
 namespace {
 
@@ -424,7 +425,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kSplashPackage, u"title")
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(LiteralId::kLevelPackages[0], u"level0").set(107, u"").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
+    pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
     pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(116, u"");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
@@ -783,6 +784,7 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
 
     addGamePackages(archive);
     sample::demoLevelPackage().addTo(archive, u"level0", u"_");
+    sample::levelOnePackage().addTo(archive, u"level1", u"_");
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");

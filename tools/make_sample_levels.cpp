@@ -19,11 +19,6 @@ constexpr int kFloorFrameBase = 72;
 constexpr int kFloorFrameCount = 13;
 constexpr int kWallPieces = 2;
 
-// Object kinds.
-constexpr int kWallKind = 0;
-constexpr int kDoorKind = 1;
-constexpr int kCrateKind = 2;
-constexpr int kRugKind = 3;
 constexpr int kKindCount = 4;
 
 // Floor tiles and wall pieces (a wall cell holds its lower piece in the
@@ -34,12 +29,8 @@ constexpr int kClosedFloor = 2;
 constexpr int kWallAPiece = 0xFF00;
 constexpr int kWallBPiece = 0xFF01;
 
-// Event kinds.
-constexpr int kSay = 0;
-constexpr int kGiveItem = 1;
 constexpr int kObjectOff = 4;
 constexpr int kActiveCharacter = 2;
-constexpr int kBareHands = 0;
 constexpr int kAmmunitionItem = 2;
 constexpr int kFirstAidItem = 6;
 
@@ -144,7 +135,9 @@ std::vector<SpriteBuilder::FModule> diamond(SpriteBuilder& s, uint32_t colour) {
 
 }  // namespace
 
-Bytes demoLevelSprite() {
+Bytes demoLevelSprite() { return levelSprite(kFloorFrameBase, kFloorFrameCount); }
+
+Bytes levelSprite(int floorFrameBase, int floorFrameCount) {
     SpriteBuilder s;
     s.flags = 0x10 | 0x400;
     const uint32_t kindColours[kKindCount] = {0xFF606870, 0xFF8A5A2A, 0xFFB08040, 0xFF802030};
@@ -154,8 +147,8 @@ Bytes demoLevelSprite() {
         s.addFrame({{rect(s, w, h, kindColours[k]), 0, 0}}, 0, 0, w, h);
     }
     // Graphics the level does not name: empty frames up to the floor tiles.
-    while (static_cast<int>(s.frames.size()) < kFloorFrameBase) s.addFrame({}, 0, 0, 0, 0);
-    for (int f = 0; f < kFloorFrameCount; ++f) {
+    while (static_cast<int>(s.frames.size()) < floorFrameBase) s.addFrame({}, 0, 0, 0, 0);
+    for (int f = 0; f < floorFrameCount; ++f) {
         const uint32_t grey = static_cast<uint32_t>(0x50 + 0x12 * (f % 4));
         s.addFrame(diamond(s, 0xFF000000u | grey << 16 | grey << 8 | (grey + 0x10)), 0, 0, 108, 54);
     }

@@ -11,6 +11,17 @@ namespace sample {
 
 using Bytes = std::vector<uint8_t>;
 
+// The object kinds of demoObjectKinds, which every sample level uses.
+inline constexpr int kWallKind = 0;
+inline constexpr int kDoorKind = 1;
+inline constexpr int kCrateKind = 2;
+inline constexpr int kRugKind = 3;
+// Event kinds and the item of the bare hands, as the levels use them.
+inline constexpr int kSay = 0;
+inline constexpr int kGiveItem = 1;
+inline constexpr int kStartScript = 8;
+inline constexpr int kBareHands = 0;
+
 // The number of item definitions of the sample item file.
 inline constexpr int kItemCount = 36;
 
@@ -22,6 +33,8 @@ Bytes demoObjectKinds();
 // A sprite with every frame the level names: the kinds, the floor tiles
 // and the wall pieces of level 0's frame groups.
 Bytes demoLevelSprite();
+// The same pictures for a level whose floor tiles start at floorFrameBase.
+Bytes levelSprite(int floorFrameBase, int floorFrameCount);
 PackageBuilder demoLevelPackage();
 
 Bytes itemFile();

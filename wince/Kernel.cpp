@@ -28,6 +28,7 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     section->depth = 0;
     section->waiters = 0;
     section->trackedCount = 0;
+    section->trackedClock = nullptr;
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION section) {
@@ -38,25 +39,48 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section) {
 
 namespace {
 
-// Under the gate.
+// Under the gate. The marks live on the clock they were made on: a test that
+// swaps clocks meanwhile leaves its old clock's marks alone.
+wince::TickSource* markedClock(LPCRITICAL_SECTION section) {
+    wince::TickSource* now = &wince::VirtualDevice::instance().clock();
+    if (section->trackedCount > 0 && section->trackedClock != now) section->trackedCount = 0;
+    section->trackedClock = now;
+    return now;
+}
+
 void track(LPCRITICAL_SECTION section, DWORD threadId) {
+    wince::TickSource* clock = markedClock(section);
     for (int i = 0; i < section->trackedCount; ++i) {
         if (section->tracked[i] == threadId) return;
     }
     // More waiters than tracked ones wait unmarked, as any untracked wait.
     if (section->trackedCount == CRITICAL_SECTION::kTrackedWaiters) return;
     section->tracked[section->trackedCount++] = threadId;
-    wince::VirtualDevice::instance().clock().setBlocked(threadId, true);
+    clock->setBlocked(threadId, true);
 }
 
 // Under the gate: every tracked waiter counts as running from here on.
 void releaseTracked(LPCRITICAL_SECTION section) {
-    wince::TickSource& clock = wince::VirtualDevice::instance().clock();
-    for (int i = 0; i < section->trackedCount; ++i) clock.setBlocked(section->tracked[i], false);
+    wince::TickSource* clock = markedClock(section);
+    for (int i = 0; i < section->trackedCount; ++i) clock->setBlocked(section->tracked[i], false);
     section->trackedCount = 0;
 }
 
+// Under the gate: the calling waiter has taken the section.
+void untrack(LPCRITICAL_SECTION section, DWORD threadId) {
+    wince::TickSource* clock = markedClock(section);
+    for (int i = 0; i < section->trackedCount; ++i) {
+        if (section->tracked[i] != threadId) continue;
+        clock->setBlocked(threadId, false);
+        section->tracked[i] = section->tracked[--section->trackedCount];
+        return;
+    }
+}
+
 }  // namespace
+
+// A release that missed a waiter's count is caught within this slice.
+constexpr long kReleaseSliceNs = 2'000'000;
 
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
     if (pthread_mutex_trylock(&section->mutex) != 0) {
@@ -66,10 +90,9 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
         while (pthread_mutex_trylock(&section->mutex) != 0) {
             // Marked again after a lost race: the release cleared the mark.
             track(section, me);
-            // A release that missed the count is caught in the next slice.
             timespec deadline{};
             clock_gettime(CLOCK_REALTIME, &deadline);
-            deadline.tv_nsec += 1000000;
+            deadline.tv_nsec += kReleaseSliceNs;
             if (deadline.tv_nsec >= 1000000000) {
                 deadline.tv_sec += 1;
                 deadline.tv_nsec -= 1000000000;
@@ -78,12 +101,7 @@ void EnterCriticalSection(LPCRITICAL_SECTION section) {
         }
         __atomic_sub_fetch(&section->waiters, 1, __ATOMIC_SEQ_CST);
         // Taken without a release clearing the mark (the slice ran out first).
-        for (int i = 0; i < section->trackedCount; ++i) {
-            if (section->tracked[i] != me) continue;
-            wince::VirtualDevice::instance().clock().setBlocked(me, false);
-            section->tracked[i] = section->tracked[--section->trackedCount];
-            break;
-        }
+        untrack(section, me);
         pthread_mutex_unlock(&section->gate);
     }
     ++section->depth;

@@ -50,6 +50,7 @@ struct CRITICAL_SECTION {
     int waiters;              // read without the gate on release (atomic)
     int trackedCount;
     DWORD tracked[kTrackedWaiters];  // waiters marked blocked on the clock
+    void* trackedClock;              // the clock they are marked on
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 

@@ -64,12 +64,46 @@ void KVXCode_03::moveObjectRows(int32_t x, int32_t y) {
 // One case per script id, each calling the script's method (script<id>,
 // in the file of its stretch named in the header).
 int32_t KVXCode_03::runScript() {
-    [[maybe_unused]] const ScriptSteps::Run run(game(), true);
+    const ScriptSteps::Run run(game(), true);
     switch (cGameStatics().scriptId) {
+        case 140:
+            return script140(run);
+        case 400:
+        case 410:
+            return scriptZoneArrival(run);
+        case 430:
+            return script430(run);
+        case 440:
+            return script440(run);
+        case 460:
+        case 470:
+            return scriptZoneArrival(run);
+        case 480:
+            return script480(run);
+        case 490:
+            return script490(run);
+        case 500:
+            return script500(run);
+        case 510:
+            return script510(run);
+        case 810:
+            return script810(run);
+        case 540:
+        case 550:
+        case 560:
+        case 570:
+        case 580:
+        case 590:
+        case 600:
+        case 610:
+        case 620:
+        case 630:
+        case 830:
+            // The encounters come with their scripts.
+            UNBUILT("KVXCode_03 encounter scripts");
+            return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
         default:
             break;
     }
-    // The class's ids (140, 400 to 630, 810 and 830) come with the scripts.
-    UNBUILT("KVXCode_03 scripts");
     return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
 }

@@ -12,6 +12,9 @@
 class cGame;
 class cGame_Unit;
 class ShortArray;
+namespace ScriptSteps {
+class Run;
+}
 
 class KVXCode_03 : public Object {
     MANAGED_CLASS(Object, ClassId::KVXCode_03)
@@ -40,6 +43,19 @@ class KVXCode_03 : public Object {
     // Object 291 on (x, y) with the two rows of objects below it; those
     // reaching row 10 or above go off.
     static void moveObjectRows(int32_t x, int32_t y);
+
+    // ---- the scripts, each a ScriptSteps::SCRIPT_RESULT_* ----
+    // KVXCode_03_moves.cpp
+    int32_t script140(const ScriptSteps::Run& run);
+    // 400, 410, 460 and 470: one shape, a row of its table each.
+    int32_t scriptZoneArrival(const ScriptSteps::Run& run);
+    int32_t script430(const ScriptSteps::Run& run);
+    int32_t script440(const ScriptSteps::Run& run);
+    int32_t script480(const ScriptSteps::Run& run);
+    int32_t script490(const ScriptSteps::Run& run);
+    int32_t script500(const ScriptSteps::Run& run);
+    int32_t script510(const ScriptSteps::Run& run);
+    int32_t script810(const ScriptSteps::Run& run);
 
     ShortArray* rowObjectsA;
     ShortArray* rowObjectsB;

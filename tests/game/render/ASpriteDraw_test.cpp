@@ -323,9 +323,12 @@ TEST_F(ASpriteDraw, FrameMarkersInEachMode) {
     b.addModule({5, 0, 1, 1, {}, {}});
     b.addFrame({{0, 3, 4, 0}, {1, 9, 9, 0}, {2, -5, 6, 0}, {1, 7, 8, 0x10}});
     b.addFrame({{1, 0, 0, 0}});
+    b.addFrame({{1, 0, 0, 0}, {0, 2, 3, 0}});
     ASprite* s = load(b);
     ASSERT_NE(s, nullptr);
     auto values = [](IntArray* a) { return std::vector<int32_t>(a->data(), a->data() + a->m_length); };
+    // The index is the marker's place in its own frame, not in the sprite.
+    EXPECT_EQ(values(s->getFrameMarkers(2, nullptr, 1, -1)), (std::vector<int32_t>{2, 3, 0, 1}));
     EXPECT_EQ(s->countFrameMarkers(0, -1), 2);
     EXPECT_EQ(s->countFrameMarkers(0, 2), 1);
     EXPECT_EQ(values(s->getFrameMarkers(0, nullptr, 0, -1)), (std::vector<int32_t>{3, 4, -5, 6}));

@@ -323,6 +323,50 @@ TEST_F(ASpriteFont, LongTextsWrapUnsignedAndWhatDoesNotFitIsRefused) {
 }
 
 // A first line past the text draws nothing, however far it is.
+TEST_F(ASpriteFont, BoldEscapesNewlineLineStartsAndCentredPages) {
+    ASprite* s = font(narrow());
+    ASSERT_NE(s, nullptr);
+    // \^ turns bold on while drawing: b and c twice each, and it stays on.
+    Image* img = canvas(40, 10);
+    s->drawString(img->getGraphics(), str(u"a\\^bc"), 0, 0, 0, false);
+    EXPECT_EQ(inkColumns(img), 5);
+    EXPECT_TRUE(s->bold);
+    s->bold = false;
+    auto inkRows = [](Image* im) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < im->height; ++y)
+            for (int x = 0; x < im->width; ++x)
+                if (pixel(im, x, y) != 0) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        return std::pair{top, bottom};
+    };
+    // A line that starts at a newline skips it: the second line sits one
+    // step (8 + 2) below the first, not two.
+    String* text = str(u"ab\ncd");
+    ShortArray* lines = s->wrapText(text, 40, false);
+    ASSERT_EQ(lines->data()[0], 2);
+    img = canvas(20, 40);
+    s->drawTextPage(img->getGraphics(), text, lines, 0, 0, 0, -1, 0, -1);
+    EXPECT_EQ(inkRows(img), std::pair(0, 17));
+    // VCENTER: the block moves up by half of (n - 1) steps and each line by
+    // half a line height.
+    const struct {
+        const char16_t* text;
+        int top, bottom;
+    } centred[] = {
+        {u"ab", 20 - 4, 20 - 4 + 7},
+        {u"ab\ncd", 20 - 5 - 4, 20 - 5 - 4 + 17},
+    };
+    for (const auto& c : centred) {
+        String* t = str(c.text);
+        img = canvas(20, 40);
+        s->drawTextPage(img->getGraphics(), t, s->wrapText(t, 40, false), 0, 20, 0, -1, Anchor::kVCenter, -1);
+        EXPECT_EQ(inkRows(img), std::pair(c.top, c.bottom)) << c.top;
+    }
+}
+
 TEST_F(ASpriteFont, APageFromPastTheTextDrawsNothing) {
     ASprite* s = font(narrow());
     ASSERT_NE(s, nullptr);

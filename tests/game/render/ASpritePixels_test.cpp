@@ -105,6 +105,10 @@ TEST_F(ASpritePixels, ByteVectorsOfTheEncodings) {
     const uint32_t c6 = pal[6] & 0xFFFFFF;
     EXPECT_EQ(decoded(s, 0, 4), (std::vector<uint32_t>{0x80000000 | c6, 0x80000000 | c6,
                                                         0x80000000 | c6, 0x10000000 | c6}));
+    // A run of 0 writes nothing; its index byte is still taken.
+    s = module(0xA256, 2, 1, {0x00, 0x09, 0x02, 0x05, 0xFF, 0x40}, pal);
+    const uint32_t c5 = pal[5] & 0xFFFFFF;
+    EXPECT_EQ(decoded(s, 0, 2), (std::vector<uint32_t>{0xFF000000 | c5, 0x40000000 | c5}));
     s = module(0xA562, 2, 1, {0x20, 0x03, 0xFF, 0x04}, pal);
     EXPECT_EQ(decoded(s, 0, 2), (std::vector<uint32_t>{0x20000000 | (pal[3] & 0xFFFFFF), pal[4]}));
 }

@@ -146,8 +146,9 @@ TEST_F(ScriptDispatch, TheCopiesKeepLevelThreeQuietWhenMusicFiveWaitsUnderASkip)
 TEST_F(ScriptDispatch, NoClassTakesAnIdYetSoEveryStartEndsOnItsFirstDispatch) {
     cGame_Statics& s = cGameStatics();
     game->playerDisabled = false;
-    // One id of each class and one of none, in each phase a script can be in.
-    for (int16_t id : {0, 140, 530, 999}) {
+    // Ids without a script body (0 and 530 of classes still without theirs,
+    // 145 and 999 of none), in each phase a script can be in.
+    for (int16_t id : {0, 145, 530, 999}) {
         for (int8_t phase : {0, 1, 3}) {
             s.scriptPhase = phase;
             s.scriptId = id;

@@ -3,14 +3,18 @@
 // arrival cells of the character.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/util/java_util_Random.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/JavaVectors.h"
 #include "tests/support/UnitWorld.h"
 
 namespace {
@@ -92,6 +96,36 @@ TEST_F(Enemies, DecisionsByTypeAndClock) {
             EXPECT_FALSE(game->chargeArmed) << c.what;
         }
     }
+}
+
+// A brawler next to the character strikes a second time (action 6) when
+// randomInt mod 100 is below 40, else attacks: randomInt is the absolute
+// value of four bytes drawn from the game's generator, checked here against
+// the committed OpenJDK draws for each seed.
+TEST_F(Enemies, BrawlerSecondStrikeFollowsTheSeededDraws) {
+    const auto rows = readGameVectors("random_bytes.txt");
+    ASSERT_GE(rows.size(), 10u);
+    int seconds = 0;
+    for (const auto& row : rows) {
+        ASSERT_GE(row.size(), 5u);
+        const uint32_t bits = static_cast<uint32_t>(row[1] << 24 | row[2] << 16 | row[3] << 8 | row[4]);
+        const int32_t draw = abs(static_cast<int32_t>(bits));
+        const bool second = draw % 100 < 40;
+        seconds += second;
+        frame_world::build(game, 12, 12);
+        hero = game->spawnUnit(0, 5, 5, 1);
+        hero->hp = 20;
+        cGame_Unit* u = game->spawnUnit(8, 6, 5, 1);
+        u->attackTime = game->currentTime - 1001;
+        game->random->setSeed(row[0]);
+        game->updateEnemyAI();
+        EXPECT_EQ(u->action, second ? 6 : 5) << "seed " << row[0];
+        // The pass drew those four bytes and no others.
+        EXPECT_EQ(game->randomByte(), row[5]) << "seed " << row[0];
+    }
+    // The seeds give both outcomes.
+    EXPECT_GT(seconds, 0);
+    EXPECT_LT(seconds, static_cast<int>(rows.size()));
 }
 
 TEST_F(Enemies, StrikerRestartsItsEffectEveryFrameOnADownedCharacter) {
