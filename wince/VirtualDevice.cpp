@@ -68,7 +68,7 @@ void ManualClock::sleep(uint32_t milliseconds) {
     wake.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
     m_deadlines.erase(entry);
     --m_sleepers;
-    m_settleChanged.notify_all();
+    // One sleeper fewer can only keep settle waiting: it is not woken.
 }
 
 void ManualClock::setWoken(uint32_t threadId, bool woken) {

@@ -82,8 +82,8 @@ public:
 private:
     std::mutex m_mutex;
     // Each sleeper waits on a wake-up of its own, so that an advance wakes
-    // only those whose deadline it reaches; settle waits on m_settleChanged:
-    // a sleeper's coming and going wakes only settle.
+    // only those whose deadline it reaches; settle waits on m_settleChanged,
+    // which a sleeper's coming wakes (its going can only keep settle waiting).
     std::condition_variable m_settleChanged;
     uint32_t m_now;
     int m_sleepers = 0;
