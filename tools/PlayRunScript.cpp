@@ -39,7 +39,8 @@ bool apply(wince::HeadlessSession& session, const RunEvent& event, const std::st
 
 }  // namespace
 
-RunOutcome playRunScript(const RunScript& script, const std::string& folder) {
+RunOutcome playRunScript(const RunScript& script, const std::string& folder,
+                         const std::function<void()>& afterEvent) {
     wince::HeadlessSession::Options options;
     options.screenWidth = script.screenWidth;
     options.screenHeight = script.screenHeight;
@@ -49,8 +50,10 @@ RunOutcome playRunScript(const RunScript& script, const std::string& folder) {
         if (event.at > session.now()) session.run(event.at - session.now());
         if (session.ended()) break;
         outcome.framesWritten = apply(session, event, folder) && outcome.framesWritten;
+        if (afterEvent) afterEvent();
     }
     if (!session.ended() && script.endAt > session.now()) session.run(script.endAt - session.now());
+    if (afterEvent && !session.ended()) afterEvent();
     outcome.ended = session.ended();
     outcome.exitCode = session.exitCode();
     outcome.settleTimeouts = session.settleTimeouts();

@@ -3,6 +3,7 @@
 // asks for. The program's layers are registered by the caller.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tools/RunScript.h"
@@ -16,5 +17,8 @@ struct RunOutcome {
     int settleTimeouts = 0;
 };
 
-// Relative PNG paths go below folder (when not empty).
-RunOutcome playRunScript(const RunScript& script, const std::string& folder);
+// Relative PNG paths go below folder (when not empty). afterEvent, when
+// given, runs after each event and once at the end, while the program's
+// threads sleep and its state can be read.
+RunOutcome playRunScript(const RunScript& script, const std::string& folder,
+                         const std::function<void()>& afterEvent = {});

@@ -25,6 +25,7 @@
 #include "tools/builders/TypedArrayWriter.h"
 #include "tools/builders/WaveFile.h"
 #include "tools/make_sample_levels.h"
+#include "tools/make_sample_levels_ending.h"
 #include "tools/make_sample_levels_one.h"
 
 namespace {
@@ -385,7 +386,30 @@ std::string text(int id) {
         {25, "You found"},
         {26, "You received"},
         {32, "Items"},
+        {88, "A lock of five letters. Scratched beside it: where iron is made."},
+        {89, "The lock does not give."},
         {33, "Exchange"},
+        // The opening: the start's box and the first scene's talk.
+        {47, "Ironfall. The harbour city lies quiet under its smoke. Two travellers arrive at dusk."},
+        {49, "Ada: Brannoc should be here by now."},
+        {50, "Ada: Something is coming this way."},
+        {51, "Ada: Stay back!"},
+        {52, "Ada: I cannot fight it bare-handed."},
+        {53, "Brannoc: Get down!"},
+        {54, "Ada: That was close."},
+        {55, "Ada: Where were you?"},
+        {56, "Brannoc: Held up at the gate. The guards are gone."},
+        {57, "Brannoc: Whatever that was, there will be more."},
+        {58, "Ada: Then we go in together."},
+        {59, "Brannoc: Take this."},
+        {60, "Brannoc: The hall lies behind the door."},
+        {61, "Tap the floor to walk. Tap a door or a crate to use it."},
+        {62, "The pause menu switches between Ada and Brannoc."},
+        {63, "Look out!"},
+        // The four-symbol lock's prompt, which gives its code away.
+        {86, "A lock of four symbols. Someone scratched K9R2 into its frame."},
+        // The hall lock's prompt gives its code away (text 89 answers a wrong code).
+        {87, "A lock of five signs. Someone scratched IRON7 into its frame."},
         {255, "Walk by tapping the floor. Tap a door to open it. The top-left corner opens the pause menu."},
         {256, "The item button at the bottom shows what you carry. Tap it to see the list and pick an item."},
         {257, "Ada and Brannoc travel together: switch between them from the pause menu."},
@@ -426,7 +450,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
     pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
-    pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(116, u"");
+    pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(LiteralId::kLevelPackages[3], u"level3");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
         .set(LiteralId::kUiPackage, u"ui")
@@ -582,12 +606,20 @@ void addPromoProperties(AppJadBuilder& jad) {
 
 }  // namespace
 
+std::string sampleText(int id) { return text(id); }
+
 // A sprite of n frames, each one filled rectangle of its own colour.
-Bytes bankSprite(int bank, int n, int w, int h) {
+// With markers, each frame carries the four points the aim reads: the foot
+// and, above it, where the critical band starts and ends and the top.
+Bytes bankSprite(int bank, int n, int w, int h, bool markers = false) {
     RectSprite s;
     for (int f = 0; f < n; ++f) {
         const uint32_t colour = 0xFF000000u | static_cast<uint32_t>((bank * 0x3A2F17 + f * 0x0B1D29) & 0xFFFFFF);
-        s.frame({{s.rect(w, h, colour), -w / 2, -h / 2}}, -w / 2, -h / 2, w, h);
+        std::vector<SpriteBuilder::FModule> parts{{s.rect(w, h, colour), -w / 2, -h / 2}};
+        if (markers) {
+            for (int y : {0, -20, -28, -40}) parts.push_back({s.marker(), 54, y});
+        }
+        s.frame(parts, -w / 2, -h / 2, w, h);
     }
     SpriteBuilder& b = s.builder();
     b.addAnim({{0, 2, 0, 0, 0}, {n > 1 ? 1 : 0, 2, 0, 0, 0}});
@@ -702,6 +734,35 @@ std::string animationMismatch(const SampleAnimations& a) {
     return "";
 }
 
+namespace {
+
+// What a fight needs: the chasers (types 2 and 4) walk, strike, fall and
+// lie; the characters shoot, throw and strike with the knife. Records are
+// frames, speed, step frame, 4 (two facings), frame set, no overlay.
+void addFightAnimations(SampleAnimations& a) {
+    constexpr int kSpeed = 12;
+    for (int type : {2, 4}) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        // A record without frames reads as the walk.
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {10, kSpeed, 5, 4, 1, 127};
+        r[3] = {3, kSpeed, 0, 4, 3, 127};
+        r.push_back({1, kSpeed, 0, 4, 4, 127});
+        r.push_back({6, kSpeed, 0, 4, 5, 127});
+    }
+    for (int type : {0, 1}) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        r.push_back({1, kSpeed, 0, 4, 8, 127});  // 4: down
+        r.push_back({3, kSpeed, 0, 4, 6, 127});
+        r.push_back({3, kSpeed, 0, 4, 6, 127});
+        r.push_back({2, kSpeed, 0, 4, 7, 127});
+        // The stances: with the weapon raised, the knife, a light and a heavy one.
+        for (int stance = 8; stance <= 11; ++stance) r.push_back({1, kSpeed, 0, 4, 5, 127});
+    }
+}
+
+}  // namespace
+
 SampleAnimations sampleAnimations() {
     SampleAnimations a;
     // Every action stands still on set 0 of the two-facing tables, no
@@ -712,6 +773,7 @@ SampleAnimations sampleAnimations() {
             a.units.back().push_back({0, 0, action == 1 ? 1 : 0, 4, 0, 127});
         a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
     }
+    addFightAnimations(a);
     a.overlaySpriteFrames = 4;
     a.effects.assign(41, {0, 0, 0, 0});
     a.effectSpriteFrames.assign(5, 4);
@@ -748,7 +810,7 @@ void addGamePackages(ArchiveBuilder& archive) {
                                : p == 5 && i == 2 ? 14
                                                   : 4;
             bank.add(0, bankSprite(100 + p, frames, p == 3 && i == 3 ? 80 : 40,
-                                   p == 3 && i == 3 ? 80 : 40));
+                                   p == 3 && i == 3 ? 80 : 40, p == 0));
         }
         bank.addTo(archive, u"game" + u16(std::to_string(100 + p)), u"_");
     }
@@ -785,6 +847,7 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     addGamePackages(archive);
     sample::demoLevelPackage().addTo(archive, u"level0", u"_");
     sample::levelOnePackage().addTo(archive, u"level1", u"_");
+    sample::levelThreePackage().addTo(archive, u"level3", u"_");
 
     PackageBuilder title121;
     title121.addEmpty().add(0, titlePng()).addTo(archive, u"titlepng", u"_");

@@ -27,6 +27,9 @@ SampleAnimations sampleAnimations();
 // has frames for; else the first record that does not, and why.
 std::string animationMismatch(const SampleAnimations& animations);
 
+// Text id of the sample set's text package.
+std::string sampleText(int id);
+
 // The archive of the sample set.
 ArchiveBuilder buildSampleArchive(const SampleDataOptions& options = {});
 

@@ -1,6 +1,9 @@
 #include "tools/make_sample_levels.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "tools/builders/ItemBuilder.h"
 #include "tools/builders/LevelBuilder.h"
@@ -48,6 +51,9 @@ constexpr Room kRooms[] = {
     {20, 5, 34, 18, kClosedFloor},  // 3 north
     {38, 8, 68, 34, kClosedFloor},  // 4 east
 };
+constexpr int kStartZone = 0;
+constexpr int kHallZone = 1;
+constexpr int kEastZone = 4;
 constexpr int kOutsideZone = 5;
 
 // Walls on the four sides of a room: the west and north sides in the room's
@@ -62,6 +68,127 @@ void wallIn(LevelBuilder& level, const Room& r) {
         level.wallB(x, r.y0, kWallBPiece);
         if (r.y1 + 1 < kHeight) level.wallB(x, r.y1 + 1, kWallBPiece);
     }
+}
+
+// Objects at fixed numbers: the list is filled up to a number with objects
+// that are off and stand nowhere anyone goes.
+const LevelBuilder::GameObject kUnusedObject = {kRugKind, 0, 0, false, false, false, false, {}, {}};
+int objectAt(LevelBuilder& level, int index, const LevelBuilder::GameObject& object) {
+    if (level.objectCount() > index) {
+        std::fprintf(stderr, "sample level 0: object %d is taken already\n", index);
+        std::abort();
+    }
+    return level.setObject(index, object, kUnusedObject);
+}
+int eventAt(LevelBuilder& level, int index, const LevelBuilder::Event& event) {
+    if (level.eventCount() > index) {
+        std::fprintf(stderr, "sample level 0: event %d is taken already\n", index);
+        std::abort();
+    }
+    while (level.eventCount() < index) level.addEvent({kSay, kActiveCharacter, false, 0, 0});
+    return level.addEvent(event);
+}
+
+// What the scripts from the passage to the locks name: the east room's
+// doors, lights, rubble and lift, the west room's three holders with their
+// bars, door and lock, and the events that start the scripts.
+void addChainsAndPuzzles(LevelBuilder& level, int bareHandsPlacement) {
+    using Object = LevelBuilder::GameObject;
+    const auto on = [](int kind, int x, int y) { return Object{kind, x, y, false, true, true, false, {}, {}}; };
+    const auto off = [](int kind, int x, int y) { return Object{kind, x, y, false, false, true, false, {}, {}}; };
+    // The type-3 unit comes in through the east doors.
+    objectAt(level, 163, on(kDoorKind, 64, 24));
+    objectAt(level, 164, on(kDoorKind, 64, 26));
+    // The lights: 212 and 214 lit, 213 and 215 dark.
+    objectAt(level, 212, on(kRugKind, 56, 30));
+    objectAt(level, 213, off(kRugKind, 57, 30));
+    const int lights = objectAt(level, 214, on(kRugKind, 58, 30));
+    objectAt(level, 215, off(kRugKind, 59, 30));
+    // Holders 0, 1 and 2 (objects 501, 505, 502) on row 18, a hidden doodad
+    // for each of items 23 to 25.
+    const int holders[3] = {501, 505, 502};
+    const LevelBuilder::Doodad hidden = {0, 0, -20, false, false};
+    for (const auto& [number, x] : {std::pair{501, 6}, std::pair{502, 8}, std::pair{505, 10}}) {
+        objectAt(level, number, {kCrateKind, x, 18, false, true, true, false, {hidden, hidden, hidden}, {}});
+    }
+    const int westDoor = objectAt(level, 506, on(kDoorKind, 6, 30));
+    objectAt(level, 507, on(kCrateKind, 2, 21));
+    objectAt(level, 508, on(kCrateKind, 2, 22));
+    objectAt(level, 530, off(kDoorKind, 10, 30));
+    const int lock = objectAt(level, 531, off(kCrateKind, 10, 28));
+    objectAt(level, 538, on(kCrateKind, 54, 24));
+    objectAt(level, 541, off(kRugKind, 58, 20));
+    objectAt(level, 542, off(kRugKind, 59, 20));
+    objectAt(level, 543, off(kRugKind, 30, 10));
+    objectAt(level, 545, off(kRugKind, 36, 16));
+
+    const auto script = [&level](int id, bool repeatable) {
+        return level.addEvent({kStartScript, 0, repeatable, id, 0});
+    };
+    // Taking out and the remark on the lights by hand, the lock too.
+    level.addPlacementPairs(bareHandsPlacement, {{holders[0], script(220, true)},
+                                                 {holders[1], script(230, true)},
+                                                 {holders[2], script(240, true)},
+                                                 {lock, script(340, true)},
+                                                 {lights, script(820, true)}});
+    for (int e = 0; e < 3; ++e) {
+        std::vector<LevelBuilder::Pair> pairs;
+        for (int g = 0; g < 3; ++g) pairs.push_back({holders[g], script(250 + 30 * e + 10 * g, true)});
+        level.addPlacement(23 + e, pairs);
+    }
+    level.addPlacement(26, {{lights, script(200, false)}});
+    level.addPlacement(27, {{lights, script(210, false)}});
+    // The dial's start is the event the dial marks used once it has opened.
+    level.addPlacement(33, {{westDoor, eventAt(level, 119, {kStartScript, 0, true, 360, 0})}});
+    // The east room: the gathering, then the type-3 unit, then the lights.
+    const int gather = script(170, false);
+    const int arrival = script(180, false);
+    level.addZoneEntries(kEastZone, {{-1, gather}, {gather, arrival}, {arrival, script(190, false)}});
+}
+
+// What the opening and the rest of level 0's scripts name. The opening
+// scene plays from the start room into a strip north of it (x 24..28, y
+// 36..41), which belongs to the start room's zone and opens into it, so
+// that the whole scene is one zone: script 0 then script 10 start on the
+// first entry, before the room's remark. The hall's ambush follows the
+// door. Object 2 takes items 31 and 32, object 11 holds an item; the
+// platform, the passage's two halves and the switched object stand where
+// their scripts put them.
+void addOpeningAndFirstLevel(LevelBuilder& level, int bareHandsPlacement, int openDoor) {
+    using Object = LevelBuilder::GameObject;
+    using Doodad = LevelBuilder::Doodad;
+    // Placed after the higher numbers, over their filling (object 2 over
+    // the base's crate).
+    const auto at = [&level](int index, const Object& object) {
+        return level.setObject(index, object, kUnusedObject);
+    };
+    level.room(24, 36, 28, 41, kStartFloor, kStartZone);
+    for (int y = 36; y <= 41; ++y) level.wallA(24, y, kWallAPiece).wallA(29, y, kWallAPiece);
+    for (int x = 24; x <= 28; ++x) level.wallB(x, 36, kWallBPiece).wallB(x, 42, -1);
+
+    // Object 2: doodad 7 the empty socket; 0 and 3 item 31, 1 and 4 item
+    // 32, 2, 5 and 6 the pair's reward.
+    const Doodad shown = {kCrateKind, 0, -20, true, false};
+    const Doodad hidden = {kCrateKind, 0, -20, false, false};
+    std::vector<Doodad> sockets(8, hidden);
+    sockets[7] = shown;
+    const int puzzle = at(2, {kCrateKind, 20, 36, false, true, true, false, sockets, {}});
+    const int shelf = at(11, {kCrateKind, 16, 38, false, true, true, false, {hidden, shown}, {}});
+    at(74, {kRugKind, 27, 14, false, false, false, false, {}, {}});
+    at(234, {kDoorKind, 64, 17, true, false, false, false, {}, {}});
+    at(235, {kDoorKind, 64, 17, true, true, false, false, {}, {}});
+    at(521, {kCrateKind, 60, 20, false, false, true, false, {}, {}});
+    at(532, {kRugKind, 29, 12, false, true, false, false, {}, {}});
+    at(536, {kRugKind, 29, 14, false, false, false, false, {}, {}});
+
+    const auto script = [&level](int id) { return level.addEvent({kStartScript, 0, false, id, 0}); };
+    const int opening = script(0);
+    level.prependZoneEntries(kStartZone, {{-1, opening}, {-1, script(10)}});
+    level.addZoneEntries(kHallZone, {{openDoor, script(50)}});
+    level.addPlacement(31, {{puzzle, script(30)}});
+    level.addPlacement(32, {{puzzle, script(60)}});
+    level.addPlacementPairs(bareHandsPlacement,
+                            {{shelf, level.addEvent({kStartScript, 0, true, 100, 0})}});
 }
 
 }  // namespace
@@ -97,11 +224,16 @@ Bytes demoLevelFile() {
     const int giveFirstAid = level.addEvent({kGiveItem, 0, false, kFirstAidItem, 0});
     const int hallText = level.addEvent({kSay, kActiveCharacter, false, 5, 5});
 
-    level.addPlacement(kBareHands, {{door, openDoor}, {ammo, giveAmmo}, {firstAid, giveFirstAid}});
+    const int bareHands =
+        level.addPlacement(kBareHands, {{door, openDoor}, {ammo, giveAmmo}, {firstAid, giveFirstAid}});
     level.addZone({{-1, startText}});
     // The hall's text only once the door has been opened.
     level.addZone({{openDoor, hallText}});
     for (int z = 2; z <= kOutsideZone; ++z) level.addZone({});
+    // The chains' numbers come in rising order; the opening's objects then
+    // take their places among the filling.
+    addChainsAndPuzzles(level, bareHands);
+    addOpeningAndFirstLevel(level, bareHands, openDoor);
     return level.build();
 }
 

@@ -156,6 +156,7 @@ void addLevelOneMoves(LevelOne& level) {
 Bytes levelOneFile(std::string* fault) {
     LevelOne level;
     addLevelOneMoves(level);
+    addLevelOneEncounters(level);
     if (fault != nullptr) *fault = level.fault();
     return level.build();
 }

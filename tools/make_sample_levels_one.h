@@ -55,6 +55,8 @@ private:
 
 // The arrivals, switches, crossing, area moves and lift of level 1.
 void addLevelOneMoves(LevelOne& level);
+// The encounters, item puzzles and notices of level 1.
+void addLevelOneEncounters(LevelOne& level);
 
 // Level 1's file with every stretch's part; fault, when given, receives
 // what was refused.

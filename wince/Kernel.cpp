@@ -28,7 +28,6 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     section->depth = 0;
     section->waiters = 0;
     section->trackedCount = 0;
-    section->trackedClock = nullptr;
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION section) {
@@ -39,40 +38,44 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section) {
 
 namespace {
 
-// Under the gate. The marks live on the clock they were made on: a test that
-// swaps clocks meanwhile leaves its old clock's marks alone.
-wince::TickSource* markedClock(LPCRITICAL_SECTION section) {
-    wince::TickSource* now = &wince::VirtualDevice::instance().clock();
-    if (section->trackedCount > 0 && section->trackedClock != now) section->trackedCount = 0;
-    section->trackedClock = now;
-    return now;
+wince::TickSource* currentClock() {
+    return &wince::VirtualDevice::instance().clock();
 }
 
-void track(LPCRITICAL_SECTION section, DWORD threadId) {
-    wince::TickSource* clock = markedClock(section);
+// Under the gate. A mark lives on the clock the wait began on: a waiter left
+// over from a test that has swapped clocks since never counts on the new one,
+// and its old clock (perhaps gone) is not touched again.
+void track(LPCRITICAL_SECTION section, DWORD threadId, wince::TickSource* clock) {
+    if (clock != currentClock()) return;
     for (int i = 0; i < section->trackedCount; ++i) {
         if (section->tracked[i] == threadId) return;
     }
     // More waiters than tracked ones wait unmarked, as any untracked wait.
     if (section->trackedCount == CRITICAL_SECTION::kTrackedWaiters) return;
-    section->tracked[section->trackedCount++] = threadId;
+    section->tracked[section->trackedCount] = threadId;
+    section->trackedClocks[section->trackedCount++] = clock;
     clock->setBlocked(threadId, true);
+}
+
+void unmark(LPCRITICAL_SECTION section, int i) {
+    auto* clock = static_cast<wince::TickSource*>(section->trackedClocks[i]);
+    if (clock == currentClock()) clock->setBlocked(section->tracked[i], false);
 }
 
 // Under the gate: every tracked waiter counts as running from here on.
 void releaseTracked(LPCRITICAL_SECTION section) {
-    wince::TickSource* clock = markedClock(section);
-    for (int i = 0; i < section->trackedCount; ++i) clock->setBlocked(section->tracked[i], false);
+    for (int i = 0; i < section->trackedCount; ++i) unmark(section, i);
     section->trackedCount = 0;
 }
 
 // Under the gate: the calling waiter has taken the section.
 void untrack(LPCRITICAL_SECTION section, DWORD threadId) {
-    wince::TickSource* clock = markedClock(section);
     for (int i = 0; i < section->trackedCount; ++i) {
         if (section->tracked[i] != threadId) continue;
-        clock->setBlocked(threadId, false);
-        section->tracked[i] = section->tracked[--section->trackedCount];
+        unmark(section, i);
+        const int last = --section->trackedCount;
+        section->tracked[i] = section->tracked[last];
+        section->trackedClocks[i] = section->trackedClocks[last];
         return;
     }
 }
@@ -85,11 +88,12 @@ constexpr long kReleaseSliceNs = 2'000'000;
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
     if (pthread_mutex_trylock(&section->mutex) != 0) {
         const DWORD me = GetCurrentThreadId();
+        wince::TickSource* const clock = currentClock();
         pthread_mutex_lock(&section->gate);
         __atomic_add_fetch(&section->waiters, 1, __ATOMIC_SEQ_CST);
         while (pthread_mutex_trylock(&section->mutex) != 0) {
             // Marked again after a lost race: the release cleared the mark.
-            track(section, me);
+            track(section, me, clock);
             timespec deadline{};
             clock_gettime(CLOCK_REALTIME, &deadline);
             deadline.tv_nsec += kReleaseSliceNs;

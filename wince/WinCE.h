@@ -49,8 +49,8 @@ struct CRITICAL_SECTION {
     int depth;                // the owner's entries; only the owner touches it
     int waiters;              // read without the gate on release (atomic)
     int trackedCount;
-    DWORD tracked[kTrackedWaiters];  // waiters marked blocked on the clock
-    void* trackedClock;              // the clock they are marked on
+    DWORD tracked[kTrackedWaiters];         // waiters marked blocked on a clock
+    void* trackedClocks[kTrackedWaiters];   // the clock each is marked on
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 

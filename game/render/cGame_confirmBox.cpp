@@ -1,5 +1,6 @@
 // The modal question or notice over the menus.
 #include "game/render/ScreenDraw.h"
+#include "game/scripts/ScriptTrace.h"
 #include "platform/host/HostGlobals.h"
 #include "runtime/String.h"
 
@@ -17,6 +18,7 @@ String* upperText(int32_t id) {
 }  // namespace
 
 void cGame::openConfirmBox(int32_t style, int32_t title, int32_t kind) {
+    ScriptTrace::Call trace("openConfirmBox", style, title, kind);
     cGame_Statics& s = cGameStatics();
     s.confirmTitle = title;
     s.confirmAnswer = 1;

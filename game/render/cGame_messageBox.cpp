@@ -3,6 +3,7 @@
 #include "game/render/QXLibPlayer.h"
 #include "game/render/ScreenDraw.h"
 #include "game/scripts/ScriptIds.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/LiteralIds.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
@@ -26,6 +27,7 @@ int32_t controlledUnitType(cGame* game) {
 }  // namespace
 
 void cGame::openMessageBox(int32_t kind, int32_t param, String* text, int32_t value) {
+    ScriptTrace::Call trace("openMessageBox", kind, param, text, value);
     cGame_Statics& s = cGameStatics();
     if (s.fastForward) {
         if (kind != 2) return;
@@ -45,6 +47,7 @@ void cGame::openMessageBox(int32_t kind, int32_t param, String* text, int32_t va
 }
 
 void cGame::announceItem(int32_t item, int32_t character) {
+    ScriptTrace::Call trace("announceItem", item, character);
     addInventoryItem(item, character);
     if (messageBuffer == nullptr) return;
     cGame_Item* entry =
@@ -58,6 +61,7 @@ void cGame::announceItem(int32_t item, int32_t character) {
 }
 
 void cGame::openCodeEntry(String* prompt, int32_t value, int32_t length) {
+    ScriptTrace::Call trace("openCodeEntry", prompt, value, length);
     cGame_Statics& s = cGameStatics();
     s.subState = SUBSTATE_CODE_ENTRY;
     s.dialogKind = 0;
@@ -83,6 +87,7 @@ void cGame::openCodeEntry(String* prompt, int32_t value, int32_t length) {
 }
 
 void cGame::openDial(String* prompt, int32_t value) {
+    ScriptTrace::Call trace("openDial", prompt, value);
     cGameStatics().subState = SUBSTATE_DIAL;
     cGameStatics().dialogKind = 0;
     messageParam = static_cast<int8_t>(controlledUnitType(this));

@@ -4,6 +4,7 @@
 #include <source_location>
 #include <vector>
 
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "runtime/Array.h"
@@ -21,9 +22,7 @@ bool isContinuation(uint32_t b) {
     return (b & 0xC0) == 0x80;
 }
 
-}  // namespace
-
-String* cGame::getText(int32_t id) {
+String* textOfId(int32_t id) {
     cGame_Statics& s = cGameStatics();
     // Painters look their texts up every frame: a missing one is logged
     // once, then counted.
@@ -44,7 +43,15 @@ String* cGame::getText(int32_t id) {
     // Texts outside the data block were reported when the package was read.
     const int32_t size = s.textData != nullptr ? s.textData->m_length : 0;
     if (a < 0 || b < a || b > size) return nullptr;
-    return decodeUTF8(s.textData, a, b - a);
+    return cGame::decodeUTF8(s.textData, a, b - a);
+}
+
+}  // namespace
+
+String* cGame::getText(int32_t id) {
+    String* text = textOfId(id);
+    ScriptTrace::textLooked(id, text);
+    return text;
 }
 
 String* cGame::decodeUTF8(ByteArray* data, int32_t offset, int32_t length) {

@@ -4,7 +4,7 @@
 
 #include "game/scripts/KVXCode_Statics.h"
 #include "game/scripts/ScriptSteps.h"
-#include "game/shell/Unbuilt.h"
+#include "game/scripts/ScriptTrace.h"
 #include "runtime/Array.h"
 #include "runtime/PendingException.h"
 
@@ -27,9 +27,11 @@ KVXCode_03::KVXCode_03(cGame* owner) {
 }
 
 void KVXCode_03::startSequenceFacingNorthEast() {
+    ScriptTrace::Call trace("startSequenceFacingNorthEast");
     ScriptSteps::startSequence(game(), cGame::DIRECTION_NORTH_EAST, 1);
 }
 void KVXCode_03::startSequenceFacingSouthWest() {
+    ScriptTrace::Call trace("startSequenceFacingSouthWest");
     ScriptSteps::startSequence(game(), cGame::DIRECTION_SOUTH_WEST, 13);
 }
 void KVXCode_03::advanceScript(bool end) { ScriptSteps::advanceScriptCopy(game(), end); }
@@ -37,13 +39,16 @@ bool KVXCode_03::isUnitAt(cGame_Unit* unit, int32_t x, int32_t y) { return Scrip
 void KVXCode_03::setUnitCell(cGame_Unit* unit, int32_t x, int32_t y) { ScriptSteps::setUnitCell(unit, x, y); }
 
 bool KVXCode_03::stepSequenceNorthEast() {
+    ScriptTrace::Call trace("stepSequenceNorthEast");
     return ScriptSteps::stepSequence(game(), [](int32_t c) { return c >= 13; });
 }
 bool KVXCode_03::stepSequenceSouthWest() {
+    ScriptTrace::Call trace("stepSequenceSouthWest");
     return ScriptSteps::stepSequence(game(), [](int32_t c) { return c >= 20; });
 }
 
 void KVXCode_03::moveObjectRows(int32_t x, int32_t y) {
+    ScriptTrace::Call trace("moveObjectRows", x, y);
     cGame* g = game();
     auto* self = static_cast<KVXCode_03*>(cGameStatics().script03);
     if (ObjectRuntime::isNullReported(self)) return;
@@ -86,22 +91,30 @@ int32_t KVXCode_03::runScript() {
             return script500(run);
         case 510:
             return script510(run);
+        case 540:
+            return script540(run);
+        case 550:
+            return script550(run);
+        case 560:
+            return script560(run);
+        case 570:
+            return script570(run);
+        case 580:
+            return script580(run);
+        case 590:
+            return script590(run);
+        case 600:
+            return script600(run);
+        case 610:
+            return script610(run);
+        case 620:
+            return script620(run);
+        case 630:
+            return script630(run);
         case 810:
             return script810(run);
-        case 540:
-        case 550:
-        case 560:
-        case 570:
-        case 580:
-        case 590:
-        case 600:
-        case 610:
-        case 620:
-        case 630:
         case 830:
-            // The encounters come with their scripts.
-            UNBUILT("KVXCode_03 encounter scripts");
-            return ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+            return script830(run);
         default:
             break;
     }

@@ -56,6 +56,18 @@ class KVXCode_03 : public Object {
     int32_t script500(const ScriptSteps::Run& run);
     int32_t script510(const ScriptSteps::Run& run);
     int32_t script810(const ScriptSteps::Run& run);
+    // KVXCode_03_encounters.cpp
+    int32_t script540(const ScriptSteps::Run& run);
+    int32_t script550(const ScriptSteps::Run& run);
+    int32_t script560(const ScriptSteps::Run& run);
+    int32_t script570(const ScriptSteps::Run& run);
+    int32_t script580(const ScriptSteps::Run& run);
+    int32_t script590(const ScriptSteps::Run& run);
+    int32_t script600(const ScriptSteps::Run& run);
+    int32_t script610(const ScriptSteps::Run& run);
+    int32_t script620(const ScriptSteps::Run& run);
+    int32_t script630(const ScriptSteps::Run& run);
+    int32_t script830(const ScriptSteps::Run& run);
 
     ShortArray* rowObjectsA;
     ShortArray* rowObjectsB;

@@ -1,7 +1,14 @@
 #include "game/scripts/ScriptSteps.h"
 
+#include <atomic>
+
+#include "game/scripts/ScriptTrace.h"
+#include "game/world/WorldCells.h"
+#include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
 #include "runtime/Log.h"
 #include "runtime/PendingException.h"
 
@@ -13,6 +20,7 @@ bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y) {
 }
 
 void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y) {
+    ScriptTrace::Call trace("setUnitCell", unit, x, y);
     if (ObjectRuntime::isNullReported(unit)) return;
     unit->cellX = static_cast<int8_t>(x);
     unit->cellY = static_cast<int8_t>(y);
@@ -57,6 +65,7 @@ bool advancePhase(bool end) {
 }
 
 void advanceScriptCopy(cGame* game, bool end) {
+    ScriptTrace::Call trace("advanceScript", end);
     if (!advancePhase(end) || game->playerDisabled) return;
     const cGame_Statics& s = cGameStatics();
     if (game->level == 3 && (s.fastForward ? s.pendingSound == 5 : cGame::isMusicPlaying(5))) return;
@@ -95,6 +104,20 @@ void Run::say(int32_t kind, int32_t speaker, int32_t text) const {
 
 bool Run::closed() const { return cGameStatics().subState != cGame::SUBSTATE_DIALOG; }
 
+bool Run::sayWhenClosed(int32_t kind, int32_t speaker, int32_t text) const {
+    if (!closed()) return false;
+    say(kind, speaker, text);
+    ++step();
+    return true;
+}
+
+bool Run::sayAfter(int32_t ms, int32_t kind, int32_t speaker, int32_t text) const {
+    if (!after(ms)) return false;
+    say(kind, speaker, text);
+    ++step();
+    return true;
+}
+
 bool Run::arrived(cGame_Unit* unit) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
     return u == nullptr || (u->targetX == -1 && u->targetY == -1);
@@ -102,7 +125,37 @@ bool Run::arrived(cGame_Unit* unit) const {
 
 bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
-    return u == nullptr || (!m_game->isMovingAction(u) && isUnitAt(u, x, y));
+    if (u == nullptr) return true;
+    if (m_game->isMovingAction(u)) return false;
+    if (isUnitAt(u, x, y)) return true;
+    // Standing elsewhere: a walk cut short, or a blocked path (the target
+    // stays and the world tries again each pass) would hold the script for ever.
+    static struct {
+        int32_t id = -1, step = -1, x = -1, y = -1;
+        const cGame_Unit* unit = nullptr;
+        int32_t sends = 0, pending = 0;
+    } wait;
+    const int32_t id = cGameStatics().scriptId;
+    if (wait.id != id || wait.step != m_game->scriptStep || wait.unit != u || wait.x != x || wait.y != y) {
+        wait = {id, m_game->scriptStep, x, y, u, 0, 0};
+    }
+    const bool walkPending = u->targetX != -1 || u->targetY != -1;
+    if (walkPending ? ++wait.pending < kStopPendingTests : wait.sends < kStopResends) {
+        if (!walkPending) {
+            ++wait.sends;
+            m_game->moveUnitTo(u, x, y);
+        }
+        return false;
+    }
+    wait.sends = wait.pending = 0;
+    logMessage("script %d, step %d: a unit did not reach (%d, %d); put there", id, m_game->scriptStep, x, y);
+    setUnitCell(u, x, y);
+    return true;
+}
+
+bool Run::standsOn(cGame_Unit* unit, int32_t x, int32_t y) const {
+    cGame_Unit* u = checkedUnit(m_game, unit);
+    return u == nullptr || isUnitAt(u, x, y);
 }
 
 bool Run::dead(cGame_Unit* unit) const {
@@ -123,6 +176,83 @@ void Run::cameraOnCell(int32_t x, int32_t y) const {
 
 void Run::swapCharacters() const {
     m_game->switchCharacter(m_game->activeCharacter == 1 ? 2 : 1);
+}
+
+namespace {
+
+cGame_Unit* unitOf(cGame_Players* player) {
+    return ObjectRuntime::isNullReported(player) ? nullptr : player->unit;
+}
+
+cGame_GameObject* levelObject(const cGame* game, int32_t i) {
+    auto* object = i >= 0 && i < game->gameObjectCount
+                       ? Array::elementOr<cGame_GameObject>(game->gameObjects, i)
+                       : nullptr;
+    if (object == nullptr) {
+        static std::atomic<bool> once{false};
+        world::logOnce(once, "script %d: level %d has no game object %d; taken as off",
+                       cGameStatics().scriptId, game->level, static_cast<int>(i));
+    }
+    return object;
+}
+
+}  // namespace
+
+cGame_Unit* Run::character(int32_t c) const {
+    return unitOf(c == 2 ? m_game->player2 : m_game->player1);
+}
+cGame_Unit* Run::active() const {
+    return unitOf(m_game->activePlayer);
+}
+cGame_Unit* Run::partner() const {
+    return unitOf(m_game->partnerPlayer);
+}
+
+void Run::face(cGame_Unit* unit, int32_t direction) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) u->direction = static_cast<int8_t>(direction);
+}
+
+void Run::camera(cGame_Unit* unit, bool snap) const {
+    // The camera keeps its unit rather than lose it to an absent one.
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->moveCameraToUnit(u, snap);
+}
+
+void Run::walk(cGame_Unit* unit, int32_t x, int32_t y) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->moveUnitTo(u, x, y);
+}
+
+void Run::act(cGame_Unit* unit, int32_t action) const {
+    if (cGame_Unit* u = checkedUnit(m_game, unit)) m_game->setUnitAction(u, action);
+}
+
+void Run::wait() const {
+    cGameStatics().scriptPhase = cGame::SCRIPT_PHASE_WAITING;
+}
+
+bool Run::objectOn(int32_t i) const {
+    const cGame_GameObject* object = levelObject(m_game, i);
+    return object != nullptr && object->isOn;
+}
+
+bool Run::objectCell(int32_t i, int32_t& x, int32_t& y) const {
+    const cGame_GameObject* object = levelObject(m_game, i);
+    if (object == nullptr) return false;
+    x = object->cellX;
+    y = object->cellY;
+    return true;
+}
+
+bool Run::doodadVisible(int32_t i, int32_t j) const {
+    const cGame_GameObject* object = levelObject(m_game, i);
+    auto* doodad = object != nullptr && j >= 0 && j < object->doodadCount
+                       ? Array::elementOr<cGame_Doodad>(object->doodads, j)
+                       : nullptr;
+    if (object != nullptr && doodad == nullptr) {
+        static std::atomic<bool> once{false};
+        world::logOnce(once, "script %d: game object %d has no doodad %d; taken as hidden",
+                       cGameStatics().scriptId, static_cast<int>(i), static_cast<int>(j));
+    }
+    return doodad != nullptr && doodad->visible;
 }
 
 }  // namespace ScriptSteps

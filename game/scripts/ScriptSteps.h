@@ -23,6 +23,13 @@ inline constexpr int32_t SCRIPT_RESULT_AGAIN = 2;     // handled, the dispatch r
 // A step of a character sequence shows its picture a little over this long.
 inline constexpr int32_t kSequenceTickMs = 100;
 
+// A unit a script waits for on a cell, found standing still elsewhere with
+// no walk, is sent there again (path search and walk) this often; one
+// whose walk is pending but does not start (no path) is waited for this
+// many tests. Then it is put on the cell.
+inline constexpr int32_t kStopResends = 8;
+inline constexpr int32_t kStopPendingTests = 50;
+
 // The bodies the classes' isUnitAt and setUnitCell share.
 bool isUnitAt(cGame_Unit* unit, int32_t x, int32_t y);
 void setUnitCell(cGame_Unit* unit, int32_t x, int32_t y);
@@ -39,6 +46,9 @@ bool advancePhase(bool end);
 // choose it: while fast-forwarding, level 3 keeps quiet when music 5 waits
 // to be played.
 void advanceScriptCopy(cGame* game, bool end);
+
+// True while cGame::dispatchScripts runs the scripts.
+bool dispatching();
 
 // The script's unit reference, checked: an absent unit logs "NullPointer"
 // with the script's id and step (once for each id and step) and gives null,
@@ -65,10 +75,19 @@ public:
     void say(int32_t kind, int32_t speaker, int32_t text) const;
     // "when closed": the message box is not open.
     bool closed() const;
+    // The two commonest steps, "when closed: say(k, s, N) → next" and
+    // "after t ms: say(k, s, N) → next"; true when the step acted.
+    bool sayWhenClosed(int32_t kind, int32_t speaker, int32_t text) const;
+    bool sayAfter(int32_t ms, int32_t kind, int32_t speaker, int32_t text) const;
     // The unit has no walk target; an absent unit has arrived.
     bool arrived(cGame_Unit* unit) const;
-    // The unit stands still on (x, y); an absent unit is there.
+    // The unit stands still on (x, y); an absent unit is there. One that
+    // stands still elsewhere with no walk is sent again (moveUnitTo); after
+    // kStopResends sends, or kStopPendingTests tests with a walk that does
+    // not start, it is put on the cell, logged, and counts as there.
     bool stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const;
+    // The unit's cell is (x, y), moving or not; an absent unit is there.
+    bool standsOn(cGame_Unit* unit, int32_t x, int32_t y) const;
     // The unit is dead; an absent unit is.
     bool dead(cGame_Unit* unit) const;
     // The unit is idle; an absent unit is.
@@ -79,6 +98,28 @@ public:
     void cameraOnCell(int32_t x, int32_t y) const;
     // Control passes to the character that does not have it.
     void swapCharacters() const;
+
+    // The units of character 1 or 2, of the active character and of the
+    // partner; null (reported) when the character has none.
+    cGame_Unit* character(int32_t c) const;
+    cGame_Unit* active() const;
+    cGame_Unit* partner() const;
+    // "U faces d"; "camera to U"; "U walks to (x, y)"; "its action := a":
+    // each skipped for an absent unit.
+    void face(cGame_Unit* unit, int32_t direction) const;
+    void camera(cGame_Unit* unit, bool snap) const;
+    void walk(cGame_Unit* unit, int32_t x, int32_t y) const;
+    void act(cGame_Unit* unit, int32_t action) const;
+    // "phase := 3": the player plays while the script watches.
+    void wait() const;
+    // Whether game object i is on; an absent one (logged once) is off.
+    bool objectOn(int32_t i) const;
+    // The cell of game object i; false (logged once) when the level has no
+    // such object, which scripts then treat as off, with no cell.
+    bool objectCell(int32_t i, int32_t& x, int32_t& y) const;
+    // Whether doodad j of game object i shows; an absent one (logged once)
+    // does not.
+    bool doodadVisible(int32_t i, int32_t j) const;
 
     // "end"; "set-up done", "resume" and "chain".
     void end() const { advance(true); }

@@ -5,6 +5,7 @@
 #include "game/scripts/KVXCode_04.h"
 #include "game/scripts/ScriptIds.h"
 #include "game/scripts/ScriptSteps.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/cGame.h"
 #include "runtime/Log.h"
 
@@ -15,12 +16,28 @@ bool cGame::isScriptActive() {
 }
 
 void cGame::advanceScript(bool end) {
+    ScriptTrace::Call trace("advanceScript", end);
     if (!ScriptSteps::advancePhase(end) || playerDisabled) return;
     if (level == 3 && isMusicPlaying(5)) return;
     requestSound(MUSIC_LEVEL);
 }
 
+namespace {
+
+bool inDispatch = false;
+
+}  // namespace
+
+bool ScriptSteps::dispatching() { return inDispatch; }
+
 void cGame::dispatchScripts() {
+    const ScriptTrace::Dispatch traced;
+    const bool outer = inDispatch;
+    inDispatch = true;
+    struct Restore {
+        bool was;
+        ~Restore() { inDispatch = was; }
+    } restore{outer};
     cGame_Statics& s = cGameStatics();
     auto* first = static_cast<KVXCode_02*>(s.script02);
     auto* second = static_cast<KVXCode_03*>(s.script03);

@@ -976,6 +976,11 @@ class cGame : public javax_microedition_lcdui_Canvas,
     int32_t scriptedObject;
     int32_t scriptedObjectDX;
     int32_t scriptedObjectDY;
+    // The character a script hands control back to when it ends; 0 none.
+    int8_t switchBackCharacter;
+    // Which side of its partner a scene plays on; kept only while the
+    // script that set it runs.
+    int8_t scriptSideFlag;
 
     // ---- the cross-promotion module: game/promo/cGame_crossPromotion.cpp ------------
     void openCrossPromotionLink();

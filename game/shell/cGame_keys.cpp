@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/scripts/ScriptIds.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
@@ -203,6 +204,7 @@ bool cGame::isMoveKeyActive() {
 bool cGame::isCheatEnabled(int32_t bit) { return maskHas(cGameStatics().cheatFlags, bit); }
 
 void cGame::toggleCheat(int32_t bit) {
+    ScriptTrace::Call trace("toggleCheat", bit);
     cGame_Statics& s = cGameStatics();
     s.cheatFlags = static_cast<int32_t>(static_cast<uint32_t>(s.cheatFlags) ^
                                         static_cast<uint32_t>(keyBit(bit)));

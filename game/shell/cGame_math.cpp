@@ -1,6 +1,7 @@
 // Small integer routines shared by the world, the renderer and the touch
 // code; 32-bit wrap-around, no floating point.
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "runtime/Monitor.h"
 #include "runtime/util/java_util_Random.h"
 
@@ -65,6 +66,9 @@ int32_t cGame::stepCellY(int32_t y, int32_t direction, int32_t distance) {
 }
 
 int32_t cGame::randomByte() {
+    ScriptTrace::Call trace("randomByte");
+    int32_t chosen = 0;
+    if (trace.reported() && ScriptTrace::sink->random(chosen)) return chosen;
     if (random == nullptr) return 0;
     Synchronized lock(random);
     return static_cast<int32_t>((random->step() >> 16) & 0xFF);

@@ -2,6 +2,7 @@
 // world's timers by the time a pause lasted.
 #include "game/render/QXLibPlayer.h"
 #include "game/scripts/ScriptIds.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/cGame.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/world/objects/cGame_Players.h"
@@ -44,6 +45,7 @@ bool cGame::canOpenPauseMenu() {
 }
 
 void cGame::openPauseMenu() {
+    ScriptTrace::Call trace("openPauseMenu");
     cGame_Statics& s = cGameStatics();
     if (s.currentState != STATE_GAME) return;
     // Opening it again while it is open keeps the pause's start.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/render/IDefines.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/shell/SaveLayout.h"
@@ -119,6 +120,7 @@ void cGame::saveGame() {
 }
 
 int32_t cGame::saveProgress() {
+    ScriptTrace::Call trace("saveProgress");
     if (ObjectRuntime::isNullReported(saveBuffer) || !playersReady(player1) ||
         !playersReady(player2)) {
         return 0;
@@ -219,9 +221,13 @@ void cGame::restoreCharacter(int32_t at, cGame_Players* p, bool idle) {
 
 int32_t cGame::continueGame() {
     cGame_Statics& s = cGameStatics();
+    // The characters' blocks lie behind their item flags, whose counts are
+    // known only once the game is entered: before that only the level is
+    // checked, the whole record after.
     if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) == 0 ||
-        !playersReady(player1) || !playersReady(player2) || !progressRecordUsable()) {
+        !playersReady(player1) || !playersReady(player2) || saveBuffer->data()[0] < 0 ||
+        saveBuffer->data()[0] >= SaveLayout::kLevelCount) {
         newGame();
         return 0;
     }
@@ -245,6 +251,10 @@ int32_t cGame::continueGame() {
     setState(STATE_GAME, SUBSTATE_PLAY);
     applyPendingState();
     if (ObjectRuntime::pendingException() != nullptr) return 0;
+    if (!progressRecordUsable()) {
+        newGame();
+        return 0;
+    }
 
     // The characters must stand inside the level just entered.
     const int32_t k1 = itemCountOf(player1);

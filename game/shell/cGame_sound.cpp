@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "game/render/QXLibPlayer.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
 #include "runtime/ObjectRuntime.h"
@@ -17,6 +18,7 @@ constexpr int32_t kEffectChannel = 1;
 }  // namespace
 
 void cGame::requestSound(int32_t sound) {
+    ScriptTrace::Call trace("requestSound", sound);
     cGame_Statics& s = cGameStatics();
     const int32_t channel = s.soundChannel;
     // A refused music is still the one to resume.
@@ -38,6 +40,7 @@ void cGame::requestSound(int32_t sound) {
 }
 
 void cGame::playSoundEffect(int32_t sound) {
+    ScriptTrace::Call trace("playSoundEffect", sound);
     cGame_Statics& s = cGameStatics();
     if (s.fastForward) return;
     s.soundChannel = kEffectChannel;

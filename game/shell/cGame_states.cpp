@@ -1,6 +1,7 @@
 // The state machine: requests, the entry work of each state, a new game and
 // the level-change request.
 #include "game/render/ASprite.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_AStarNode.h"
@@ -35,6 +36,7 @@ int32_t equipmentSlot(int32_t i) {
 }  // namespace
 
 void cGame::setState(int32_t state, int32_t sub) {
+    ScriptTrace::Call trace("setState", state, sub);
     cGame_Statics& s = cGameStatics();
     if (state != STATE_PAGED_TEXT && state != STATE_SCROLLING_TEXT) {
         stopMusic(false);
@@ -208,6 +210,7 @@ void cGame::newGame() {
 }
 
 void cGame::requestLevelChange(int32_t newLevel, bool saveLevel) {
+    ScriptTrace::Call trace("requestLevelChange", newLevel, saveLevel);
     saveLevelOnLeave = saveLevel;
     suppressSoftKeys = 1;
     nextLevel = newLevel;

@@ -5,6 +5,7 @@
 #include "game/render/IDefines.h"
 #include "game/render/ITouch.h"
 #include "game/render/QXLibPlayer.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
@@ -123,6 +124,7 @@ void cGame::addSoftKeyTouchZone(int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 void cGame::clearTouchZones() {
+    ScriptTrace::Call trace("clearTouchZones");
     InputLock lock(this);
     cGame_Statics& s = cGameStatics();
     if (auto* zones = static_cast<java_util_Vector*>(s.touchZones)) zones->removeAllElements();
@@ -136,6 +138,7 @@ void cGame::clearTouchZones() {
 }
 
 void cGame::clearSoftKeyTouchZones() {
+    ScriptTrace::Call trace("clearSoftKeyTouchZones");
     InputLock lock(this);
     cGame_Statics& s = cGameStatics();
     if (auto* zones = static_cast<java_util_Vector*>(s.touchZones2)) zones->removeAllElements();

@@ -5,6 +5,7 @@
 #include "game/render/ASprite.h"
 #include "game/render/IDefines.h"
 #include "game/render/QXLibPlayer.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/cGame.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -163,6 +164,7 @@ int32_t cGame::probeAhead(cGame_Unit* unit) {
 }
 
 void cGame::faceCell(cGame_Unit* unit, int32_t tx, int32_t ty) {
+    ScriptTrace::Call trace("faceCell", unit, tx, ty);
     if (unit == nullptr) return;
     const int32_t dx = tx - unit->cellX;
     const int32_t dy = ty - unit->cellY;

@@ -2,10 +2,12 @@
 #include <algorithm>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 
 int32_t cGame::moveCameraToUnit(cGame_Unit* unit, bool snap) {
+    ScriptTrace::Call trace("moveCameraToUnit", unit, snap);
     const cGame_Statics& s = cGameStatics();
     if (s.overlayMenuOpen && !snap && s.subState != SUBSTATE_DIALOG) return 0;
     cameraUnit = unit;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "game/scripts/ScriptIds.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/cGame.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Players.h"
@@ -44,6 +45,7 @@ void cGame::toggleCharacter() {
 }
 
 void cGame::switchCharacter(int32_t c) {
+    ScriptTrace::Call trace("switchCharacter", c);
     cGame_Unit* before = activePlayer != nullptr ? activePlayer->unit : nullptr;
     const int32_t zone = getUnitZone(before);
     const int32_t loaded = level;
@@ -95,6 +97,7 @@ bool cGame::movePartnerAcross(int32_t dx, int32_t dy, int32_t toLevel) {
 }
 
 void cGame::moveBetweenAreas(bool full) {
+    ScriptTrace::Call trace("moveBetweenAreas", full);
     const Passage& p = areaSide() == 0 ? kToLevelOne : kToLevelZero;
     const int32_t dx = p.toX - p.fromX;
     const int32_t dy = p.toY - p.fromY;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
@@ -26,6 +27,7 @@ void cGame::markCell(ObjectArray* grid, int32_t x, int32_t y, int32_t bits) {
 }
 
 void cGame::buildCollisionGrid() {
+    ScriptTrace::Call trace("buildCollisionGrid");
     for (int32_t x = 0; x < mapWidth; ++x) {
         for (int32_t y = 0; y < mapHeight; ++y) {
             int32_t value = 0;
@@ -74,6 +76,7 @@ void cGame::addObjectFootprints(ObjectArray* grid) {
 }
 
 void cGame::updateOccupancyGrid() {
+    ScriptTrace::Call trace("updateOccupancyGrid");
     cGame_Statics& s = cGameStatics();
     if (collisionGridDirty) {
         buildCollisionGrid();

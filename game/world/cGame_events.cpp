@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_Item.h"
@@ -216,6 +217,7 @@ void cGame::runEventCommands() {
 }
 
 void cGame::markObjectEventsUsed(int32_t object) {
+    ScriptTrace::Call trace("markObjectEventsUsed", object);
     auto* bareHands =
         Array::elementOr<cGame_Item>(activePlayer != nullptr ? activePlayer->items : nullptr, 0);
     if (bareHands == nullptr) return;

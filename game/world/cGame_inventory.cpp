@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
@@ -47,6 +48,7 @@ cGame_Players* cGame::characterPlayer(int32_t character) {
 }
 
 void cGame::addInventoryItem(int32_t item, int32_t character) {
+    ScriptTrace::Call trace("addInventoryItem", item, character);
     cGame_Players* player = characterPlayer(character);
     if (player == nullptr) return;
     // Charges are counted apart from ownership; the byte would wrap past 127.
@@ -58,6 +60,7 @@ void cGame::addInventoryItem(int32_t item, int32_t character) {
 }
 
 void cGame::removeInventoryItem(int32_t item, int32_t character) {
+    ScriptTrace::Call trace("removeInventoryItem", item, character);
     cGame_Players* player = characterPlayer(character);
     if (player == nullptr) return;
     cGame_Item* entry = checkedItem(player, item);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "runtime/Array.h"
@@ -39,6 +40,7 @@ constexpr std::initializer_list<int32_t> kOtherStageOff = {
 }  // namespace
 
 void cGame::applyLevelProgress() {
+    ScriptTrace::Call trace("applyLevelProgress");
     if (level == 0) {
         const bool flags = storyFlags != nullptr && storyFlags->m_length >= 2;
         const int32_t first = flags ? storyFlags->data()[0] : 0;
@@ -106,6 +108,7 @@ bool cGame::isInnerWall(bool layerA, int32_t x, int32_t y) {
 }
 
 void cGame::setGameObjectCell(int32_t i, int32_t x, int32_t y) {
+    ScriptTrace::Call trace("setGameObjectCell", i, x, y);
     auto* object = i >= 0 && i < gameObjectCount
                        ? Array::elementOr<cGame_GameObject>(gameObjects, i)
                        : nullptr;
@@ -122,6 +125,7 @@ void cGame::setGameObjectCell(int32_t i, int32_t x, int32_t y) {
 }
 
 void cGame::resolveThreeBitPuzzle() {
+    ScriptTrace::Call trace("resolveThreeBitPuzzle");
     if ((switchBits() & 7) == 7) {
         setGameObjectOn(174);
         setGameObjectOff(21);

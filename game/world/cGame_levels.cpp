@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "game/render/ASprite.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/ByteArrayReader.h"
 #include "game/shell/LiteralIds.h"
 #include "game/shell/cGame.h"
@@ -211,6 +212,7 @@ void cGame::loadLevelSprites() {
 }
 
 void cGame::reloadMapLayers() {
+    ScriptTrace::Call trace("reloadMapLayers");
     if (!isLevelNumber(level)) return;
     String* name = ObjectRuntime::stringLiteral(LiteralId::kLevelPackages[level]);
     ByteArray* data = readPackageEntryFrom(name, kLevelFileEntry);

@@ -1,6 +1,11 @@
 // The level's map objects: the usable one covering a cell, and the
 // switches of objects and their doodads that events and scripts flip.
+#include <atomic>
+
+#include "game/scripts/ScriptSteps.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/shell/cGame.h"
+#include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "runtime/Array.h"
@@ -59,9 +64,15 @@ int32_t cGame::findObjectAt(int32_t x, int32_t y, int32_t d) {
 
 void cGame::switchGameObject(int32_t i, bool on) {
     collisionGridDirty = true;
-    if (i < 0 || i >= gameObjectCount) return;
-    auto* object = Array::elementOr<cGame_GameObject>(gameObjects, i);
-    if (object == nullptr) return;
+    auto* object = i >= 0 && i < gameObjectCount ? Array::elementOr<cGame_GameObject>(gameObjects, i) : nullptr;
+    if (object == nullptr) {
+        // Scripts name objects by number; a level without it keeps it off.
+        static std::atomic<bool> once{false};
+        if (ScriptSteps::dispatching())
+            world::logOnce(once, "script %d: level %d has no game object %d; not switched",
+                           cGameStatics().scriptId, level, i);
+        return;
+    }
     object->isOn = on;
     ShortArray* k = objectKindRecord(object->kind);
     if (k != nullptr && k->data()[6] == 1) sceneDirty = true;
@@ -69,11 +80,17 @@ void cGame::switchGameObject(int32_t i, bool on) {
 
 void cGame::switchDoodad(int32_t i, int32_t j, bool on) {
     collisionGridDirty = true;
-    if (i < 0 || i >= gameObjectCount || j < 0) return;
-    auto* object = Array::elementOr<cGame_GameObject>(gameObjects, i);
-    if (object == nullptr || j >= object->doodadCount) return;
-    auto* doodad = Array::elementOr<cGame_Doodad>(object->doodads, j);
-    if (doodad == nullptr) return;
+    auto* object = i >= 0 && i < gameObjectCount ? Array::elementOr<cGame_GameObject>(gameObjects, i) : nullptr;
+    auto* doodad = object != nullptr && j >= 0 && j < object->doodadCount
+                       ? Array::elementOr<cGame_Doodad>(object->doodads, j)
+                       : nullptr;
+    if (doodad == nullptr) {
+        static std::atomic<bool> once{false};
+        if (ScriptSteps::dispatching())
+            world::logOnce(once, "script %d: level %d has no doodad %d of game object %d; not switched",
+                           cGameStatics().scriptId, level, j, i);
+        return;
+    }
     doodad->visible = on;
     ShortArray* k = objectKindRecord(object->kind);
     if (k != nullptr && k->data()[6] == 1) sceneDirty = true;
@@ -81,14 +98,18 @@ void cGame::switchDoodad(int32_t i, int32_t j, bool on) {
 }
 
 void cGame::setGameObjectOn(int32_t i) {
+    ScriptTrace::Call trace("setGameObjectOn", i);
     switchGameObject(i, true);
 }
 void cGame::setGameObjectOff(int32_t i) {
+    ScriptTrace::Call trace("setGameObjectOff", i);
     switchGameObject(i, false);
 }
 void cGame::setDoodadOn(int32_t i, int32_t j) {
+    ScriptTrace::Call trace("setDoodadOn", i, j);
     switchDoodad(i, j, true);
 }
 void cGame::setDoodadOff(int32_t i, int32_t j) {
+    ScriptTrace::Call trace("setDoodadOff", i, j);
     switchDoodad(i, j, false);
 }

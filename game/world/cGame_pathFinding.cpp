@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_AStarNode.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -38,6 +39,7 @@ int32_t cGame::drawPathDirection() {
 }
 
 void cGame::findPath(int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
+    ScriptTrace::Call trace("findPath", sx, sy, gx, gy);
     pathResult = nullptr;
     if (!isCellOnMap(sx, sy) || !isCellOnMap(gx, gy)) {
         static std::atomic<bool> once{false};
@@ -158,6 +160,7 @@ void cGame::findPath(int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
 }
 
 void cGame::moveUnitTo(cGame_Unit* unit, int32_t x, int32_t y) {
+    ScriptTrace::Call trace("moveUnitTo", unit, x, y);
     if (unit == nullptr || (unit->cellX == x && unit->cellY == y)) return;
     unit->targetX = static_cast<int8_t>(x);
     unit->targetY = static_cast<int8_t>(y);

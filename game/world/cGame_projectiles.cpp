@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/objects/cGame_Feedback.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Projectile.h"
@@ -34,6 +35,7 @@ void cGame::cellAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) const {
 }
 
 int32_t cGame::spawnFeedback(int32_t animation, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    ScriptTrace::Call trace("spawnFeedback", animation, x, y, dx, dy);
     for (int32_t i = 0; i < kEffectSlots; ++i) {
         auto* effect = Array::elementOr<cGame_Feedback>(effects, i);
         if (effect == nullptr || effect->active) continue;
@@ -54,6 +56,7 @@ int32_t cGame::spawnFeedback(int32_t animation, int32_t x, int32_t y, int32_t dx
 
 int32_t cGame::spawnProjectile(int32_t kind, int32_t x, int32_t y, int32_t tx, int32_t ty,
                                int32_t value) {
+    ScriptTrace::Call trace("spawnProjectile", kind, x, y, tx, ty, value);
     for (int32_t i = 0; i < kProjectileSlots; ++i) {
         auto* p = Array::elementOr<cGame_Projectile>(projectiles, i);
         if (p == nullptr || p->active || p->sprite == nullptr) continue;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
@@ -251,6 +252,7 @@ bool cGame::isFacingNeighbour(cGame_Unit* unit, int32_t x, int32_t y) {
 }
 
 void cGame::nudgePartnerUnit() {
+    ScriptTrace::Call trace("nudgePartnerUnit");
     if (partnerPlayer == nullptr || partnerPlayer->level != level) return;
     cGame_Unit* unit = partnerPlayer->unit;
     if (unit == nullptr || getUnitZone(unit) != currentZone) return;

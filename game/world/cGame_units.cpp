@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
@@ -97,6 +98,7 @@ constexpr int32_t kShooterPost = 172;
 }  // namespace
 
 void cGame::changeUnitHealth(cGame_Unit* unit, int32_t delta, bool hurt) {
+    ScriptTrace::Call trace("changeUnitHealth", unit, delta, hurt);
     if (unit == nullptr) return;
     cGame_Statics& s = cGameStatics();
     cGame_Unit* controlled = activePlayer != nullptr ? activePlayer->unit : nullptr;
@@ -175,6 +177,7 @@ IntArray* cGame::getUnitScreenPosition(cGame_Unit* unit) {
 }
 
 cGame_Unit* cGame::spawnUnit(int32_t type, int32_t x, int32_t y, int32_t direction) {
+    ScriptTrace::Call trace("spawnUnit", type, x, y, direction);
     // A free pooled slot is needed even for the types with a fixed slot.
     int32_t freeSlot = -1;
     for (int32_t i = 5; i < kUnitSlots && freeSlot < 0; ++i) {
@@ -227,6 +230,7 @@ bool cGame::updateDeadUnitFade(cGame_Unit* unit) {
 }
 
 void cGame::setUnitAction(cGame_Unit* unit, int32_t action) {
+    ScriptTrace::Call trace("setUnitAction", unit, action);
     if (unit == nullptr) return;
     cGame_Unit* controlled = activePlayer != nullptr ? activePlayer->unit : nullptr;
     // Nobody starts an attack while the controlled character is down.

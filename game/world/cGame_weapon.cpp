@@ -1,5 +1,6 @@
 // Raising and lowering the weapon as hostiles come and go, and choosing it.
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
@@ -14,6 +15,7 @@ constexpr int32_t kMusicCombat = 2;
 }  // namespace
 
 void cGame::toggleWeaponReady(bool playSound) {
+    ScriptTrace::Call trace("toggleWeaponReady", playSound);
     cGame_Statics& s = cGameStatics();
     collisionGridDirty = true;
     cGame_Unit* unit = activePlayer != nullptr ? activePlayer->unit : nullptr;
@@ -59,6 +61,7 @@ void cGame::toggleWeaponReady(bool playSound) {
 }
 
 void cGame::selectWeapon(int32_t weapon, int32_t character) {
+    ScriptTrace::Call trace("selectWeapon", weapon, character);
     cGame_Players* c = character == 2 ? player2 : player1;
     if (ObjectRuntime::isNullReported(c) || ObjectRuntime::isNullReported(c->unit)) return;
     if (weapon == kLowered) {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/shell/cGame.h"
+#include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
@@ -15,6 +16,7 @@
 #include "runtime/ObjectRuntime.h"
 
 void cGame::enterZone(bool raiseWeapon) {
+    ScriptTrace::Call trace("enterZone", raiseWeapon);
     cGame_Statics& s = cGameStatics();
     s.redrawHud = true;
     clearEffectsAndProjectiles();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/shell/cGame.h"
+#include "game/world/objects/cGame_Event.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameClock.h"
 
@@ -31,6 +32,18 @@ void world(cGame* game) {
     game->updateUnitsAndProjectiles();
     game->runEventCommands();
     game->clearFrameFlags();
+}
+
+void queueDeathUnderABox(cGame* game) {
+    frame_world::makeEvents(game, 2);
+    cGame_Event* hurt = frame_world::event(game, 0);
+    hurt->kind = cGame::EVENT_CHANGE_HEALTH;
+    hurt->param1 = -16;
+    cGame_Event* say = frame_world::event(game, 1);
+    say->kind = cGame::EVENT_SAY;
+    say->subject = 2;
+    game->pushEvent(hurt);
+    game->pushEvent(say);
 }
 
 }  // namespace control_frames

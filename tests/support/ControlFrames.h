@@ -19,6 +19,9 @@ void pass(cGame* game, GameClock& clock, int32_t ms = 40);
 // The two halves of a pass: up to the logic step, then the world.
 void logic(cGame* game, GameClock& clock, int32_t ms = 40);
 void world(cGame* game);
+// Queues a blow that kills the controlled character and a message box
+// behind it, so that the box opens on the frame the character is hurt.
+void queueDeathUnderABox(cGame* game);
 // The map pixel of a cell's reference point, before the origin.
 inline int32_t cellPixelX(int32_t x, int32_t y) { return (x - y) * 54; }
 inline int32_t cellPixelY(int32_t x, int32_t y) { return (x + y) * 27; }

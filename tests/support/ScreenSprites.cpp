@@ -53,17 +53,48 @@ ASprite* solidSprite(int bank, int n, Size (*size)(int), bool topLeft) {
     return cGame::loadSpriteFromBytes(bytesOf(b.build()), false, false);
 }
 
+namespace {
+constexpr char16_t kBoxGlyphs[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./?!'-:";
+
+FontBuilder::Glyph digitWidthGlyph(char16_t c) {
+    if (c >= u'0' && c <= u'9') return {4 + (c - u'0'), 2 + (c - u'0'), 10};
+    return {7, 5, 10};
+}
+
+ASprite* loadFont(const FontBuilder& f) {
+    ASprite* s = cGame::loadSpriteFromBytes(bytesOf(f.sprite()), false, false);
+    if (s == nullptr) return nullptr;
+    installCharMap(s, f);
+    return s;
+}
+}  // namespace
+
+ASprite* digitWidthFont(const std::vector<uint32_t>& colours) {
+    FontBuilder f;
+    f.boxColours = colours;
+    f.lineHeight = 10;
+    f.lineSpacing = 2;
+    for (const char16_t* c = kBoxGlyphs; *c != 0; ++c) f.glyph(*c, digitWidthGlyph(*c));
+    return loadFont(f);
+}
+
+int digitWidthFontSpan(const std::u16string& text) {
+    int span = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const FontBuilder::Glyph g = digitWidthGlyph(text[i]);
+        span += i + 1 < text.size() ? g.advance : g.width;
+    }
+    return span;
+}
+
 ASprite* boxFont(const std::vector<uint32_t>& colours) {
     FontBuilder f;
     f.boxColours = colours;
     f.lineHeight = 10;
     f.lineSpacing = 2;
-    f.glyphs(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./?!'-:", {7, 5, 10});
+    f.glyphs(kBoxGlyphs, {7, 5, 10});
     f.glyph(u' ', {4, 0, 0});
-    ASprite* s = cGame::loadSpriteFromBytes(bytesOf(f.sprite()), false, false);
-    if (s == nullptr) return nullptr;
-    installCharMap(s, f);
-    return s;
+    return loadFont(f);
 }
 
 ObjectArray* spriteBank(const std::vector<ASprite*>& sprites) {

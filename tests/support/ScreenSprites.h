@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ASprite;
@@ -29,6 +30,11 @@ Size menuFrameSize(int f);
 ASprite* solidSprite(int bank, int n, Size (*size)(int), bool topLeft = false);
 // A box-glyph font whose palette p draws in colours[p].
 ASprite* boxFont(const std::vector<uint32_t>& colours);
+// The box font with digits of their own widths: digit d is a box of 2 + d
+// with an advance of 4 + d, so that texts differing in a digit differ in
+// width.
+ASprite* digitWidthFont(const std::vector<uint32_t>& colours);
+int digitWidthFontSpan(const std::u16string& text);
 ObjectArray* spriteBank(const std::vector<ASprite*>& sprites);
 // The interface, HUD, dial, splash sprites and both fonts.
 void installScreenSprites();

@@ -1,7 +1,11 @@
 // The sample set's animation records against the frame tables of IDefines
-// and the frame counts of the sprites they are drawn from.
+// and the frame counts of the sprites they are drawn from; the lock prompts
+// that give their codes away.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "game/scripts/KVXCode_02.h"
 #include "tools/make_sample_data.h"
 
 namespace {
@@ -33,6 +37,25 @@ TEST(SampleData, AnimationRecordsFitTheirSprites) {
         SampleAnimations a = sampleAnimations();
         c.damage(a);
         EXPECT_EQ(animationMismatch(a), c.why) << c.what;
+    }
+}
+
+TEST(SampleData, LockPromptsNameTheirCodes) {
+    struct Case {
+        int prompt;
+        const char16_t* code;
+        size_t length;
+    };
+    const Case cases[] = {{86, KVXCode_02::kFourSymbolCode, 4}, {87, KVXCode_02::kHallLockCode, 5}};
+    for (const Case& c : cases) {
+        std::string code;
+        for (const char16_t* p = c.code; *p != 0; ++p) {
+            // Only symbols the code entry's cycle (0-9, A-Z) can show.
+            EXPECT_TRUE((*p >= u'0' && *p <= u'9') || (*p >= u'A' && *p <= u'Z')) << c.prompt;
+            code.push_back(static_cast<char>(*p));
+        }
+        EXPECT_EQ(code.size(), c.length);
+        EXPECT_NE(sampleText(c.prompt).find(code), std::string::npos) << sampleText(c.prompt);
     }
 }
 

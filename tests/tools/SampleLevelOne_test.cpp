@@ -27,19 +27,6 @@ protected:
     }
     static std::pair<int, int> cell(const cGame_Unit* u) { return {u->cellX, u->cellY}; }
     cGame_GameObject* object(int i) { return frame_world::object(game, i); }
-    // World frames, each message box closed as it opens, until no script
-    // runs and no event waits; false when something still does after n.
-    bool runToEnd(int n) {
-        for (int i = 0; i < n; ++i) {
-            frame_world::step(game, 40, false);
-            if (cGameStatics().subState == cGame::SUBSTATE_DIALOG)
-                cGameStatics().subState = cGame::SUBSTATE_PLAY;
-            if (cGameStatics().scriptPhase == cGame::SCRIPT_PHASE_IDLE &&
-                game->eventQueueState == cGame::QUEUE_EMPTY)
-                return true;
-        }
-        return false;
-    }
 
     cGame_Unit* partner = nullptr;
 };

@@ -73,6 +73,26 @@ int LevelBuilder::addEvent(const Event& event) {
     m_events.push_back(event);
     return static_cast<int>(m_events.size()) - 1;
 }
+LevelBuilder& LevelBuilder::addPlacementPairs(int placement, const std::vector<Pair>& pairs) {
+    auto& list = m_placements.at(static_cast<size_t>(placement)).pairs;
+    list.insert(list.end(), pairs.begin(), pairs.end());
+    return *this;
+}
+LevelBuilder& LevelBuilder::addZoneEntries(int zone, const std::vector<Pair>& entries) {
+    auto& list = m_zones.at(static_cast<size_t>(zone)).entries;
+    list.insert(list.end(), entries.begin(), entries.end());
+    return *this;
+}
+int LevelBuilder::setObject(int index, const GameObject& object, const GameObject& filler) {
+    while (objectCount() <= index) m_objects.push_back(filler);
+    m_objects.at(static_cast<size_t>(index)) = object;
+    return index;
+}
+LevelBuilder& LevelBuilder::prependZoneEntries(int zone, const std::vector<Pair>& entries) {
+    auto& list = m_zones.at(static_cast<size_t>(zone)).entries;
+    list.insert(list.begin(), entries.begin(), entries.end());
+    return *this;
+}
 LevelBuilder& LevelBuilder::tail(const Bytes& bytes) {
     m_tail = bytes;
     return *this;

@@ -63,6 +63,16 @@ public:
     int addPlacement(int item, const std::vector<Pair>& pairs);
     int addZone(const std::vector<Pair>& entries);
     int addEvent(const Event& event);
+    // More pairs for a placement or entries for a zone already added.
+    LevelBuilder& addPlacementPairs(int placement, const std::vector<Pair>& pairs);
+    LevelBuilder& addZoneEntries(int zone, const std::vector<Pair>& entries);
+    int objectCount() const { return static_cast<int>(m_objects.size()); }
+    int eventCount() const { return static_cast<int>(m_events.size()); }
+    // Object index anew: one already added is replaced, a later one is
+    // reached through copies of filler.
+    int setObject(int index, const GameObject& object, const GameObject& filler);
+    // Entries that come before the zone's others.
+    LevelBuilder& prependZoneEntries(int zone, const std::vector<Pair>& entries);
     LevelBuilder& tail(const Bytes& bytes);
 
     // Damage: the values written instead of the real ones.

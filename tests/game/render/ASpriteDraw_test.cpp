@@ -22,6 +22,27 @@ protected:
         for (int i = 0; i < n; ++i) out.push_back(0xFF000000u | (rng() & 0xFFFFFF) | 0x000400);
         return out;
     }
+    // The S x S picture of img under the caller flags b about (c, c): the
+    // mirrors first, then the quarter turn, a pixel being 1 x 1 about there.
+    static std::vector<uint16_t> transformedAbout(Image* img, int c, int S, int b) {
+        std::vector<uint16_t> out(static_cast<size_t>(S * S), 0);
+        for (int y = 0; y < S; ++y) {
+            for (int x = 0; x < S; ++x) {
+                const uint16_t p = pixel(img, x, y);
+                if (p == 0) continue;
+                int rx = x - c, ry = y - c;
+                if (b & 1) rx = -rx - 1;
+                if (b & 2) ry = -ry - 1;
+                if (b & 4) {
+                    const int ox = rx;
+                    rx = -ry - 1;
+                    ry = ox;
+                }
+                out[static_cast<size_t>((ry + c) * S + rx + c)] = p;
+            }
+        }
+        return out;
+    }
 };
 
 TEST_F(ASpriteDraw, TransformRGBMatchesDrawRegionAndPixman) {
@@ -80,7 +101,7 @@ TEST_F(ASpriteDraw, TransformRGBMatchesDrawRegionAndPixman) {
 
 // A sprite whose frame 0 has a module, a frame reference and a second
 // module, each with the frame module transform a.
-std::vector<uint8_t> composedFrame(int a) {
+Builder composedSprite(int a) {
     Builder b;
     b.flags = 0x01000000;
     b.addImage(3, 2);
@@ -94,8 +115,9 @@ std::vector<uint8_t> composedFrame(int a) {
     b.moduleBytes = {Builder::encode(0x1600, {1, 2, 3, 4, 0, 5}), Builder::encode(0x1600, {6, 7, 8, 9})};
     b.addFrame({{0, 2, 1, a}, {1, 0, 0, 0x10 | a}, {1, -3, -2, a}});
     b.addFrame({{0, 1, 0, 0}, {1, 0, 3, 5}});
-    return b.build();
+    return b;
 }
+std::vector<uint8_t> composedFrame(int a) { return composedSprite(a).build(); }
 
 TEST_F(ASpriteDraw, CallerFlagsComposeWithEveryFrameModuleTransform) {
     const int C = 20, S = 40;
@@ -110,25 +132,29 @@ TEST_F(ASpriteDraw, CallerFlagsComposeWithEveryFrameModuleTransform) {
                 SCOPED_TRACE(testing::Message() << "cached " << cached << " a " << a << " b " << b);
                 Image* drawn = canvas(S, S);
                 s->paintFrame(drawn->getGraphics(), 0, C, C, b);
-                std::vector<uint16_t> expected(static_cast<size_t>(S * S), 0);
-                for (int y = 0; y < S; ++y) {
-                    for (int x = 0; x < S; ++x) {
-                        const uint16_t p = pixel(plain, x, y);
-                        if (p == 0) continue;
-                        int rx = x - C, ry = y - C;
-                        if (b & 1) rx = -rx - 1;
-                        if (b & 2) ry = -ry - 1;
-                        if (b & 4) {
-                            const int ox = rx;
-                            rx = -ry - 1;
-                            ry = ox;
-                        }
-                        expected[static_cast<size_t>((ry + C) * S + rx + C)] = p;
-                    }
-                }
-                ASSERT_EQ(pixels(drawn), expected);
+                ASSERT_EQ(pixels(drawn), transformedAbout(plain, C, S, b));
                 if (a == 1 && b == 4) writePng(drawn, "/tmp/sprite_compose_a1_b4.png");
             }
+        }
+    }
+}
+
+TEST_F(ASpriteDraw, AnAFrameUnderCallerFlagsIsItsPictureTransformedAboutThePosition) {
+    // An AFrame of frame 0 off the position with its own transform a: the
+    // caller's flags compose with a, and the offset turns with them.
+    const int C = 20, S = 40;
+    for (int a = 0; a < 8; ++a) {
+        Builder builder = composedSprite(0);
+        builder.addAnim({{1, 1, 5, -3, a}});
+        ASprite* s = load(builder.build());
+        ASSERT_NE(s, nullptr);
+        Image* plain = canvas(S, S);
+        s->paintAFrame(plain->getGraphics(), 0, 0, C, C, 0);
+        for (int b = 1; b < 8; ++b) {
+            SCOPED_TRACE(testing::Message() << "a " << a << " b " << b);
+            Image* drawn = canvas(S, S);
+            s->paintAFrame(drawn->getGraphics(), 0, 0, C, C, b);
+            ASSERT_EQ(pixels(drawn), transformedAbout(plain, C, S, b));
         }
     }
 }
@@ -271,6 +297,24 @@ TEST_F(ASpriteDraw, ShapesArcsUnderMirrorAndTrianglesUntransformed) {
         s->paintModule(two->getGraphics(), m, 5, 5, 7);
         EXPECT_EQ(pixels(one), pixels(two));
     }
+    // Kind 6 is the lines first to second, second to third and first to
+    // third corner; kind 7 one fill of the three.
+    one = canvas(20, 20);
+    two = canvas(20, 20);
+    s->paintModule(one->getGraphics(), 4, 5, 5, 0);
+    Graphics* g = two->getGraphics();
+    g->setColor(0x00FFFF);
+    g->drawLine(5, 5, 14, 7);
+    g->drawLine(14, 7, 8, 12);
+    g->drawLine(5, 5, 8, 12);
+    EXPECT_EQ(pixels(one), pixels(two));
+    one = canvas(20, 20);
+    two = canvas(20, 20);
+    s->paintModule(one->getGraphics(), 3, 5, 5, 0);
+    g = two->getGraphics();
+    g->setColor(0xFFFF00);
+    g->fillTriangle(5, 5, 14, 7, 8, 12);
+    EXPECT_EQ(pixels(one), pixels(two));
     // Markers are never drawn.
     one = canvas(8, 8);
     s->paintModule(one->getGraphics(), 5, 1, 1, 0);

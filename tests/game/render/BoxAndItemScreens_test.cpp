@@ -143,6 +143,36 @@ TEST_F(MessageBox, DescriptionArrowsFollowTheScroll) {
     (void)s;
 }
 
+TEST_F(MessageBox, DescriptionArrowZonesBobWithTheClock) {
+    std::string longText;
+    for (int i = 0; i < 700; ++i) longText += "word ";
+    game->describedItem = 7;
+    game->openMessageBox(1, 0, text(longText.c_str()), 0);
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        game->currentTime = 6000 + 200 * b + 199;
+        paint();
+        // The text box below the header: from 9 + 84 + 8, its text 6 + 80
+        // further down and 643 - 12 - 160 high; the arrows 32 x 22.
+        EXPECT_EQ(game->messageValue, 471);
+        EXPECT_EQ(zone(1), (std::vector<int>{224, 187 - b - 22 - 6, 32, 22}));
+        EXPECT_EQ(zone(2), (std::vector<int>{224, 187 + 471 + b + 1, 32, 22}));
+        EXPECT_EQ(inkRows(240, framePixel(kMenuBank, 41), 600, 799), std::make_pair(660 + b, 679 + b));
+    }
+}
+
+TEST_F(MessageBox, OpenedFromTheItemListTheBoxKeepsTheTimeTheWorldFroze) {
+    cGame_Statics& s = cGameStatics();
+    game->currentTime = 50000;
+    game->dialogStartTime = 20000;
+    s.subState = cGame::SUBSTATE_ITEM_LIST;
+    game->openMessageBox(1, 2, text("About it"), 0);
+    EXPECT_EQ(game->dialogStartTime, 20000);
+    s.subState = cGame::SUBSTATE_PLAY;
+    game->openMessageBox(0, 0, text("Hello"), 0);
+    EXPECT_EQ(game->dialogStartTime, 50000);
+}
+
 TEST_F(MessageBox, CodeEntryBoxAndCharacters) {
     cGame_Statics& s = cGameStatics();
     game->openCodeEntry(text("Code"), 0, 4);
@@ -206,6 +236,88 @@ TEST_F(ItemScreens, ItemListRowsStylesAndZones) {
     expectGolden("item_list");
 }
 
+TEST_F(ItemScreens, ItemListTitleAndDescriptionClip) {
+    cGame_Players* p = game->player1;
+    own(p, {0, 7});
+    game->dialogScroll = 7;
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "word ";
+    setText(415, longText.c_str());
+    clearScreen();
+    newFrame();
+    game->paintItemList(screen());
+    // Text 32 from (160, 20), left aligned, on the grey background.
+    auto inkOf = [&](int x, int y) { return pixel(x, y) != rgb565(58, 60, 55); };
+    EXPECT_EQ(spanOf(0, 479, [&](int x) { return inkOf(x, 25); }).first, 160);
+    EXPECT_TRUE(inkOf(160, 20));
+    EXPECT_FALSE(inkOf(160, 19));
+    // The description from Y + 2 = 554 (Y = 20 + 510 + 22) clipped at
+    // Y + 9 + 7 x 13 (the first font's line height): lines every 12 rows.
+    auto textRow = [&](int y) { return spanOf(9, 448, [&](int x) { return pixel(x, y) != 0; }).first >= 0; };
+    EXPECT_EQ(spanOf(552, 739, textRow), std::make_pair(554, 651));
+}
+
+TEST_F(ItemScreens, ExchangeLayout) {
+    cGame_Statics& s = cGameStatics();
+    s.subState = cGame::SUBSTATE_ITEM_EXCHANGE;
+    game->fontMetric = 11;
+    // Keys in row order: ammunition slots 1-5, then the two labels.
+    installItems(8, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 36}, {7, 37}});
+    own(game->player1, {1, 2, 6, 7});
+    own(game->player2, {2, 3, 7});
+    game->player1->ammo->data()[1] = 7;
+    game->player2->ammo->data()[2] = 4;
+    // Portraits about their origin, so that they show above the panel.
+    Array::storeReference(static_cast<Array*>(s.hudSprites), 3, solidSprite(kPortraitBank, 2, [](int) { return Size{80, 80}; }));
+    game->exchangeState[0] = 6;
+    game->exchangeState[1] = 7;
+    const uint16_t white = rgb565(255, 255, 255);
+    for (int focus : {0, 1}) {
+        SCOPED_TRACE(focus);
+        game->exchangeFlags = static_cast<int16_t>(focus);
+        clearScreen();
+        newFrame();
+        game->paintItemExchange(screen());
+        // Title 33 centred on 240; portraits at (2, 74) and (480 - 84, 74).
+        const std::pair<int, int> title = inkColumns(25, white);
+        EXPECT_EQ(width(title), glyphsSpan(3));
+        EXPECT_NEAR(middle(title), 240, 3);
+        EXPECT_EQ(inkColumns(50, framePixel(kPortraitBank, 0)), std::make_pair(0, 41));
+        EXPECT_EQ(inkColumns(50, framePixel(kPortraitBank, 1)), std::make_pair(356, 435));
+        // Rows 70 apart from y 22 + 82; the style-3 frame only on the
+        // focused column's selected row (both at y 244).
+        EXPECT_EQ(pixel(5, 270) == white, focus == 0);
+        EXPECT_EQ(pixel(243, 270) == white, focus == 1);
+        // Count labels centred at y + 23 - 11/2: numbers at 133 and 371,
+        // literals 126 and 127 at 133 and 378.
+        struct Label {
+            int x, y;
+        };
+        for (const Label& l : {Label{133, 122}, Label{133, 192}, Label{133, 262}, Label{133, 332}, Label{371, 122},
+                               Label{371, 192}, Label{378, 262}}) {
+            SCOPED_TRACE(testing::Message() << l.x << " " << l.y);
+            const std::pair<int, int> ink = inkColumns(l.y + 4, white, l.x - 12, l.x + 12);
+            EXPECT_EQ(width(ink), glyphsSpan(1));
+            EXPECT_NEAR(middle(ink), l.x, 1);
+            EXPECT_EQ(inkRows(ink.first, white, l.y - 8, l.y + 15), std::make_pair(l.y, l.y + 9));
+        }
+        // Tracks: left at 240 - 18, t = 384 - 22 - 86; right at 480 - 20,
+        // t = 314 - 82 - 22, four rows shorter. Thumbs at (position - 1) x
+        // (t - 20, right t - 24) / (owned - 2) below 22 + 84.
+        const uint16_t outline = rgb565(54, 76, 25), side = rgb565(63, 88, 29);
+        const uint16_t thumbOutline = rgb565(129, 117, 113), thumb = rgb565(64, 67, 60);
+        EXPECT_EQ(inkRows(236, outline), std::make_pair(104, 104 + 275));
+        EXPECT_EQ(inkRows(237, side), std::make_pair(105, 105 + 273));
+        EXPECT_EQ(inkRows(474, outline), std::make_pair(104, 104 + 205));
+        EXPECT_EQ(inkRows(475, side), std::make_pair(105, 105 + 203));
+        EXPECT_EQ(inkRows(459, side), std::make_pair(105, 105 + 203));
+        EXPECT_EQ(inkRows(229, thumbOutline), std::make_pair(106 + 128, 106 + 128 + 15));
+        EXPECT_EQ(inkRows(229, thumb), std::make_pair(107 + 128, 107 + 128 + 13));
+        EXPECT_EQ(inkRows(467, thumbOutline), std::make_pair(106 + 186, 106 + 186 + 15));
+        EXPECT_EQ(inkRows(467, thumb), std::make_pair(107 + 186, 107 + 186 + 13));
+    }
+}
+
 TEST_F(ItemScreens, TransferTable) {
     struct Case {
         const char* what;
@@ -261,6 +373,13 @@ TEST_F(ItemScreens, SelectionBackWrapsOnceThenRowZero) {
     game->exchangeState[0] = 7;
     EXPECT_EQ(game->updateItemExchange(), 1);
     EXPECT_EQ(game->exchangeState[0], 0);
+    // From row 0 the search goes on from the last row.
+    installItems(8, {{7, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 6}, {0, 1}});
+    own(game->player1, {7, 0});
+    game->exchangeState[0] = 0;
+    game->exchangeState[4] = 6;
+    EXPECT_EQ(game->updateItemExchange(), 1);
+    EXPECT_EQ(game->exchangeState[0], 7);
 }
 
 TEST_F(ItemScreens, ExchangeThumbsStayInTheirTracks) {

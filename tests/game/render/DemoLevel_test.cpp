@@ -77,6 +77,9 @@ protected:
 
 TEST_F(DemoLevel, Frames) {
     cGame_Statics& s = cGameStatics();
+    // The world alone: the zone's events (the opening's scripts first) are
+    // left out.
+    game->resetEventRing();
     expectFrame("world_start_zone");
 
     // Half way into the next cell.
@@ -140,6 +143,23 @@ TEST_F(DemoLevel, Frames) {
     game->statistics[1] = 110;
     game->statistics[3] = 100;
     expectFrame("world_end_statistics");
+}
+
+// The zone entry of a new game: the start's box, then, once it is closed,
+// the first scene on its way.
+TEST_F(DemoLevel, TheOpeningShowsTheStartsBoxThenTheFirstScene) {
+    cGame_Statics& s = cGameStatics();
+    expectFrame("world_opening_box");
+    EXPECT_EQ(s.scriptId, 0);
+    EXPECT_EQ(s.subState, cGame::SUBSTATE_DIALOG);
+    s.subState = cGame::SUBSTATE_PLAY;
+    for (int i = 0; i < 60; ++i) {
+        m_clock->advance(40);
+        paintFrame(game);
+    }
+    EXPECT_EQ(s.scriptId, 10);
+    EXPECT_EQ(s.scriptPhase, cGame::SCRIPT_PHASE_RUNNING);
+    expectFrame("world_opening_scene");
 }
 
 }  // namespace

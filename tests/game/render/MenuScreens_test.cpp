@@ -1,5 +1,5 @@
-// The main menu, the pause overlay, the confirmation box and the soft keys,
-// painted on the headless screen and driven by keys and touches.
+// The main menu, the pause overlay, the confirmation box, the soft keys and
+// the splashes, painted on the headless screen and driven by keys and touches.
 #include "game/render/ITouch.h"
 #include "game/scripts/ScriptIds.h"
 #include "tests/game/render/ScreenFixture.h"
@@ -25,6 +25,12 @@ protected:
         newFrame();
         game->paintMainMenu(screen());
         cGameStatics().keysHeld = cGameStatics().keysPressed = 0;
+    }
+    // Moves the clock to the next tick whose bit 9 is set (lit) or clear.
+    void clockToBit9(bool set) {
+        const int64_t now = m_clock->now();
+        const int64_t next = (now / 1024 + 1) * 1024 + (set ? 0x200 : 0);
+        m_clock->advance(static_cast<uint32_t>(next - now));
     }
 };
 
@@ -75,6 +81,61 @@ TEST_F(MenuScreens, RowsButtonsZonesAndLabels) {
     EXPECT_GT(inkAround(150, 454 + 8), 0);
     EXPECT_GT(inkAround(330, 454 + 8), 0);
     EXPECT_EQ(inkAround(240, 454 + 8), 0);
+}
+
+TEST_F(MenuScreens, TheTitleLogoIsCentredOn240By300) {
+    game->initMenu(0);
+    frame();
+    // The logo is 240 x 100 about its centre.
+    const uint16_t logo = framePixel(kLogoBank, 0);
+    EXPECT_EQ(inkRows(240, logo), std::make_pair(250, 349));
+    EXPECT_EQ(inkColumns(300, logo), std::make_pair(120, 359));
+    EXPECT_EQ(pixel(240, 249), framePixel(kSplashBank, 0));
+}
+
+TEST_F(MenuScreens, AnArmedSelectionBlinksToItsPlainButton) {
+    game->initMenu(0);
+    cGame_Statics& s = cGameStatics();
+    s.menuSelection = 2;
+    struct Case {
+        bool armed, bit9;
+        int frame;
+    };
+    // Row 2's pair of buttons: 5 plain, 6 selected.
+    const Case cases[] = {{false, true, 6}, {true, false, 6}, {true, true, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "armed " << c.armed << " bit 9 " << c.bit9);
+        s.longPressArmed = c.armed;
+        clockToBit9(c.bit9);
+        frame();
+        EXPECT_EQ(pixel(145, 400 + 2 * 54), framePixel(kMenuBank, c.frame));
+    }
+}
+
+TEST_F(MenuScreens, TheSoundOptionShowsTheTextOfItsValue) {
+    // Texts of their own lengths: every other text has two to four glyphs.
+    setText(280, "N");
+    setText(281, "Silent");
+    cGame_Statics& s = cGameStatics();
+    struct Case {
+        int kind, soundOn, glyphs;
+    };
+    const Case cases[] = {{0, 1, 1}, {0, 0, 6}, {2, 1, 1}, {2, 0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "menu " << c.kind << " sound " << c.soundOn);
+        s.soundEnabled = static_cast<int8_t>(c.soundOn);
+        game->initMenu(c.kind);
+        s.menuSelection = 0;
+        clearScreen();
+        newFrame();
+        game->paintMenuList();
+        // Row 1 (268 in the main menu, 11 in the pause menu), the value
+        // centred on 240 + 90 in the title font's plain colour.
+        const int y = s.menuY + 54 + 8;
+        const std::pair<int, int> value = inkColumns(y, rgb565(0xFFE0E0E0u), 240, 479);
+        EXPECT_EQ(width(value), glyphsSpan(c.glyphs));
+        EXPECT_NEAR(middle(value), 330, 3);
+    }
 }
 
 TEST_F(MenuScreens, KeysMoveAndWrapTheSelection) {
@@ -442,6 +503,101 @@ TEST_F(SoftKeys, BackIconInTheCornerAndThePromptBlinks) {
     m_clock->advance(1);
     game->paintPressKeyPrompt(screen(), 720);
     EXPECT_EQ(zone(1003), (std::vector<int>{0, 0, 480, 800}));
+}
+
+TEST_F(ConfirmBox, TextsInTheirPlaces) {
+    // Texts of their own lengths (every other text has two to four glyphs).
+    setText(292, "Sure?");
+    setText(297, "Saving");
+    setText(1, "Y");
+    setText(2, "Nonono");
+    const uint16_t white = rgb565(0xFFFFFFFFu);
+    // Full screen: the message centred on 240 from y 300, no title; the
+    // labels of texts 1 and 2 centred on their buttons at y 438.
+    clearScreen();
+    newFrame();
+    game->openConfirmBox(2, -1, 292);
+    game->paintConfirmBox();
+    EXPECT_EQ(inkRows(240, white, 0, 420), std::make_pair(300, 309));
+    const std::pair<int, int> message = inkColumns(305, white);
+    EXPECT_EQ(width(message), glyphsSpan(5));
+    EXPECT_NEAR(middle(message), 240, 3);
+    const std::pair<int, int> left = inkColumns(438, rgb565(0xFFE0E0E0u), 0, 239);
+    EXPECT_EQ(width(left), glyphsSpan(1));
+    EXPECT_NEAR(middle(left), 120, 3);
+    EXPECT_NEAR(middle(inkRows(middle(left), rgb565(0xFFE0E0E0u))), 438, 1);
+    const std::pair<int, int> right = inkColumns(438, rgb565(0xFFFFFF00u), 240, 479);
+    EXPECT_EQ(width(right), glyphsSpan(6));
+    EXPECT_NEAR(middle(right), 360, 3);
+    // Framed: the title in the body font's palette 4 centred on 240 from
+    // y 261, the message in palette 3 from (12, 293).
+    clearScreen();
+    newFrame();
+    game->openConfirmBox(1, 297, 292);
+    game->paintConfirmBox();
+    const uint16_t titleInk = rgb565(0xFF40C0FFu), messageInk = rgb565(0xFFC0C0C0u);
+    const std::pair<int, int> title = inkColumns(265, titleInk);
+    EXPECT_EQ(width(title), glyphsSpan(6));
+    EXPECT_NEAR(middle(title), 240, 3);
+    EXPECT_EQ(inkRows(title.first, titleInk), std::make_pair(261, 270));
+    EXPECT_EQ(inkColumns(297, messageInk), std::make_pair(12, 12 + glyphsSpan(5) - 1));
+    EXPECT_EQ(inkRows(12, messageInk), std::make_pair(293, 302));
+}
+
+TEST_F(SoftKeys, TheSkipIconCarriesText905) {
+    setText(905, "S");  // one glyph: every other text has two or more
+    cGame_Statics& s = cGameStatics();
+    s.currentState = cGame::STATE_GAME;
+    s.subState = 384;
+    s.skipAllowed = 1;
+    for (bool touched : {false, true}) {
+        SCOPED_TRACE(touched);
+        s.touchedZone2 = nullptr;
+        clearScreen();
+        newFrame();
+        game->paintSoftKeys();
+        if (touched) {
+            touch(1001, false);
+            clearScreen();
+            game->paintSoftKeys();
+        }
+        // Centred on (w/2, h/2) of the 32 x 32 key, palette 3 while touched.
+        const uint16_t ink = rgb565(touched ? 0xFFC0C0C0u : 0xFFFFFFFFu);
+        const std::pair<int, int> text = inkColumns(16, ink, 0, 60);
+        EXPECT_EQ(width(text), glyphsSpan(1));
+        EXPECT_NEAR(middle(text), 16, 3);
+    }
+}
+
+class Splash : public MenuScreens {};
+
+TEST_F(Splash, BothSplashesPlaceThePictureTheVersionLineAndTheirTexts) {
+    cGame_Statics& s = cGameStatics();
+    s.splashSprites = spriteBank({nullptr, solidSprite(kDialBank, 1, [](int) { return Size{200, 200}; }), nullptr});
+    setText(302, "AB");
+    setText(303, "ABC");
+    const uint16_t white = rgb565(0xFFFFFFFFu);
+    for (bool boot : {true, false}) {
+        SCOPED_TRACE(boot ? "boot splash" : "splash");
+        clearScreen();
+        if (boot) {
+            game->paintBootSplash(screen());
+        } else {
+            game->paintSplash(screen());
+        }
+        EXPECT_EQ(inkRows(240, framePixel(kDialBank, 0)), std::make_pair(300, 499));
+        // The lines from y 660, 700 and 740, each centred on 240.
+        std::vector<std::pair<int, int>> runs;
+        for (int y = 500; y < 800; ++y) {
+            if (inkColumns(y, white).first < 0) continue;
+            if (runs.empty() || runs.back().second != y - 1) runs.push_back({y, y});
+            runs.back().second = y;
+        }
+        EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{660, 669}, {700, 709}, {740, 749}}));
+        for (int y : {665, 705, 745}) EXPECT_NEAR(middle(inkColumns(y, white)), 240, 3) << y;
+        EXPECT_EQ(width(inkColumns(705, white)), glyphsSpan(2));
+        EXPECT_EQ(width(inkColumns(745, white)), glyphsSpan(3));
+    }
 }
 
 TEST_F(MenuScreens, MainMenuGolden) {

@@ -5,6 +5,7 @@
 #include "game/render/ASprite.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/String.h"
 #include "wince/WinCE.h"
@@ -180,11 +181,27 @@ TEST_F(NewGameSession, ANewGameEntersTheDemoLevel) {
     EXPECT_EQ(game()->level, 0);
     EXPECT_EQ(game()->mapWidth, 72);
     EXPECT_EQ(game()->mapHeight, 50);
-    EXPECT_EQ(game()->gameObjectCount, 5);
+    // Up to the highest object number the level scripts name.
+    EXPECT_EQ(game()->gameObjectCount, 546);
     EXPECT_EQ(game()->cellZone(29, 47), 0);
     EXPECT_EQ(game()->cellZone(30, 47), 0);
     EXPECT_EQ(game()->player1->itemCount, 36);
     EXPECT_EQ(log().find("refused"), std::string::npos) << log();
+
+    // The opening: the start's box, and once it is closed the first scene.
+    const cGame_Statics& s = cGameStatics();
+    ASSERT_TRUE(session().runUntil(
+        [&] { return s.scriptPhase == cGame::SCRIPT_PHASE_RUNNING && s.subState == cGame::SUBSTATE_DIALOG; },
+        2000));
+    EXPECT_EQ(s.scriptId, 0);
+    EXPECT_EQ(s.dialogKind, 3);
+    for (int i = 0; i < 4 && s.subState == cGame::SUBSTATE_DIALOG; ++i) {
+        session().tap(240, 700);  // the box
+        session().run(400);
+    }
+    ASSERT_TRUE(session().runUntil([&] { return s.scriptId == 10 && s.scriptPhase == cGame::SCRIPT_PHASE_RUNNING; }, 3000));
+    ASSERT_NE(game()->scriptUnit, nullptr);
+    EXPECT_EQ(game()->scriptUnit->cellX, 25);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/render/ASprite.h"
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
-        pool.set(9, u"").set(LiteralId::kLeadingZero, u"0").set(LiteralId::kTimeSeparator, u":").set(109, u"/").set(110, u"MIDlet-Version").set(124, u"AB").set(126, u"K").set(127, u"L");
+        pool.set(9, u"").set(LiteralId::kLeadingZero, u"0").set(LiteralId::kTimeSeparator, u":").set(109, u"/").set(110, u"MIDlet-Version").set(LiteralId::kVersionLabel, u"V").set(124, u"AB").set(126, u"K").set(127, u"L");
         for (int i = 0; i < 4; ++i) pool.set(128 + i, u"Rotate");
         start(ArchiveBuilder().add(u"constants.bin", pool.build()));
         game = makeDirectGame();
@@ -102,6 +103,30 @@ protected:
         return static_cast<uint16_t>(px->data()[y * (img->stride / 2) + x]);
     }
     uint16_t framePixel(int bank, int f) { return rgb565(frameColour(bank, f)); }
+    // The first and last i from..to for which inked(i); {-1, -1} for none.
+    template <typename Inked>
+    static std::pair<int, int> spanOf(int from, int to, Inked inked) {
+        std::pair<int, int> span{-1, -1};
+        for (int i = from; i <= to; ++i) {
+            if (!inked(i)) continue;
+            if (span.first < 0) span.first = i;
+            span.second = i;
+        }
+        return span;
+    }
+    // The first and last column between x0 and x1 of row y whose pixel is
+    // c; {-1, -1} when there is none.
+    std::pair<int, int> inkColumns(int y, uint16_t c, int x0 = 0, int x1 = 479) {
+        return spanOf(x0, x1, [&](int x) { return pixel(x, y) == c; });
+    }
+    // The same for the rows of column x.
+    std::pair<int, int> inkRows(int x, uint16_t c, int y0 = 0, int y1 = 799) {
+        return spanOf(y0, y1, [&](int y) { return pixel(x, y) == c; });
+    }
+    static int width(std::pair<int, int> span) { return span.second - span.first + 1; }
+    static int middle(std::pair<int, int> span) { return (span.first + span.second) / 2; }
+    // The width of n box glyphs of the screen fonts: 7 apart, 5 wide.
+    static int glyphsSpan(int n) { return 7 * n - 2; }
     void clearScreen() {
         Graphics* g = screen();
         g->setClip(0, 0, 480, 800);

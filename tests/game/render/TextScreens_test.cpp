@@ -90,6 +90,31 @@ TEST_F(TextScreens, HelpPageGolden) {
     expectGolden("help_page");
 }
 
+TEST_F(TextScreens, HelpArrowsAndThePageCounter) {
+    // A body font whose digits differ in width, so that the number shows.
+    cGame_Statics& s = cGameStatics();
+    Array::storeReference(static_cast<Array*>(s.fonts), 0,
+                          digitWidthFont({0xFFFFFFFF, 0xFFFF4040, 0xFF40FF40, 0xFFC0C0C0, 0xFF40C0FF}));
+    const uint16_t ink = rgb565(0xFFC0C0C0u);
+    const std::u16string counters[] = {u"1/3", u"2/3", u"3/3"};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        s.helpPage = page;
+        clearScreen();
+        newFrame();
+        game->paintHelp(screen());
+        // The 30 x 20 arrows about (240 -/+ 30, 640).
+        EXPECT_EQ(inkColumns(640, framePixel(kMenuBank, 43)), std::make_pair(195, 224));
+        EXPECT_EQ(inkRows(210, framePixel(kMenuBank, 43)), std::make_pair(630, 649));
+        EXPECT_EQ(inkColumns(640, framePixel(kMenuBank, 45)), std::make_pair(255, 284));
+        // Page + 1, literal 109 and 3, centred on 240 from y 640 - 20/4.
+        const std::pair<int, int> counter = inkColumns(640, ink, 225, 254);
+        EXPECT_EQ(width(counter), digitWidthFontSpan(counters[page]));
+        EXPECT_NEAR(middle(counter), 240, 3);
+        EXPECT_EQ(inkRows(counter.first, ink, 600, 700), std::make_pair(635, 644));
+    }
+}
+
 TEST_F(TextScreens, ScrollingTextKeepsItsOwnLayout) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "line" + std::to_string(i) + "\n";

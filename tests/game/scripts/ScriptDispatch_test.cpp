@@ -143,12 +143,11 @@ TEST_F(ScriptDispatch, TheCopiesKeepLevelThreeQuietWhenMusicFiveWaitsUnderASkip)
     s.fastForward = false;
 }
 
-TEST_F(ScriptDispatch, NoClassTakesAnIdYetSoEveryStartEndsOnItsFirstDispatch) {
+TEST_F(ScriptDispatch, AStartNoClassTakesEndsOnItsFirstDispatch) {
     cGame_Statics& s = cGameStatics();
     game->playerDisabled = false;
-    // Ids without a script body (0 and 530 of classes still without theirs,
-    // 145 and 999 of none), in each phase a script can be in.
-    for (int16_t id : {0, 145, 530, 999}) {
+    // Ids no class holds, in each phase a script can be in.
+    for (int16_t id : {145, 241, 999}) {
         for (int8_t phase : {0, 1, 3}) {
             s.scriptPhase = phase;
             s.scriptId = id;

@@ -15,6 +15,8 @@
 #include "game/world/objects/cGame_Unit.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/RuntimeChecks.h"
+#include "tests/support/UnitWorld.h"
 
 namespace {
 
@@ -191,6 +193,85 @@ TEST_F(ScriptOperations, AnAbsentUnitIsSkippedCountsAsMetAndIsReportedOncePerSte
     ASSERT_NE(firstAt, std::string::npos) << log;
     EXPECT_EQ(log.find(step3, firstAt + 1), std::string::npos) << log;
     EXPECT_NE(log.find("NullPointer: unit of script 50, step 4"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptOperations, AUnitStandingElsewhereIsSentAgainThenPutOnItsCell) {
+    ScriptSteps::Run run(game, false);
+    cGameStatics().scriptId = 120;
+    game->scriptStep = 0;
+    cGame_Unit* unit = game->partnerPlayer->unit;
+    unit->cellX = 5;
+    unit->cellY = 5;
+    unit->targetX = unit->targetY = -1;
+    game->setUnitAction(unit, cGame::ACTION_IDLE);
+
+    // An open path: the first test sends it, and while it walks nothing more.
+    EXPECT_FALSE(run.stoppedAt(unit, 9, 5));
+    EXPECT_EQ(unit->targetX, 9);
+    EXPECT_TRUE(game->isMovingAction(unit));
+    EXPECT_FALSE(run.stoppedAt(unit, 9, 5));
+
+    // Every cell blocked: each test of a unit without a walk sends it again,
+    // the last puts it there (a wait for another cell counts its own sends).
+    unit_world::fillGrids(game, cGame::CELL_OCCUPIED);
+    game->collisionGridDirty = false;
+    game->setUnitAction(unit, cGame::ACTION_IDLE);
+    unit->targetX = unit->targetY = -1;
+    auto noWalk = [unit] { unit->targetX = unit->targetY = -1; };
+    std::vector<bool> answers;
+    const std::string log = logOf([&] {
+        for (int32_t i = 0; i <= ScriptSteps::kStopResends; ++i) {
+            answers.push_back(run.stoppedAt(unit, 9, 6));
+            answers.push_back(game->isMovingAction(unit));
+            // The send found no path; the world's next pass would try it
+            // again, here the walk is given up as a cut-short one is.
+            noWalk();
+        }
+    });
+    std::vector<bool> expected(2 * ScriptSteps::kStopResends + 2, false);
+    expected[2 * ScriptSteps::kStopResends] = true;
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(unit->cellX, 9);
+    EXPECT_EQ(unit->cellY, 6);
+    EXPECT_TRUE(run.stoppedAt(unit, 9, 6));
+    EXPECT_NE(log.find("script 120, step 0: a unit did not reach (9, 6)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("did not reach", log.find("did not reach") + 1), std::string::npos) << log;
+
+    // A walk that stays pending without a path is waited for, then ended the same way.
+    game->moveUnitTo(unit, 3, 3);
+    ASSERT_EQ(unit->targetX, 3);
+    for (int32_t i = 1; i < ScriptSteps::kStopPendingTests; ++i) ASSERT_FALSE(run.stoppedAt(unit, 3, 3)) << i;
+    EXPECT_TRUE(run.stoppedAt(unit, 3, 3));
+    EXPECT_EQ(unit->cellX * 100 + unit->cellY, 303);
+}
+
+TEST_F(ScriptOperations, ObjectsAndDoodadsTheLevelLacksAreOffAndOnNoCellLoggedOnce) {
+    const ScriptSteps::Run run(game, false);
+    frame_world::makeObjects(game, 3, 1);
+    frame_world::object(game, 2)->isOn = true;
+    frame_world::object(game, 2)->cellX = 7;
+    frame_world::object(game, 2)->cellY = 8;
+    int32_t x = 0, y = 0;
+    EXPECT_TRUE(run.objectOn(2));
+    EXPECT_TRUE(run.objectCell(2, x, y));
+    EXPECT_EQ(x * 100 + y, 708);
+    std::vector<bool> answers;
+    const std::string log = logOf([&] {
+        for (int32_t object : {545, -1, 3}) {
+            answers.push_back(run.objectOn(object));
+            answers.push_back(run.doodadVisible(object, 0));
+            answers.push_back(run.objectCell(object, x, y));
+        }
+        answers.push_back(run.doodadVisible(2, 4));
+        answers.push_back(run.doodadVisible(2, 5));
+    });
+    EXPECT_EQ(answers, std::vector<bool>(11, false));
+    EXPECT_EQ(occurrences(log, "has no game object"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "has no doodad"), 1u) << log;
 }
 
 }  // namespace

@@ -134,6 +134,44 @@ TEST_F(SoundRequests, ContinueMusicResumesOrRequestsAgain) {
     EXPECT_TRUE(ring(0).empty());
 }
 
+TEST_F(SoundRequests, LeavingThePauseMenuResumesOrRequestsTheMusic) {
+    cGame_Statics& s = cGameStatics();
+    s.soundEnabled = 1;
+    s.currentState = cGame::STATE_GAME;
+    auto leave = [&](int32_t current, int32_t resume) {
+        drainQueues();
+        s.paused = 1;
+        s.overlayMenuOpen = 1;
+        s.currentMusic = current;
+        s.resumeMusic = resume;
+        game->resumeFromPause();
+        EXPECT_FALSE(s.overlayMenuOpen);
+        return ring(0);
+    };
+    // Music still set: the resume command alone.
+    const std::vector<int32_t> resumed = leave(3, 2);
+    ASSERT_EQ(resumed.size(), 5u);
+    EXPECT_EQ(resumed[0], Q::CMD_RESUME);
+    // Stopped: the music to resume is asked for; without one, nothing.
+    EXPECT_EQ(leave(-1, 2), playCommand(2, 0));
+    EXPECT_EQ(s.currentMusic, 2);
+    EXPECT_TRUE(leave(-1, -1).empty());
+}
+
+TEST_F(SoundRequests, TheItemMessagePlaysItsEffectAndEndsASkip) {
+    cGame_Statics& s = cGameStatics();
+    s.soundEnabled = 1;
+    s.currentState = cGame::STATE_GAME;
+    s.subState = cGame::SUBSTATE_PLAY;
+    s.fastForward = true;
+    game->openMessageBox(0, 0, nullptr, 0);
+    EXPECT_TRUE(ring(1).empty());
+    game->openMessageBox(2, 7, nullptr, 0);
+    EXPECT_FALSE(s.fastForward);
+    EXPECT_EQ(ring(1), playCommand(cGame::SOUND_MESSAGE, 1));
+    EXPECT_EQ(cGame::SOUND_MESSAGE, 20);
+}
+
 TEST_F(SoundRequests, WeaponAndActionSounds) {
     cGameStatics().soundEnabled = 1;
     cGameStatics().currentState = cGame::STATE_GAME;

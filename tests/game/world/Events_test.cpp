@@ -74,16 +74,16 @@ protected:
 };
 
 TEST_F(Events, ScriptStartsQueuedTogetherKeepTheirOwnIds) {
-    game->queueWaitScriptEvent(true, 730, 0);
-    game->queueWaitScriptEvent(true, 780, 5);
+    game->queueWaitScriptEvent(true, 735, 0);
+    game->queueWaitScriptEvent(true, 785, 5);
     ASSERT_NE(entry(0), entry(1));
-    EXPECT_EQ(entry(0)->param1, 730);
-    EXPECT_EQ(entry(1)->param1, 780);
+    EXPECT_EQ(entry(0)->param1, 735);
+    EXPECT_EQ(entry(1)->param1, 785);
     EXPECT_EQ(entry(1)->param2, 5);
     EXPECT_EQ(entry(0)->kind, cGame::EVENT_START_SCRIPT);
     EXPECT_EQ(game->eventQueueState, cGame::QUEUE_READY);
 
-    // No script class knows these ids yet: each one starts and ends in its
+    // No script class holds these ids: each one starts and ends in its
     // frame, and the next frame's test lets the next one run.
     std::vector<int32_t> ran;
     for (int f = 0; f < 3 && game->eventQueueState != cGame::QUEUE_EMPTY; ++f) {
@@ -91,7 +91,7 @@ TEST_F(Events, ScriptStartsQueuedTogetherKeepTheirOwnIds) {
         if (game->eventQueueState == cGame::QUEUE_WAITING)
             ran.push_back(entry(game->eventReadIndex)->param1);
     }
-    EXPECT_EQ(ran, (std::vector<int32_t>{730, 780}));
+    EXPECT_EQ(ran, (std::vector<int32_t>{735, 785}));
     EXPECT_EQ(game->eventQueueState, cGame::QUEUE_EMPTY);
     EXPECT_EQ(cGameStatics().scriptPhase, cGame::SCRIPT_PHASE_IDLE);
     EXPECT_EQ(cGameStatics().scriptId, 0);

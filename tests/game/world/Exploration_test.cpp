@@ -278,6 +278,8 @@ protected:
         DemoLevelGame::SetUp();
         s().currentState = cGame::STATE_GAME;
         game->enterZone(false);
+        // The zone's opening scripts are left out: every step is the player's.
+        game->resetEventRing();
         game->buildCollisionGrid();
         s().touchMoveEnabled = true;  // as the HUD painter leaves it
     }

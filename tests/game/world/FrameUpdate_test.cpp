@@ -154,15 +154,7 @@ TEST_F(FrameUpdate, ADeadCharacterEndsAnyScriptAndQueuesTheGameOverOnce) {
 }
 
 TEST_F(FrameUpdate, DyingUnderAMessageBoxOpenedInTheSameFrameStillReachesTheGameOver) {
-    frame_world::makeEvents(game, 2);
-    cGame_Event* hurt = frame_world::event(game, 0);
-    hurt->kind = cGame::EVENT_CHANGE_HEALTH;
-    hurt->param1 = -16;
-    cGame_Event* say = frame_world::event(game, 1);
-    say->kind = cGame::EVENT_SAY;
-    say->subject = 2;
-    game->pushEvent(hurt);
-    game->pushEvent(say);
+    control_frames::queueDeathUnderABox(game);
     s().subState = cGame::SUBSTATE_PLAY;
     pass();
     ASSERT_EQ(hero->action, cGame::ACTION_DYING);

@@ -1,0 +1,19 @@
+// A saved game for the sample set, written as the game's own records
+// (options and progress) next to its archive: a continued game that starts
+// with the first character in level 0's hall, where the fixed chasers wait.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct HallSave {
+    int8_t weapon = 1;                      // the weapon the raise starts from
+    std::array<int8_t, 6> ammo{0, 6, 0, 0, 2, 0};
+    int8_t cellX = 24;
+    int8_t cellY = 31;
+    int8_t direction = 3;                   // facing north, toward (24, 26)
+};
+
+// False (with a message on standard error) when a record was not written.
+bool writeHallSave(const std::string& deviceRoot, const HallSave& save = {});
