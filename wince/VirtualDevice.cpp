@@ -61,20 +61,19 @@ void ManualClock::sleep(uint32_t milliseconds) {
     }
     std::unique_lock lock(m_mutex);
     const uint64_t deadline = m_elapsed + milliseconds;
-    std::condition_variable wake;
-    auto entry = m_deadlines.emplace(deadline, &wake);
+    auto entry = m_deadlines.insert(deadline);
     ++m_sleepers;
     m_settleChanged.notify_all();
-    wake.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
+    m_changed.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
     m_deadlines.erase(entry);
     --m_sleepers;
-    // One sleeper fewer can only keep settle waiting: it is not woken.
+    m_settleChanged.notify_all();
 }
 
 void ManualClock::setWoken(uint32_t threadId, bool woken) {
     std::lock_guard lock(m_mutex);
     m_woken.set(threadId, woken);
-    for (const auto& sleeper : m_deadlines) sleeper.second->notify_one();
+    m_changed.notify_all();
 }
 
 void ManualClock::setBlocked(uint32_t threadId, bool blocked) {
@@ -92,8 +91,7 @@ void ManualClock::advance(uint32_t milliseconds) {
     m_now += milliseconds;
     m_elapsed += milliseconds;
     // Sleepers whose deadline is still ahead would only go back to sleep.
-    for (auto it = m_deadlines.begin(); it != m_deadlines.end() && it->first <= m_elapsed; ++it)
-        it->second->notify_one();
+    if (!m_deadlines.empty() && *m_deadlines.begin() <= m_elapsed) m_changed.notify_all();
     m_settleChanged.notify_all();
 }
 

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -81,15 +80,14 @@ public:
 
 private:
     std::mutex m_mutex;
-    // Each sleeper waits on a wake-up of its own, so that an advance wakes
-    // only those whose deadline it reaches; settle waits on m_settleChanged,
-    // which a sleeper's coming wakes (its going can only keep settle waiting).
+    // Sleepers wait on m_changed, settle on m_settleChanged: a sleeper's
+    // coming and going wakes only settle.
+    std::condition_variable m_changed;
     std::condition_variable m_settleChanged;
     uint32_t m_now;
     int m_sleepers = 0;
-    // Deadlines of the sleepers, as ticks since the clock's start, and their
-    // wake-ups.
-    std::multimap<uint64_t, std::condition_variable*> m_deadlines;
+    // Deadlines of the sleepers, as ticks since the clock's start.
+    std::multiset<uint64_t> m_deadlines;
     uint64_t m_elapsed = 0;
     WokenThreads m_woken;
     std::multiset<uint32_t> m_blocked;
@@ -116,10 +114,9 @@ class VirtualDevice {
 public:
     static VirtualDevice& instance();
 
-    // Read by threads a test may leave running while it swaps the clock.
-    TickSource& clock() { return *m_clock.load(std::memory_order_acquire); }
+    TickSource& clock() { return *m_clock; }
     // Replaces the tick source; null restores the system clock.
-    void setClock(TickSource* clock) { m_clock.store(clock ? clock : &m_systemClock, std::memory_order_release); }
+    void setClock(TickSource* clock) { m_clock = clock ? clock : &m_systemClock; }
 
     // Makes GetCurrentThreadId return id on the calling thread (0 restores).
     static void setThreadIdOverride(uint32_t id);
@@ -173,7 +170,7 @@ public:
 
 private:
     SystemClock m_systemClock;
-    std::atomic<TickSource*> m_clock{&m_systemClock};
+    TickSource* m_clock = &m_systemClock;
     std::mutex m_mutex;
     int m_screenWidth = 480;
     int m_screenHeight = 800;
