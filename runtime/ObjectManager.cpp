@@ -99,13 +99,6 @@ Object* loadReference(const void* at) {
     return value;
 }
 
-// The class record of a class id; the table is indexed by id.
-const Class* classOf(const Application* app, const Object* object) {
-    if (app->m_statics == nullptr || object->m_classId >= ObjectRuntime::kClassCount)
-        return nullptr;
-    return &app->m_statics->m_classes[object->m_classId];
-}
-
 // An ObjectArray's fields, read as plain memory: the array may still be under
 // construction (the newest object), with a base class's virtual table.
 struct ArrayFields {
@@ -121,27 +114,43 @@ ArrayFields arrayFields(const Object* object) {
     return fields;
 }
 
+// The class records (indexed by class id), or null before the statics exist.
+const Class* classRecords(const Application* app) {
+    return app->m_statics != nullptr ? app->m_statics->m_classes : nullptr;
+}
+
 // The walk over an object's children: the elements of an ObjectArray, the
 // listed reference fields otherwise. False when it has none.
-bool childrenOf(const Application* app, const Object* object, ObjectManager::MarkFrame& frame) {
-    if (object->m_classId == kObjectArrayId) {
+inline bool childrenOf(const Class* classes, const Object* object,
+                       ObjectManager::MarkFrame& frame) {
+    const uint16_t id = object->m_classId;
+    if (id == kObjectArrayId) {
         const ArrayFields array = arrayFields(object);
         if (array.elements == nullptr || array.length <= 0) return false;
-        frame = {reinterpret_cast<const unsigned char*>(array.elements), nullptr, 0, array.length};
+        frame = {reinterpret_cast<const unsigned char*>(array.elements), nullptr, array.length};
         return true;
     }
-    const Class* record = classOf(app, object);
-    if (record == nullptr || record->m_referenceOffsets == nullptr || record->m_referenceCount <= 0)
-        return false;
-    frame = {reinterpret_cast<const unsigned char*>(object), record->m_referenceOffsets, 0,
-             record->m_referenceCount};
+    if (classes == nullptr || id >= ObjectRuntime::kClassCount) return false;
+    const Class& record = classes[id];
+    if (record.m_referenceOffsets == nullptr || record.m_referenceCount <= 0) return false;
+    frame = {reinterpret_cast<const unsigned char*>(object), record.m_referenceOffsets,
+             record.m_referenceCount};
     return true;
 }
 
-Object* childAt(const ObjectManager::MarkFrame& frame, int32_t index) {
-    const size_t offset = frame.m_offsets != nullptr ? frame.m_offsets[index]
-                                                     : static_cast<size_t>(index) * sizeof(Object*);
-    return loadReference(frame.m_base + offset);
+// Appends object to a list on the C heap that doubles as it grows; false
+// when it cannot grow.
+bool appendObject(Object**& list, int32_t& count, int32_t& capacity, Object* object) {
+    if (count == capacity) {
+        const int32_t grownCapacity = capacity == 0 ? 16 : capacity * 2;
+        auto* grown = static_cast<Object**>(
+            realloc(list, sizeof(Object*) * static_cast<size_t>(grownCapacity)));
+        if (grown == nullptr) return false;
+        list = grown;
+        capacity = grownCapacity;
+    }
+    list[count++] = object;
+    return true;
 }
 
 }  // namespace
@@ -162,6 +171,10 @@ ObjectManager::ObjectManager(Application* application)
       m_outsideMarks(nullptr),
       m_outsideCount(0),
       m_outsideCapacity(0),
+      m_uncollectable(nullptr),
+      m_uncollectableCount(0),
+      m_uncollectableCapacity(0),
+      m_uncollectableComplete(true),
       m_objectHeap{nullptr, nullptr},
       m_objectStarts(nullptr),
       m_largestObject(0),
@@ -191,7 +204,11 @@ void ObjectManager::releaseAllButCollectorLock() {
     ::free(m_sizes);
     ::free(m_markStack);
     ::free(m_outsideMarks);
+    ::free(m_uncollectable);
     ::free(m_objectStarts);
+    m_uncollectable = nullptr;
+    m_uncollectableCount = m_uncollectableCapacity = 0;
+    m_uncollectableComplete = true;
     m_objects = nullptr;
     m_sizes = nullptr;
     m_markStack = nullptr;
@@ -325,8 +342,9 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
         // heap lock that the sweep and the compaction take.
         TrackedLock registry(m_registryLock);
         Object* newest = m_count > 0 ? m_objects[m_count - 1] : nullptr;
+        const int32_t unswept = m_cleanCount;
         clearMarks();
-        markRoots(flags, newest);
+        markRoots(flags, newest, unswept);
         sweep();
         for (int32_t i = 0; i < m_outsideCount; ++i) m_outsideMarks[i]->m_marked &= ~kMarkBits;
         m_outsideCount = 0;
@@ -348,7 +366,7 @@ void ObjectManager::clearMarks() {
     m_cleanCount = m_count;
 }
 
-void ObjectManager::markRoots(int flags, Object* newest) {
+void ObjectManager::markRoots(int flags, Object* newest, int32_t unswept) {
     COLLECTOR_CHECK(t_collecting, "inside a collection");
     COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
@@ -377,34 +395,40 @@ void ObjectManager::markRoots(int flags, Object* newest) {
         // Traced whether pending or not: what it refers to lives as long as it.
         markOutsideRoot(impl->preallocatedOutOfMemoryError());
     }
-    // What the sweep may never free (threads, pool strings) must not lose
-    // what it references either.
-    for (int32_t i = 0; i < m_count; ++i) {
-        if (m_objects[i]->m_collectable == 0) mark(m_objects[i]);
-    }
+    markUncollectable(unswept);
     scanThreadStacks();
     if (flags & kKeepNewest) mark(newest);
     rescanOverflow();
 }
 
-void ObjectManager::setMarked(Object* object) {
+void ObjectManager::markUncollectable(int32_t unswept) {
+    // What the sweep may never free (threads, pool strings) must not lose
+    // what it references either.
+    if (!m_uncollectableComplete) unswept = 0;
+    for (int32_t i = 0; i < m_uncollectableCount && m_uncollectableComplete; ++i) {
+        if (m_uncollectable[i]->m_collectable == 0) mark(m_uncollectable[i]);
+    }
+    for (int32_t i = unswept; i < m_count; ++i) {
+        if (m_objects[i]->m_collectable == 0) mark(m_objects[i]);
+    }
+}
+
+void ObjectManager::noteUncollectable(Object* object) {
+    if (!appendObject(m_uncollectable, m_uncollectableCount, m_uncollectableCapacity, object))
+        m_uncollectableComplete = false;
+}
+
+inline void ObjectManager::setMarked(Object* object) {
     object->m_marked = static_cast<uint8_t>((object->m_marked & ~kMarkBits) | 1);
     const auto* at = reinterpret_cast<const unsigned char*>(object);
-    if (at >= m_objectHeap.m_start && at < m_objectHeap.m_end) return;
+    if (at < m_objectHeap.m_start || at >= m_objectHeap.m_end) noteOutsideMark(object);
+}
+
+void ObjectManager::noteOutsideMark(Object* object) {
     // Outside the object heap (objects made on the C heap): remember it so
     // that its mark is cleared when the collection ends.
-    if (m_outsideCount == m_outsideCapacity) {
-        const int32_t capacity = m_outsideCapacity == 0 ? 16 : m_outsideCapacity * 2;
-        auto* grown = static_cast<Object**>(
-            realloc(m_outsideMarks, sizeof(Object*) * static_cast<size_t>(capacity)));
-        if (grown == nullptr) {
-            logMessage("ObjectManager: no room to note a mark outside the heap");
-            return;
-        }
-        m_outsideMarks = grown;
-        m_outsideCapacity = capacity;
-    }
-    m_outsideMarks[m_outsideCount++] = object;
+    if (!appendObject(m_outsideMarks, m_outsideCount, m_outsideCapacity, object))
+        logMessage("ObjectManager: no room to note a mark outside the heap");
 }
 
 void ObjectManager::markOutsideRoot(Object* root) {
@@ -438,25 +462,55 @@ bool ObjectManager::push(const MarkFrame& frame) {
 }
 
 // Depth-first walk of the children of a marked object, without recursion.
+// The level being walked is kept in locals; the stack holds the rest of the
+// levels above it.
 void ObjectManager::traverse(Object* object) {
     COLLECTOR_CHECK(m_markDepth == 0, "mark depth 0");
-    const Application* app = m_application;
-    MarkFrame first;
-    if (!childrenOf(app, object, first)) return;
-    m_markDepth = 0;
-    m_markStack[0] = first;
-    while (m_markDepth >= 0) {
-        MarkFrame& frame = m_markStack[m_markDepth];
-        if (frame.m_next >= frame.m_count) {
-            --m_markDepth;
+    const Class* const classes = classRecords(m_application);
+    MarkFrame level;
+    if (!childrenOf(classes, object, level)) return;
+    const unsigned char* base = level.m_base;
+    const uint32_t* offsets = level.m_offsets;
+    int32_t count = level.m_count;
+    int32_t depth = -1;
+    for (;;) {
+        if (count == 0) {
+            if (depth < 0) break;
+            const MarkFrame& above = m_markStack[depth--];
+            base = above.m_base;
+            offsets = above.m_offsets;
+            count = above.m_count;
             continue;
         }
-        Object* child = childAt(frame, frame.m_next++);
+        --count;
+        const size_t offset =
+            offsets != nullptr ? offsets[count] : static_cast<size_t>(count) * sizeof(Object*);
+        Object* child = loadReference(base + offset);
         if (child == nullptr || isMarked(child)) continue;
         setMarked(child);
-        // A child that could not be walked now is walked by the rescan.
         MarkFrame children;
-        if (childrenOf(app, child, children) && !push(children)) m_markOverflow = true;
+        if (!childrenOf(classes, child, children)) continue;
+        // The parent's last child takes its level over: a list walks flat.
+        if (count != 0) {
+            if (depth + 1 < m_markStackCapacity) {
+                MarkFrame& rest = m_markStack[++depth];
+                rest.m_base = base;
+                rest.m_offsets = offsets;
+                rest.m_count = count;
+            } else {
+                m_markDepth = depth;
+                const bool pushed = push({base, offsets, count});
+                depth = m_markDepth;
+                if (!pushed) {
+                    // The child's children are walked by the rescan instead.
+                    m_markOverflow = true;
+                    continue;
+                }
+            }
+        }
+        base = children.m_base;
+        offsets = children.m_offsets;
+        count = children.m_count;
     }
     m_markDepth = 0;
 }
@@ -538,11 +592,14 @@ void ObjectManager::sweep() {
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     const int32_t swept = m_count;
     int32_t kept = 0;
+    m_uncollectableCount = 0;
+    m_uncollectableComplete = true;
     for (int32_t i = 0; i < swept; ++i) {
         Object* object = m_objects[i];
         if (isMarked(object) || object->m_collectable == 0) {
             // Cleared here for the next collection, which then need not.
             object->m_marked &= ~kMarkBits;
+            if (object->m_collectable == 0) noteUncollectable(object);
             m_sizes[kept] = m_sizes[i];
             m_objects[kept++] = object;
             continue;

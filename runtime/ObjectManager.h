@@ -30,12 +30,12 @@ public:
     static constexpr int kAllocationFailure = kCollectNow | kKeepNewest;
 
     // One level of the iterative mark: the children of one object (reference
-    // fields at m_offsets from m_base, or with m_offsets null the m_count
-    // elements at m_base) and the index of the next one.
+    // fields at m_offsets from m_base, or with m_offsets null the elements at
+    // m_base) not walked yet, the first m_count; they are walked from the
+    // last, so that the first one takes the level over from its parent.
     struct MarkFrame {
         const unsigned char* m_base;
         const uint32_t* m_offsets;
-        int32_t m_next;
         int32_t m_count;
     };
 
@@ -110,12 +110,16 @@ private:
     };
 
     void clearMarks();
-    void markRoots(int flags, Object* newest);
+    // unswept: the first registry entry that no sweep has seen yet.
+    void markRoots(int flags, Object* newest, int32_t unswept);
+    void markUncollectable(int32_t unswept);
+    void noteUncollectable(Object* object);
     void markOutsideRoot(Object* root);
     void collect(int flags);
     void traverse(Object* object);
     bool push(const MarkFrame& frame);
     void setMarked(Object* object);
+    void noteOutsideMark(Object* object);
     void rescanOverflow();
     void sweep();
     // Debug and sanitizer builds: both heaps sound after every collection.
@@ -135,6 +139,17 @@ private:
     Object** m_outsideMarks;
     int32_t m_outsideCount;
     int32_t m_outsideCapacity;
+    // The objects the last sweep kept because they were not collectable, so
+    // that marking finds them without a pass over the registry; objects
+    // registered since are looked at where they are. An object is made
+    // uncollectable only before the first collection after it was made (the
+    // allocation stamp of a thread, a pool string as it is read). When the
+    // list could not grow, m_uncollectableComplete is false and the registry
+    // is searched as a whole.
+    Object** m_uncollectable;
+    int32_t m_uncollectableCount;
+    int32_t m_uncollectableCapacity;
+    bool m_uncollectableComplete;
     Extent m_objectHeap;
     // One bit per word of the object heap, set where a registered object
     // starts, so that the stack scan finds the object around an address

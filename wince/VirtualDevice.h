@@ -114,10 +114,9 @@ class VirtualDevice {
 public:
     static VirtualDevice& instance();
 
-    // Read by threads a test may leave running while it swaps the clock.
-    TickSource& clock() { return *m_clock.load(std::memory_order_acquire); }
+    TickSource& clock() { return *m_clock; }
     // Replaces the tick source; null restores the system clock.
-    void setClock(TickSource* clock) { m_clock.store(clock ? clock : &m_systemClock, std::memory_order_release); }
+    void setClock(TickSource* clock) { m_clock = clock ? clock : &m_systemClock; }
 
     // Makes GetCurrentThreadId return id on the calling thread (0 restores).
     static void setThreadIdOverride(uint32_t id);
@@ -171,7 +170,7 @@ public:
 
 private:
     SystemClock m_systemClock;
-    std::atomic<TickSource*> m_clock{&m_systemClock};
+    TickSource* m_clock = &m_systemClock;
     std::mutex m_mutex;
     int m_screenWidth = 480;
     int m_screenHeight = 800;

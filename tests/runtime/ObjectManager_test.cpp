@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "runtime/Application.h"
@@ -236,38 +237,52 @@ TEST_F(ObjectManagerTest, ObjectArrayOf10000StringsSurvivesIntact) {
     EXPECT_EQ(manager()->m_count, count - kStrings - 1);
 }
 
-__attribute__((noinline)) void rootChain(Application* app, int tag, int length) {
+// A list linked through m_next, or through m_other (the field the mark walks
+// first, so that the list deepens its stack).
+__attribute__((noinline)) void rootChain(Application* app, int tag, int length, bool throughOther) {
     Node* head = nullptr;
-    for (int i = 0; i < length; ++i) head = makeNode(tag, head);
+    for (int i = 0; i < length; ++i) {
+        if (!throughOther) {
+            head = makeNode(tag, head);
+            continue;
+        }
+        Node* node = makeNode(tag);
+        node->m_other = head;
+        head = node;
+    }
     app->m_midlet = head;
 }
 
-__attribute__((noinline)) int chainLength(Application* app) {
+__attribute__((noinline)) int chainLength(Application* app, bool throughOther) {
     int length = 0;
     for (Object* at = app->m_midlet; at != nullptr && at->m_classId == Node::kClassId;
-         at = static_cast<Node*>(at)->m_next)
+         at = throughOther ? static_cast<Node*>(at)->m_other : static_cast<Node*>(at)->m_next)
         ++length;
     return length;
 }
 
 // Deeper than the first mark stack, both when the stack may grow and when it
 // must fall back to rescanning the registry.
-class DeepChain : public ObjectManagerTest, public ::testing::WithParamInterface<int32_t> {};
+class DeepChain : public ObjectManagerTest,
+                  public ::testing::WithParamInterface<std::tuple<int32_t, bool>> {};
 
 TEST_P(DeepChain, IsMarkedToTheEnd) {
     constexpr int kLength = 5000;
-    manager()->m_markStackLimit = GetParam();
-    rootChain(app(), 20, kLength);
+    const auto [limit, throughOther] = GetParam();
+    manager()->m_markStackLimit = limit;
+    rootChain(app(), 20, kLength, throughOther);
     collect();
     EXPECT_EQ(TestNode::finalized(20), 0);
-    EXPECT_EQ(chainLength(app()), kLength);
+    EXPECT_EQ(chainLength(app(), throughOther), kLength);
     app()->m_midlet = nullptr;
     collect();
     EXPECT_EQ(TestNode::finalized(20), kLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(MarkStack, DeepChain,
-                         ::testing::Values(1 << 22, ObjectManager::kMarkStackDepth));
+                         ::testing::Combine(::testing::Values(1 << 22,
+                                                              ObjectManager::kMarkStackDepth),
+                                            ::testing::Bool()));
 
 TEST_F(ObjectManagerTest, ShutdownFinalizesAndFreesEveryObject) {
     app()->m_midlet = makeNode(30, makeNode(30));
