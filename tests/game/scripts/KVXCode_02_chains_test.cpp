@@ -81,6 +81,29 @@ TEST_F(ChainScripts, PassageUpwardShowsSevenPicturesThenLeavesAboveAndEnds) {
     EXPECT_TRUE(ended());
 }
 
+// The walk to the passage's foot keeps stopping a cell short (someone stands
+// in the way): the character is sent again, then put on the foot, and the
+// climb still runs to its end.
+TEST_F(ChainScripts, PassageUpwardWithItsFootBlockedStillClimbsAndEnds) {
+    place(unit2(), 5, 5);
+    place(unit1(), 26, 13);
+    start(150);
+    dispatch();
+    ASSERT_EQ(game->scriptStep, 0);
+    int32_t rounds = 0;
+    for (; game->scriptStep == 0 && rounds < 100; ++rounds) {
+        // Stopped on (28, 13), its walk over.
+        place(unit1(), 28, 13);
+        game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+        dispatch(40);
+    }
+    ASSERT_EQ(game->scriptStep, 1) << rounds << " rounds";
+    EXPECT_EQ(unit1()->cellX, 29);
+    EXPECT_EQ(unit1()->cellY, 13);
+    for (int32_t i = 0; i < 40 && !ended(); ++i) dispatch(1001);
+    EXPECT_TRUE(ended());
+}
+
 TEST_F(ChainScripts, PassageDownwardEndsWhenNoPathLeadsToTheUpperSpot) {
     place(unit2(), 5, 5);
     // Blocked from the start: the set-up ends at once.

@@ -226,6 +226,33 @@ TEST_F(FirstLevel, ThePlatformSinksThirtyFiveUnitsOneADispatchThenFinishes) {
     }
 }
 
+// The partner sent onto the platform keeps stopping a cell short: it is sent
+// again, then put on (29, 13), and the platform still goes down.
+TEST_F(FirstLevel, ThePartnerKeptOffThePlatformIsPutOnItAndThePlatformSinks) {
+    game->storyState[0] = 0;
+    game->setGameObjectOn(532);
+    character(2)->cellX = 29;
+    character(2)->cellY = 12;
+    start(120);
+    dispatch();
+    ASSERT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_RUNNING);
+    int32_t rounds = 0;
+    for (; s->scriptPhase == cGame::SCRIPT_PHASE_RUNNING && rounds < 100; ++rounds) {
+        character(2)->cellX = 28;
+        character(2)->cellY = 13;
+        character(2)->targetX = -1;
+        character(2)->targetY = -1;
+        game->setUnitAction(character(2), cGame::ACTION_IDLE);
+        dispatch();
+    }
+    ASSERT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_WAITING) << rounds << " rounds";
+    EXPECT_EQ(character(2)->cellX, 29);
+    EXPECT_EQ(character(2)->cellY, 13);
+    for (int32_t i = 0; i < 50 && s->scriptPhase != cGame::SCRIPT_PHASE_IDLE; ++i) dispatch();
+    EXPECT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_IDLE);
+    EXPECT_EQ(game->storyState[0], 1);
+}
+
 TEST_F(FirstLevel, TheItemOfObjectElevenIsTakenOnce) {
     game->setDoodadOn(11, 1);
     for (bool there : {true, false}) {
