@@ -114,9 +114,10 @@ class VirtualDevice {
 public:
     static VirtualDevice& instance();
 
-    TickSource& clock() { return *m_clock; }
+    // Read by threads a test may leave running while it swaps the clock.
+    TickSource& clock() { return *m_clock.load(std::memory_order_acquire); }
     // Replaces the tick source; null restores the system clock.
-    void setClock(TickSource* clock) { m_clock = clock ? clock : &m_systemClock; }
+    void setClock(TickSource* clock) { m_clock.store(clock ? clock : &m_systemClock, std::memory_order_release); }
 
     // Makes GetCurrentThreadId return id on the calling thread (0 restores).
     static void setThreadIdOverride(uint32_t id);
@@ -170,7 +171,7 @@ public:
 
 private:
     SystemClock m_systemClock;
-    TickSource* m_clock = &m_systemClock;
+    std::atomic<TickSource*> m_clock{&m_systemClock};
     std::mutex m_mutex;
     int m_screenWidth = 480;
     int m_screenHeight = 800;
