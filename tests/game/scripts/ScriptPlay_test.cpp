@@ -31,12 +31,15 @@ const std::vector<Played> kPlayed = {
     {460, 1, true}, {470, 1, true}, {490, 1, true},
     {530, 2, true}, {650, 2, true}, {700, 2, true}, {710, 2, true}, {750, 3, true}, {760, 3, true},
     {770, 3, true}, {780, 3, true}, {840, 2, true}, {850, 2, true},
+    {170, 0, true}, {171, 0, true}, {172, 0, true}, {190, 0, true}, {191, 0, true}, {192, 0, true},
+    {200, 0, true}, {210, 0, true}, {340, 0, true}, {360, 0, true}, {820, 0, true},
+    {560, 1, true}, {580, 1, true}, {600, 1, true}, {610, 1, true}, {620, 1, true}, {830, 1, true},
     // Not yet through on the bare stage (each wants the scene its start
-    // expects set up first): 20, 30, 60, 90, 100, 110 and 130 do not end
-    // within the bound, nor do 640, 670, 680, 690, 720, 860 and 870; 140
-    // (chains into a class still to come),
-    // 480 and 810 (no start on the stage), 500 (skipped, the character ends
-    // a cell short of the watched end), 510 (a NullPointer report).
+    // expects set up first): 20, 30, 60, 90, 100, 110, 130, 150, 160, 180,
+    // 220 to 330, 350, 370, 380, 390, 800, 540, 550, 570, 590, 630, 640,
+    // 670, 680, 690, 720, 730 to 732, 860 and 870; 480 and 810 (no start
+    // on the stage), 500 (skipped, the character ends a cell short of the
+    // watched end), 140 and 510 (a NullPointer report).
 };
 
 class ScriptPlayFixture : public GameFixture {
