@@ -14,29 +14,21 @@
 #include "runtime/ObjectRuntime.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeroWorld.h"
 #include "tests/support/UnitWorld.h"
 #include "tools/builders/SpriteBuilder.h"
 
 namespace {
 
-class Aiming : public GameFixture {
+class Aiming : public HeroWorld {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        game = makeDirectGame();
-        ASSERT_NE(game, nullptr);
-        frame_world::build(game, 12, 12);
-        game->currentTime = 10000;
-        hero = game->spawnUnit(0, 5, 5, 1);
-        ASSERT_NE(hero, nullptr);
-        s().currentState = cGame::STATE_GAME;
-        s().subState = cGame::SUBSTATE_PLAY;
-        s().scriptPhase = cGame::SCRIPT_PHASE_IDLE;
+        HeroWorld::SetUp();
+        if (HasFatalFailure()) return;
         game->keyTestMode = true;
         for (int i = 0; i < 6; ++i) Array::storeByte(game->player1->ammo, i, 10);
         s().levelAnimPlayer = ObjectRuntime::make<QXLibPlayer>();
     }
-    static cGame_Statics& s() { return cGameStatics(); }
     static void press(int32_t key) {
         s().keysPressed |= cGame::keyBit(key);
         s().keysHeld |= cGame::keyBit(key);
@@ -91,9 +83,6 @@ protected:
         r->data()[3] = 0;
         r->data()[4] = 0;
     }
-
-    cGame* game = nullptr;
-    cGame_Unit* hero = nullptr;
 };
 
 TEST_F(Aiming, FaceCellOverANineByNineNeighbourhood) {

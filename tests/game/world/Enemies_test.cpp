@@ -14,27 +14,19 @@
 #include "runtime/util/java_util_Random.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/HeroWorld.h"
 #include "tests/support/JavaVectors.h"
 #include "tests/support/UnitWorld.h"
 
 namespace {
 
-class Enemies : public GameFixture {
+class Enemies : public HeroWorld {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        game = makeDirectGame();
-        ASSERT_NE(game, nullptr);
-        frame_world::build(game, 12, 12);
-        game->currentTime = 10000;
-        hero = game->spawnUnit(0, 5, 5, 1);
-        ASSERT_NE(hero, nullptr);
+        HeroWorld::SetUp();
+        if (HasFatalFailure()) return;
         hero->hp = hero->maxHp = 20;
-        s().currentState = cGame::STATE_GAME;
-        s().subState = cGame::SUBSTATE_PLAY;
-        s().scriptPhase = cGame::SCRIPT_PHASE_IDLE;
     }
-    static cGame_Statics& s() { return cGameStatics(); }
     cGame_Feedback* effect(int i) {
         return static_cast<cGame_Feedback*>(Array::loadReference(game->effects, i));
     }
@@ -46,8 +38,6 @@ protected:
         return n;
     }
 
-    cGame* game = nullptr;
-    cGame_Unit* hero = nullptr;
 };
 
 TEST_F(Enemies, DecisionsByTypeAndClock) {
