@@ -1,0 +1,36 @@
+// The fixture the play-mode tables share: a direct game on the stage level,
+// a script played watched and, where it may be, skipped at its first running
+// frame, both runs ending clean and at the same end state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/GameFixture.h"
+#include "tests/support/ScriptPlay.h"
+
+class cGame;
+
+// One row of a play-mode table: the script, the game level whose stage it
+// plays on, whether it may be skipped, and the scene its start expects
+// (units placed, items owned, story bytes), set on the fresh stage before
+// each run; null for none.
+struct Played {
+    int32_t id;
+    int32_t level;
+    bool skippable;
+    void (*scene)(cGame*, ScriptPlay&) = nullptr;
+};
+
+class ScriptPlayFixture : public GameFixture {
+protected:
+    void SetUp() override;
+    // Plays id on the level's stage after the scene; the outcome and the end state.
+    ScriptPlay::Outcome playOnce(const Played& row, bool skip,
+                                 std::vector<std::pair<std::string, int32_t>>* end = nullptr);
+    void expectPlaysThrough(const Played& row);
+    cGame* game = nullptr;
+    std::string pending;
+};
