@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScriptPlay.h"
 
@@ -34,3 +36,12 @@ protected:
     cGame* game = nullptr;
     std::string pending;
 };
+
+// A parameterised suite over a table of Played rows, one test per script.
+#define IRONFALL_PLAY_TABLE(Suite, table)                                                  \
+    class Suite : public ScriptPlayFixture, public testing::WithParamInterface<Played> {}; \
+    TEST_P(Suite, EndWithinTheBoundAndSkipToTheSameEnd) { expectPlaysThrough(GetParam()); } \
+    INSTANTIATE_TEST_SUITE_P(Scripts, Suite, testing::ValuesIn(table),                     \
+                             [](const testing::TestParamInfo<Played>& info) {              \
+                                 return "script_" + std::to_string(info.param.id);         \
+                             })

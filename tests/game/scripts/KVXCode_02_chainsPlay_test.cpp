@@ -17,13 +17,6 @@ const std::vector<Played> kPlayed = {
     // 180, 220 to 330, 350, 370, 380, 390, 800.
 };
 
-class ChainsAndPuzzlesPlay : public ScriptPlayFixture, public testing::WithParamInterface<Played> {};
-
-TEST_P(ChainsAndPuzzlesPlay, EndWithinTheBoundAndSkipToTheSameEnd) { expectPlaysThrough(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Scripts, ChainsAndPuzzlesPlay, testing::ValuesIn(kPlayed),
-                         [](const testing::TestParamInfo<Played>& info) {
-                             return "script_" + std::to_string(info.param.id);
-                         });
+IRONFALL_PLAY_TABLE(ChainsAndPuzzlesPlay, kPlayed);
 
 }  // namespace

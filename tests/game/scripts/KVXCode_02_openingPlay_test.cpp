@@ -18,13 +18,6 @@ const std::vector<Played> kPlayed = {
     // 90, 100, 110, 130.
 };
 
-class OpeningAndFirstLevelPlay : public ScriptPlayFixture, public testing::WithParamInterface<Played> {};
-
-TEST_P(OpeningAndFirstLevelPlay, EndWithinTheBoundAndSkipToTheSameEnd) { expectPlaysThrough(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Scripts, OpeningAndFirstLevelPlay, testing::ValuesIn(kPlayed),
-                         [](const testing::TestParamInfo<Played>& info) {
-                             return "script_" + std::to_string(info.param.id);
-                         });
+IRONFALL_PLAY_TABLE(OpeningAndFirstLevelPlay, kPlayed);
 
 }  // namespace

@@ -20,13 +20,6 @@ const std::vector<Played> kPlayed = {
     // NullPointer report).
 };
 
-class LevelOnePlay : public ScriptPlayFixture, public testing::WithParamInterface<Played> {};
-
-TEST_P(LevelOnePlay, EndWithinTheBoundAndSkipToTheSameEnd) { expectPlaysThrough(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Scripts, LevelOnePlay, testing::ValuesIn(kPlayed),
-                         [](const testing::TestParamInfo<Played>& info) {
-                             return "script_" + std::to_string(info.param.id);
-                         });
+IRONFALL_PLAY_TABLE(LevelOnePlay, kPlayed);
 
 }  // namespace

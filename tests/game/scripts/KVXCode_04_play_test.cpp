@@ -17,13 +17,6 @@ const std::vector<Played> kPlayed = {
     // 680, 690, 720, 730 to 732, 860 and 870.
 };
 
-class LevelTwoAndThreePlay : public ScriptPlayFixture, public testing::WithParamInterface<Played> {};
-
-TEST_P(LevelTwoAndThreePlay, EndWithinTheBoundAndSkipToTheSameEnd) { expectPlaysThrough(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Scripts, LevelTwoAndThreePlay, testing::ValuesIn(kPlayed),
-                         [](const testing::TestParamInfo<Played>& info) {
-                             return "script_" + std::to_string(info.param.id);
-                         });
+IRONFALL_PLAY_TABLE(LevelTwoAndThreePlay, kPlayed);
 
 }  // namespace
