@@ -22,8 +22,6 @@ namespace {
 
 constexpr int32_t kDefaultMessageLiteral = 9;
 
-ApplicationImpl* g_applicationImpl = nullptr;
-std::atomic<uint32_t> g_monitorTable{0};
 thread_local ThreadSlot* t_currentSlot = nullptr;
 // The run of the world (ApplicationImpl::m_runGeneration) in which the
 // calling thread last parked.
@@ -75,12 +73,20 @@ T* makeOutsideHeaps(Args&&... args) {
     return object;
 }
 
+// A bound entry nobody holds or waits for, as far as a look without its lock
+// can tell.
+bool isIdle(const MonitorEntry& entry) {
+    return entry.m_users.load() == 0 && entry.m_owner.load() == nullptr;
+}
+
 void resetMonitorEntry(MonitorEntry& entry) {
     entry.m_object = nullptr;
     entry.m_entryCount = 0;
     entry.m_event = nullptr;
     entry.m_owner.store(nullptr);
     entry.m_users.store(0);
+    // A lock an earlier run left held is not reused.
+    entry.m_lockMade = false;
 }
 
 // How long a thread waiting for a free monitor entry sleeps before it looks
@@ -95,11 +101,7 @@ void registerFieldsOf() {
 }  // namespace
 
 ApplicationImpl::ApplicationImpl() {
-    g_applicationImpl = this;
-}
-
-ApplicationImpl* ApplicationImpl::instance() {
-    return g_applicationImpl;
+    s_instance = this;
 }
 
 void ApplicationImpl::startRuntime() {
@@ -129,7 +131,7 @@ void ApplicationImpl::startRuntime() {
     }
 
     InitializeCriticalSection(&m_monitorTableLock);
-    g_monitorTable.fetch_add(1);
+    s_monitorTable.fetch_add(1);
     for (MonitorEntry& entry : m_firstMonitorChunk) resetMonitorEntry(entry);
     m_monitorChunks[0] = m_firstMonitorChunk;
     m_monitorChunkCount = 1;
@@ -152,7 +154,15 @@ void ApplicationImpl::shutdownRuntime() {
         m_application = nullptr;
     }
     for (int i = 0; i < m_monitorChunkCount * kMonitorChunkEntries; ++i) releaseMonitorEntry(i);
-    g_monitorTable.fetch_add(1);
+    s_monitorTable.fetch_add(1);
+    // No hint reaches these entries now; a held one keeps its lock.
+    for (int i = 0; i < m_monitorChunkCount * kMonitorChunkEntries; ++i) {
+        MonitorEntry& entry = monitorEntry(i);
+        if (entry.m_lockMade && entry.m_object == nullptr) {
+            DeleteCriticalSection(&entry.m_lock);
+            entry.m_lockMade = false;
+        }
+    }
     for (int chunk = 1; chunk < m_monitorChunkCount; ++chunk) delete[] m_monitorChunks[chunk];
     for (MonitorEntry*& chunk : m_monitorChunks) chunk = nullptr;
     m_monitorChunkCount = 0;
@@ -449,10 +459,6 @@ __attribute__((noinline)) void ApplicationImpl::runParked(void (*block)(void*), 
 
 // --- Monitor table ----------------------------------------------------------
 
-uint32_t ApplicationImpl::monitorTable() {
-    return g_monitorTable.load(std::memory_order_acquire);
-}
-
 int ApplicationImpl::findMonitor(Object* object, int create) {
     CriticalSectionLock lock(m_monitorTableLock);
     int freeIndex = -1;
@@ -463,12 +469,20 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
         if (entry.m_object == object) return i;
         if (entry.m_object == nullptr) {
             if (freeIndex < 0) freeIndex = i;
-        } else if (entry.m_users.load() == 0 && idleIndex < 0) {
+        } else if (idleIndex < 0 && isIdle(entry)) {
             idleIndex = i;
         }
     }
     if (!create || object == nullptr) return -1;
-    if (idleIndex >= 0 && freeIndex < 0 && monitorEntry(idleIndex).claimIdle()) {
+    // The first idle-looking entry may be taken meanwhile; the next is tried.
+    while (idleIndex >= 0 && freeIndex < 0 && !monitorEntry(idleIndex).claimIdle()) {
+        int next = -1;
+        for (int i = idleIndex + 1; i < entries && next < 0; ++i) {
+            if (monitorEntry(i).m_object != nullptr && isIdle(monitorEntry(i))) next = i;
+        }
+        idleIndex = next;
+    }
+    if (idleIndex >= 0 && freeIndex < 0) {
         // Nobody holds or waits for the idle entry, so its object can take a
         // fresh one whenever it is entered again.
         MonitorEntry& entry = monitorEntry(idleIndex);
@@ -495,7 +509,11 @@ int ApplicationImpl::findMonitor(Object* object, int create) {
     MonitorEntry& entry = monitorEntry(freeIndex);
     // An enter that followed an old hint to this entry lets go at once.
     while (!entry.claimIdle()) std::this_thread::yield();
-    InitializeCriticalSection(&entry.m_lock);
+    if (!entry.m_lockMade) {
+        InitializeCriticalSection(&entry.m_lock);
+        TryEnterCriticalSection(&entry.m_lock);
+        entry.m_lockMade = true;
+    }
     object->m_marked |= kHadMonitorBit;
     entry.m_entryCount = 0;
     entry.m_event = nullptr;
@@ -513,7 +531,6 @@ void ApplicationImpl::releaseMonitorEntry(int index) {
         if (entry.m_event != nullptr) CloseHandle(entry.m_event);
         entry.m_event = nullptr;
         entry.m_object = nullptr;
-        DeleteCriticalSection(&entry.m_lock);
         entry.m_entryCount = 0;
         entry.m_owner.store(nullptr);
         entry.release();

@@ -44,28 +44,45 @@ struct MonitorEntry {
     // monitor-table lock) while it does so; a count below 0 tells a thread
     // that pinned the entry without the lock to let go.
     static constexpr int32_t kClaimed = -(1 << 30);
-    // Null = free entry. Written under the monitor-table lock; read without
-    // it by an enter that has pinned the entry (m_users raised, not claimed).
+    // Null = free entry. Written under the monitor-table lock and m_lock;
+    // read without the table lock by an enter that holds m_lock or has
+    // pinned the entry (m_users raised, not claimed).
     std::atomic<Object*> m_object{nullptr};
-    CRITICAL_SECTION m_lock{};  // made when the entry is bound, deleted when freed
+    // Made when the entry is first bound and kept until the table is freed,
+    // so that an enter may try it through a hint without pinning the entry.
+    CRITICAL_SECTION m_lock{};
+    bool m_lockMade = false;
     int32_t m_entryCount = 0;   // +1 after each enter, -1 before each exit
     HANDLE m_event = nullptr;   // closed on release if set
     // The holding thread (its identity token), null when free.
     std::atomic<const void*> m_owner{nullptr};
-    // Threads between their enter and their exit, waiting ones included; an
-    // entry may be rebound to another object only when this is 0, which the
-    // rebinding claims. Raised under the monitor-table lock, or without it
-    // by an enter that then checks the object; lowered without it, which can
-    // only make an entry idle sooner than a rebinding looks.
+    // Threads that entered through the table or wait for m_lock, between
+    // their enter and their exit; an entry may be rebound to another object
+    // only when this is 0 and nobody holds m_lock, which the rebinding claims.
+    // Raised under the monitor-table lock, or without it by an enter that
+    // then checks the object; lowered without it, which can only make an
+    // entry idle sooner than a rebinding looks. An uncontended enter through
+    // a hint holds m_lock and leaves this alone.
     std::atomic<int32_t> m_users{0};
 
-    // Under the monitor-table lock: true when nobody uses the entry, which
-    // is then claimed until release().
+    // Under the monitor-table lock: true when nobody uses or holds the
+    // entry, which is then claimed, with m_lock held, until release().
     bool claimIdle() {
         int32_t idle = 0;
-        return m_users.compare_exchange_strong(idle, kClaimed);
+        if (!m_users.compare_exchange_strong(idle, kClaimed)) return false;
+        if (!m_lockMade) return true;
+        // The calling thread may hold the entry itself: its count tells.
+        if (TryEnterCriticalSection(&m_lock)) {
+            if (m_entryCount == 0) return true;
+            LeaveCriticalSection(&m_lock);
+        }
+        m_users.fetch_sub(kClaimed);
+        return false;
     }
-    void release() { m_users.fetch_sub(kClaimed); }
+    void release() {
+        if (m_lockMade) LeaveCriticalSection(&m_lock);
+        m_users.fetch_sub(kClaimed);
+    }
 };
 
 class ApplicationImpl {
@@ -79,7 +96,7 @@ public:
     static constexpr int kMaxMonitorEntries = kMonitorChunkEntries * kMonitorChunks;
 
     ApplicationImpl();
-    static ApplicationImpl* instance();
+    static ApplicationImpl* instance() { return s_instance; }
 
     // The managed world's part of start-up: the thread table with the main
     // thread in slot 0, the table locks, the monitor table, the collection
@@ -161,7 +178,7 @@ public:
     int findMonitor(Object* object, int create);
     // Moves on whenever a monitor table is made or freed, so that what a
     // thread remembers of an earlier table is not used.
-    static uint32_t monitorTable();
+    static uint32_t monitorTable() { return s_monitorTable.load(std::memory_order_acquire); }
     // The entry of an index findMonitor gave; it never moves.
     MonitorEntry& monitorEntry(int index) {
         return m_monitorChunks[index / kMonitorChunkEntries][index % kMonitorChunkEntries];
@@ -215,6 +232,9 @@ public:
     CRITICAL_SECTION* m_shutdownCollectorLock = nullptr;
 
 private:
+    // Read inline on every monitor enter and exit.
+    static inline ApplicationImpl* s_instance = nullptr;
+    static inline std::atomic<uint32_t> s_monitorTable{0};
     // Shut-down's bounded steps: the collector lock taken (parked) within the
     // bound from start; and the end of the process when a step gives up.
     bool enterWithin(CRITICAL_SECTION* lock, uint32_t start);

@@ -16,32 +16,38 @@ const void* self() {
 // The entries this thread has entered, innermost last, so that an exit finds
 // its entry without searching the table. An entry stays bound while this
 // thread uses it; deeper nesting than the list holds falls back to the search.
+// An enter that could not be remembered always pinned its entry, so that an
+// exit that finds no record unpins; exits of one object may swap records,
+// which leaves the number of unpins right.
 struct HeldMonitor {
     Object* object;
-    int index;
+    MonitorEntry* entry;
+    bool pinned;
 };
 constexpr int kHeldCapacity = 32;
 thread_local HeldMonitor t_held[kHeldCapacity];
 thread_local int t_heldCount = 0;
 
-void rememberHeld(Object* object, int index) {
-    if (t_heldCount < kHeldCapacity) t_held[t_heldCount++] = {object, index};
+void rememberHeld(Object* object, MonitorEntry* entry, bool pinned) {
+    if (t_heldCount < kHeldCapacity) t_held[t_heldCount++] = {object, entry, pinned};
 }
 
-// The entry index this thread holds for object, or -1.
-int takeHeld(ApplicationImpl* impl, Object* object) {
+// The entry this thread holds for object, or null; *pinned tells whether
+// that enter pinned the entry.
+MonitorEntry* takeHeld(Object* object, bool* pinned) {
     for (int i = t_heldCount - 1; i >= 0; --i) {
         if (t_held[i].object != object) continue;
-        const int index = t_held[i].index;
+        MonitorEntry* entry = t_held[i].entry;
+        *pinned = t_held[i].pinned;
         for (int j = i; j + 1 < t_heldCount; ++j) t_held[j] = t_held[j + 1];
         --t_heldCount;
-        const MonitorEntry& entry = impl->monitorEntry(index);
-        if (entry.m_object == object && entry.m_owner.load(std::memory_order_relaxed) == self()) {
-            return index;
+        if (entry->m_object.load(std::memory_order_relaxed) == object &&
+            entry->m_owner.load(std::memory_order_relaxed) == self()) {
+            return entry;
         }
-        return -1;
+        return nullptr;
     }
-    return -1;
+    return nullptr;
 }
 
 // The entries this thread entered lately, by object, so that an enter can
@@ -104,11 +110,9 @@ bool isNullOrFreed(const Object* object, const std::source_location& place) {
     return ObjectRuntime::isNullReported(object, place);
 }
 
-}  // namespace
-
-namespace ObjectRuntime {
-
-bool monitorEnter(Object* object, const std::source_location& place) {
+// Enters through the table, or a hint that may be contended: pinned, so
+// that the entry is not rebound while this thread waits for it.
+__attribute__((noinline)) bool enterPinned(Object* object, const std::source_location& place) {
     if (isNullOrFreed(object, place)) return false;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return false;
@@ -121,24 +125,78 @@ bool monitorEnter(Object* object, const std::source_location& place) {
     }
     entry.m_owner.store(self(), std::memory_order_relaxed);
     ++entry.m_entryCount;
-    rememberHeld(object, index);
+    rememberHeld(object, &entry, true);
     return true;
 }
 
-void monitorExit(Object* object, const std::source_location& place) {
+__attribute__((noinline)) void exitAny(Object* object, const std::source_location& place) {
     if (isNullOrFreed(object, place)) return;
     ApplicationImpl* impl = ApplicationImpl::instance();
     if (impl == nullptr) return;
-    int index = takeHeld(impl, object);
-    if (index < 0) index = impl->findMonitor(object, 0);
-    if (index < 0 || impl->monitorEntry(index).m_owner.load(std::memory_order_relaxed) != self()) {
+    bool pinned = true;
+    MonitorEntry* entry = takeHeld(object, &pinned);
+    if (entry == nullptr) {
+        pinned = true;
+        const int index = impl->findMonitor(object, 0);
+        if (index >= 0) entry = &impl->monitorEntry(index);
+    }
+    if (entry == nullptr || entry->m_owner.load(std::memory_order_relaxed) != self()) {
         ObjectRuntime::report("monitorExit: the monitor is not held by this thread");
         return;
     }
-    MonitorEntry& entry = impl->monitorEntry(index);
-    if (--entry.m_entryCount == 0) entry.m_owner.store(nullptr, std::memory_order_relaxed);
-    LeaveCriticalSection(&entry.m_lock);
-    if (entry.m_users.fetch_sub(1) == 1) impl->monitorMayBeFree();
+    if (--entry->m_entryCount == 0) entry->m_owner.store(nullptr, std::memory_order_relaxed);
+    LeaveCriticalSection(&entry->m_lock);
+    if (pinned) {
+        if (entry->m_users.fetch_sub(1) == 1) impl->monitorMayBeFree();
+    } else if (impl->monitorWaiters() != 0) {
+        impl->monitorMayBeFree();
+    }
+}
+
+}  // namespace
+
+namespace ObjectRuntime {
+
+bool monitorEnter(Object* object, const std::source_location& place) {
+    // Uncontended through a hint: the entry's lock alone, no pin. The lock is
+    // made for good, so it may be tried before the entry is known to be
+    // object's; a rebinding takes it too.
+    if (object != nullptr && object->m_classId != Object::kFreedClassId &&
+        t_heldCount < kHeldCapacity && ApplicationImpl::instance() != nullptr) {
+        const MonitorHint& hint = hintFor(object);
+        if (hint.object == object && hint.table == ApplicationImpl::monitorTable()) {
+            MonitorEntry* entry = hint.entry;
+            if (TryEnterCriticalSection(&entry->m_lock)) {
+                if (entry->m_object.load(std::memory_order_relaxed) == object) {
+                    entry->m_owner.store(self(), std::memory_order_relaxed);
+                    ++entry->m_entryCount;
+                    t_held[t_heldCount++] = {object, entry, false};
+                    return true;
+                }
+                LeaveCriticalSection(&entry->m_lock);
+            }
+        }
+    }
+    return enterPinned(object, place);
+}
+
+void monitorExit(Object* object, const std::source_location& place) {
+    // The innermost monitor, entered without a pin.
+    const int top = t_heldCount - 1;
+    if (top >= 0 && t_held[top].object == object && !t_held[top].pinned &&
+        object->m_classId != Object::kFreedClassId) {
+        MonitorEntry* entry = t_held[top].entry;
+        ApplicationImpl* impl = ApplicationImpl::instance();
+        if (impl != nullptr && entry->m_object.load(std::memory_order_relaxed) == object &&
+            entry->m_owner.load(std::memory_order_relaxed) == self()) {
+            t_heldCount = top;
+            if (--entry->m_entryCount == 0) entry->m_owner.store(nullptr, std::memory_order_relaxed);
+            LeaveCriticalSection(&entry->m_lock);
+            if (impl->monitorWaiters() != 0) impl->monitorMayBeFree();
+            return;
+        }
+    }
+    exitAny(object, place);
 }
 
 void releaseMonitor(Object* object) {
