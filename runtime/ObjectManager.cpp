@@ -89,10 +89,6 @@ void setLastCollectionTick(ApplicationImpl* impl) {
     if (impl) __atomic_store_n(&impl->m_lastCollectionTick, GetTickCount(), __ATOMIC_RELAXED);
 }
 
-bool isMarked(const Object* object) {
-    return (object->m_marked & kMarkBits) != 0;
-}
-
 Object* loadReference(const void* at) {
     Object* value;
     memcpy(&value, at, sizeof value);
@@ -119,22 +115,41 @@ const Class* classRecords(const Application* app) {
     return app->m_statics != nullptr ? app->m_statics->m_classes : nullptr;
 }
 
-// The walk over an object's children: the elements of an ObjectArray, the
-// listed reference fields otherwise. False when it has none.
-inline bool childrenOf(const Class* classes, const Object* object,
-                       ObjectManager::MarkFrame& frame) {
+// The reference fields of the class met last in a walk: a run of objects of
+// one class (a list) then reads its next reference without waiting for the
+// class record, which depends on the object just reached.
+struct LastClass {
+    uint16_t id = UINT16_MAX;
+    const uint32_t* offsets = nullptr;
+    int32_t count = 0;
+};
+
+// The walk over an object's children: the elements of an ObjectArray (at base,
+// offsets null), the listed reference fields otherwise. False when it has
+// none. Plain locals rather than a frame, so that the walk keeps them in
+// registers.
+inline bool childrenOf(const Class* classes, const Object* object, const unsigned char*& base,
+                       const uint32_t*& offsets, int32_t& count, LastClass& last) {
     const uint16_t id = object->m_classId;
-    if (id == kObjectArrayId) {
-        const ArrayFields array = arrayFields(object);
-        if (array.elements == nullptr || array.length <= 0) return false;
-        frame = {reinterpret_cast<const unsigned char*>(array.elements), nullptr, array.length};
-        return true;
+    if (id != last.id) {
+        if (id == kObjectArrayId) {
+            const ArrayFields array = arrayFields(object);
+            if (array.elements == nullptr || array.length <= 0) return false;
+            base = reinterpret_cast<const unsigned char*>(array.elements);
+            offsets = nullptr;
+            count = array.length;
+            return true;
+        }
+        if (classes == nullptr || id >= ObjectRuntime::kClassCount) return false;
+        const Class& record = classes[id];
+        last.id = id;
+        last.offsets = record.m_referenceOffsets;
+        last.count = record.m_referenceOffsets != nullptr ? record.m_referenceCount : 0;
     }
-    if (classes == nullptr || id >= ObjectRuntime::kClassCount) return false;
-    const Class& record = classes[id];
-    if (record.m_referenceOffsets == nullptr || record.m_referenceCount <= 0) return false;
-    frame = {reinterpret_cast<const unsigned char*>(object), record.m_referenceOffsets,
-             record.m_referenceCount};
+    if (last.count <= 0) return false;
+    base = reinterpret_cast<const unsigned char*>(object);
+    offsets = last.offsets;
+    count = last.count;
     return true;
 }
 
@@ -177,14 +192,19 @@ ObjectManager::ObjectManager(Application* application)
       m_uncollectableComplete(true),
       m_objectHeap{nullptr, nullptr},
       m_objectStarts(nullptr),
+      m_markBits(nullptr),
       m_largestObject(0),
       m_callerStack(nullptr) {
     if (MemoryManager* heap = application->m_objectHeap) {
         m_objectHeap = Extent{static_cast<const unsigned char*>(heap->regionStart()),
                               static_cast<const unsigned char*>(heap->regionEnd())};
         const size_t words = static_cast<size_t>(heap->heapSize()) / kWord;
-        m_objectStarts = static_cast<uint64_t*>(calloc((words + 63) / 64, sizeof(uint64_t)));
+        // The object starts, then the marks, in one block.
+        const size_t groups = (words + 63) / 64;
+        m_objectStarts = static_cast<uint64_t*>(calloc(2 * groups, sizeof(uint64_t)));
         if (m_objectStarts == nullptr) throw std::bad_alloc();
+        m_markBits = m_objectStarts + groups;
+        m_bitmapGroups = groups;
     }
     m_markStack = static_cast<MarkFrame*>(malloc(sizeof(MarkFrame) * kMarkStackDepth));
     if (m_markStack == nullptr) throw std::bad_alloc();
@@ -214,6 +234,8 @@ void ObjectManager::releaseAllButCollectorLock() {
     m_markStack = nullptr;
     m_outsideMarks = nullptr;
     m_objectStarts = nullptr;
+    m_markBits = nullptr;
+    m_bitmapGroups = 0;
     m_count = 0;
     m_cleanCount = 0;
 }
@@ -362,7 +384,11 @@ __attribute__((noinline)) void ObjectManager::collect(int flags) {
 void ObjectManager::clearMarks() {
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     // Objects are made marked; the older ones lost their marks in the sweep.
-    for (int32_t i = m_cleanCount; i < m_count; ++i) m_objects[i]->m_marked &= ~kMarkBits;
+    // Those of the object heap are marked in the bitmap, which the sweep left
+    // clear.
+    for (int32_t i = m_cleanCount; i < m_count; ++i) {
+        if (!inObjectHeap(m_objects[i])) m_objects[i]->m_marked &= ~kMarkBits;
+    }
     m_cleanCount = m_count;
 }
 
@@ -372,6 +398,8 @@ void ObjectManager::markRoots(int flags, Object* newest, int32_t unswept) {
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     if (flags & kShutdown) {
         for (int32_t i = 0; i < m_count; ++i) m_objects[i]->m_collectable = 1;
+        m_uncollectableCount = 0;
+        m_uncollectableComplete = true;
         return;
     }
     Application* app = m_application;
@@ -403,13 +431,25 @@ void ObjectManager::markRoots(int flags, Object* newest, int32_t unswept) {
 
 void ObjectManager::markUncollectable(int32_t unswept) {
     // What the sweep may never free (threads, pool strings) must not lose
-    // what it references either.
-    if (!m_uncollectableComplete) unswept = 0;
-    for (int32_t i = 0; i < m_uncollectableCount && m_uncollectableComplete; ++i) {
-        if (m_uncollectable[i]->m_collectable == 0) mark(m_uncollectable[i]);
+    // what it references either. Every one is marked, so the sweep keeps it
+    // by its mark alone; the list is brought up to date here.
+    int32_t kept = 0;
+    if (!m_uncollectableComplete) {
+        unswept = 0;
+    } else {
+        for (int32_t i = 0; i < m_uncollectableCount; ++i) {
+            Object* object = m_uncollectable[i];
+            if (object->m_collectable != 0) continue;
+            m_uncollectable[kept++] = object;
+            mark(object);
+        }
     }
+    m_uncollectableCount = kept;
+    m_uncollectableComplete = true;
     for (int32_t i = unswept; i < m_count; ++i) {
-        if (m_objects[i]->m_collectable == 0) mark(m_objects[i]);
+        if (m_objects[i]->m_collectable != 0) continue;
+        noteUncollectable(m_objects[i]);
+        mark(m_objects[i]);
     }
 }
 
@@ -418,10 +458,22 @@ void ObjectManager::noteUncollectable(Object* object) {
         m_uncollectableComplete = false;
 }
 
+inline bool ObjectManager::isMarked(const Object* object) const {
+    if (!inObjectHeap(object)) return (object->m_marked & kMarkBits) != 0;
+    const size_t word = wordIndex(object);
+    return (m_markBits[word / 64] >> (word % 64) & 1) != 0;
+}
+
+// Objects of the object heap are marked in a bitmap, so that marking writes
+// no object and the sweep reads none it keeps.
 inline void ObjectManager::setMarked(Object* object) {
+    if (inObjectHeap(object)) {
+        const size_t word = wordIndex(object);
+        m_markBits[word / 64] |= uint64_t{1} << (word % 64);
+        return;
+    }
     object->m_marked = static_cast<uint8_t>((object->m_marked & ~kMarkBits) | 1);
-    const auto* at = reinterpret_cast<const unsigned char*>(object);
-    if (at < m_objectHeap.m_start || at >= m_objectHeap.m_end) noteOutsideMark(object);
+    noteOutsideMark(object);
 }
 
 void ObjectManager::noteOutsideMark(Object* object) {
@@ -467,11 +519,14 @@ bool ObjectManager::push(const MarkFrame& frame) {
 void ObjectManager::traverse(Object* object) {
     COLLECTOR_CHECK(m_markDepth == 0, "mark depth 0");
     const Class* const classes = classRecords(m_application);
-    MarkFrame level;
-    if (!childrenOf(classes, object, level)) return;
-    const unsigned char* base = level.m_base;
-    const uint32_t* offsets = level.m_offsets;
-    int32_t count = level.m_count;
+    const unsigned char* const heapStart = m_objectHeap.m_start;
+    const unsigned char* const heapEnd = m_objectHeap.m_end;
+    uint64_t* const marks = m_markBits;
+    LastClass last;
+    const unsigned char* base;
+    const uint32_t* offsets;
+    int32_t count;
+    if (!childrenOf(classes, object, base, offsets, count, last)) return;
     int32_t depth = -1;
     for (;;) {
         if (count == 0) {
@@ -486,10 +541,22 @@ void ObjectManager::traverse(Object* object) {
         const size_t offset =
             offsets != nullptr ? offsets[count] : static_cast<size_t>(count) * sizeof(Object*);
         Object* child = loadReference(base + offset);
-        if (child == nullptr || isMarked(child)) continue;
-        setMarked(child);
-        MarkFrame children;
-        if (!childrenOf(classes, child, children)) continue;
+        if (child == nullptr) continue;
+        const auto* at = reinterpret_cast<const unsigned char*>(child);
+        if (at >= heapStart && at < heapEnd) {
+            const size_t word = static_cast<size_t>(at - heapStart) / kWord;
+            uint64_t& bits = marks[word / 64];
+            const uint64_t bit = uint64_t{1} << (word % 64);
+            if ((bits & bit) != 0) continue;
+            bits |= bit;
+        } else {
+            if ((child->m_marked & kMarkBits) != 0) continue;
+            setMarked(child);
+        }
+        const unsigned char* childBase;
+        const uint32_t* childOffsets;
+        int32_t childCount;
+        if (!childrenOf(classes, child, childBase, childOffsets, childCount, last)) continue;
         // The parent's last child takes its level over: a list walks flat.
         if (count != 0) {
             if (depth + 1 < m_markStackCapacity) {
@@ -508,9 +575,9 @@ void ObjectManager::traverse(Object* object) {
                 }
             }
         }
-        base = children.m_base;
-        offsets = children.m_offsets;
-        count = children.m_count;
+        base = childBase;
+        offsets = childOffsets;
+        count = childCount;
     }
     m_markDepth = 0;
 }
@@ -592,16 +659,34 @@ void ObjectManager::sweep() {
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
     const int32_t swept = m_count;
     int32_t kept = 0;
-    m_uncollectableCount = 0;
-    m_uncollectableComplete = true;
+    const unsigned char* const heapStart = m_objectHeap.m_start;
+    const unsigned char* const heapEnd = m_objectHeap.m_end;
+    const uint64_t* const marks = m_markBits;
     for (int32_t i = 0; i < swept; ++i) {
         Object* object = m_objects[i];
-        if (isMarked(object) || object->m_collectable == 0) {
+        const auto* at = reinterpret_cast<const unsigned char*>(object);
+        bool marked;
+        if (at >= heapStart && at < heapEnd) {
+            const size_t word = static_cast<size_t>(at - heapStart) / kWord;
+            marked = (marks[word / 64] >> (word % 64) & 1) != 0;
+        } else {
             // Cleared here for the next collection, which then need not.
+            marked = (object->m_marked & kMarkBits) != 0;
             object->m_marked &= ~kMarkBits;
-            if (object->m_collectable == 0) noteUncollectable(object);
-            m_sizes[kept] = m_sizes[i];
-            m_objects[kept++] = object;
+        }
+        // Uncollectable objects were marked as such; one made so later than
+        // its first collection is kept all the same.
+        if (!marked && object->m_collectable == 0) {
+            noteUncollectable(object);
+            marked = true;
+        }
+        if (marked) {
+            // Until the first freed object the entries stay where they are.
+            if (kept != i) {
+                m_sizes[kept] = m_sizes[i];
+                m_objects[kept] = object;
+            }
+            ++kept;
             continue;
         }
         object->finalize();
@@ -613,6 +698,8 @@ void ObjectManager::sweep() {
         // Whichever heap owns the block takes it back.
         ObjectRuntime::freeRaw(object);
     }
+    // The marks of the object heap, all at once for the next collection.
+    if (m_markBits != nullptr) memset(m_markBits, 0, m_bitmapGroups * sizeof(uint64_t));
     // Registration order is kept, so the last entry stays the newest object;
     // objects a finalizer registered follow, their marks still to clear.
     m_cleanCount = kept;

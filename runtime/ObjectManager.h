@@ -118,6 +118,7 @@ private:
     void collect(int flags);
     void traverse(Object* object);
     bool push(const MarkFrame& frame);
+    bool isMarked(const Object* object) const;
     void setMarked(Object* object);
     void noteOutsideMark(Object* object);
     void rescanOverflow();
@@ -139,9 +140,10 @@ private:
     Object** m_outsideMarks;
     int32_t m_outsideCount;
     int32_t m_outsideCapacity;
-    // The objects the last sweep kept because they were not collectable, so
-    // that marking finds them without a pass over the registry; objects
-    // registered since are looked at where they are. An object is made
+    // The objects found not collectable by the last collection's marking,
+    // which brings the list up to date, so that marking finds them without a
+    // pass over the registry; objects registered since are looked at where
+    // they are. An object is made
     // uncollectable only before the first collection after it was made (the
     // allocation stamp of a thread, a pool string as it is read). When the
     // list could not grow, m_uncollectableComplete is false and the registry
@@ -155,6 +157,11 @@ private:
     // starts, so that the stack scan finds the object around an address
     // without searching the registry.
     uint64_t* m_objectStarts;
+    // One bit per word of the object heap, set where a marked object starts;
+    // clear between collections.
+    uint64_t* m_markBits;
+    // The 64-bit words of each of the two bitmaps.
+    size_t m_bitmapGroups = 0;
     // Data bytes of the largest registered object.
     size_t m_largestObject;
     // Where the calling thread's stack is scanned from during its collection.
