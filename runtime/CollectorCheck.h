@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "wince/WinCE.h"
 
@@ -35,8 +34,9 @@ namespace ObjectRuntime {
 
 // A lock that knows whether the calling thread holds it, so that "called
 // with the lock held" can be checked. The holder may enter again; the
-// recursion is counted here, over a plain mutex, which is cheaper than a
-// recursive one.
+// recursion is counted here. The lock itself is one word taken with one
+// atomic step when free, and a futex wait otherwise: cheaper than a mutex
+// call on the heaps' every allocation and free.
 class TrackedSection {
 public:
     TrackedSection() = default;
@@ -49,24 +49,35 @@ public:
             ++m_depth;
             return;
         }
-        m_mutex.lock();
+        int free = kFree;
+        if (!m_state.compare_exchange_strong(free, kHeld, std::memory_order_acquire)) waitForIt();
         m_owner.store(self(), std::memory_order_relaxed);
         m_depth = 1;
     }
     void leave() {
         if (--m_depth > 0) return;
         m_owner.store(0, std::memory_order_relaxed);
-        m_mutex.unlock();
+        if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor) m_state.notify_one();
     }
     bool isHeldHere() const { return m_owner.load(std::memory_order_relaxed) == self(); }
 
 private:
+    static constexpr int kFree = 0;
+    static constexpr int kHeld = 1;
+    static constexpr int kWaitedFor = 2;
+
     static uintptr_t self() {
         static thread_local char token;
         return reinterpret_cast<uintptr_t>(&token);
     }
+    // Marked as waited for whenever this thread may sleep, so that the
+    // holder's leave wakes a sleeper.
+    void waitForIt() {
+        while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+            m_state.wait(kWaitedFor, std::memory_order_relaxed);
+    }
 
-    std::mutex m_mutex;
+    std::atomic<int> m_state{kFree};
     int m_depth = 0;  // written by the holder only
     std::atomic<uintptr_t> m_owner{0};
 };
