@@ -418,8 +418,9 @@ void MemoryManager::WordBitmap::reset(size_t bits) {
     m_words.assign(total, 0);
 }
 
-void MemoryManager::WordBitmap::set(size_t bit) {
-    for (size_t level = 0; level < m_levelCount; ++level) {
+// bit: of level 1, the word of level 0 that filled.
+void MemoryManager::WordBitmap::setAbove(size_t bit) {
+    for (size_t level = 1; level < m_levelCount; ++level) {
         uint64_t& word = m_words[m_start[level] + bit / 64];
         const bool wasEmpty = word == 0;
         word |= uint64_t{1} << (bit % 64);
@@ -428,8 +429,9 @@ void MemoryManager::WordBitmap::set(size_t bit) {
     }
 }
 
-void MemoryManager::WordBitmap::clear(size_t bit) {
-    for (size_t level = 0; level < m_levelCount; ++level) {
+// bit: of level 1, the word of level 0 that emptied.
+void MemoryManager::WordBitmap::clearAbove(size_t bit) {
+    for (size_t level = 1; level < m_levelCount; ++level) {
         uint64_t& word = m_words[m_start[level] + bit / 64];
         word &= ~(uint64_t{1} << (bit % 64));
         if (word != 0) break;
@@ -546,6 +548,8 @@ MemoryManager::Block*& MemoryManager::treeOf(intptr_t size) {
 
 MemoryManager::Block* MemoryManager::lowerBound(Block*& root, intptr_t size, uintptr_t address) {
     if (root == nullptr) return nullptr;
+    // The least node at the root, as a bin of one block has it: no splay.
+    if (leftOf(root) == nullptr && compareKey(size, address, root) <= 0) return root;
     root = splay(root, size, address);
     if (compareKey(size, address, root) <= 0) return root;
     // The root is the key's predecessor: the answer is the least node right
@@ -595,7 +599,8 @@ void MemoryManager::unindexFree(Block* block, bool keepStart) {
     }
     Block*& root = treeOf(size);
     const auto address = reinterpret_cast<uintptr_t>(block);
-    Block* top = splay(root, size, address);
+    // The block taken is at the root when lowerBound has just found it.
+    Block* top = root == block ? block : splay(root, size, address);
     if (leftOf(top) == nullptr) {
         root = rightOf(top);
     } else {

@@ -104,8 +104,19 @@ private:
     class WordBitmap {
     public:
         void reset(size_t bits);
-        void set(size_t bit);
-        void clear(size_t bit);
+        // The summary levels change only when a word fills from empty or
+        // empties, which most calls never do.
+        void set(size_t bit) {
+            uint64_t& word = m_words[bit / 64];
+            const bool wasEmpty = word == 0;
+            word |= uint64_t{1} << (bit % 64);
+            if (wasEmpty) setAbove(bit / 64);
+        }
+        void clear(size_t bit) {
+            uint64_t& word = m_words[bit / 64];
+            word &= ~(uint64_t{1} << (bit % 64));
+            if (word == 0) clearAbove(bit / 64);
+        }
         bool test(size_t bit) const { return (m_words[bit / 64] >> (bit % 64) & 1) != 0; }
         // The first set bit at or after bit, or kNone.
         size_t firstFrom(size_t bit) const { return firstFrom(0, bit); }
@@ -115,6 +126,8 @@ private:
         static constexpr size_t kNone = ~size_t{0};
 
     private:
+        void setAbove(size_t bit);
+        void clearAbove(size_t bit);
         size_t firstFrom(size_t level, size_t bit) const;
         size_t lastBefore(size_t level, size_t bit) const;
         // All levels in one array, the words of level k from m_start[k] on.
