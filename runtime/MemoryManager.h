@@ -121,7 +121,15 @@ private:
         // The first set bit at or after bit, or kNone.
         size_t firstFrom(size_t bit) const { return firstFrom(0, bit); }
         // The last set bit before bit, or kNone.
-        size_t lastBefore(size_t bit) const { return lastBefore(0, bit); }
+        size_t lastBefore(size_t bit) const {
+            // A free block below mostly lies in the same word.
+            const size_t group = bit / 64;
+            if (bit % 64 != 0 && group < m_size[0]) {
+                const uint64_t here = m_words[group] & ((uint64_t{1} << (bit % 64)) - 1);
+                if (here != 0) return group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
+            }
+            return lastBefore(0, bit);
+        }
         size_t count() const;
         static constexpr size_t kNone = ~size_t{0};
 
