@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/shell/cGame.h"
+#include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
@@ -141,6 +142,21 @@ void eastOfThePassage(cGame* g, ScriptPlay&) {
     placeActive(g, 67, 18);
 }
 
+// The partner on (29, 12), the platform's cell (29, 13) walled in on all
+// four sides: the partner cannot reach it and is put there in the end. The
+// platform is up (the stage keeps the story bytes a run before left).
+void platformWalledIn(cGame* g, ScriptPlay&) {
+    g->storyState[0] = 0;
+    cGame_Unit* p = g->partnerPlayer->unit;
+    p->cellX = 29;
+    p->cellY = 12;
+    world::setCellShort(g->wallLayerA, 29, 13, 0);
+    world::setCellShort(g->wallLayerA, 30, 13, 0);
+    world::setCellShort(g->wallLayerB, 29, 13, 0);
+    world::setCellShort(g->wallLayerB, 29, 14, 0);
+    g->buildCollisionGrid();
+}
+
 // The other set-up branches worth playing: where the unit is found, where
 // the ambush comes from, who leads, the refusals, the other side.
 const std::vector<Played> kOtherBranches = {
@@ -150,6 +166,7 @@ const std::vector<Played> kOtherBranches = {
     {70, 0, true, secondLeadsFirstAway},
     {90, 0, true, type5VisitSecondLeading},
     {110, 0, false, partnerAtTheRemains},
+    {120, 0, true, platformWalledIn},
     {130, 0, true, eastOfThePassage},
 };
 
@@ -217,6 +234,11 @@ const Work kWork[] = {
      }},
     {110, &kPlayed, [](cGame* g) { return g->storyState[7] == 2 && !g->type3Unit->active; }},
     {110, &kOtherBranches, [](cGame* g) { return g->storyState[7] == 1 && g->type3Unit == nullptr; }},
+    {120, &kOtherBranches,
+     [](cGame* g) {
+         cGame_Unit* p = g->player2->unit;
+         return g->storyState[0] == 1 && p->cellX == 29 && p->cellY == 13;
+     }},
     {130, &kPlayed,
      [](cGame* g) { return g->scriptSideFlag == 0 && g->storyState[8] == 2 && g->storyState[9] == 1 && owns(g, 37); }},
     {130, &kOtherBranches,
