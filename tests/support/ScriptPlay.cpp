@@ -105,8 +105,10 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
                 ++out.resumes;
             // A script that ends in its first dispatch is only seen by its
             // start event leaving the queue.
-            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE || m_game->eventQueueState == cGame::QUEUE_EMPTY)
+            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE ||
+                m_game->eventQueueState == cGame::QUEUE_EMPTY) {
                 began = true;
+            }
             if (began && s.scriptPhase == cGame::SCRIPT_PHASE_IDLE) {
                 out.ended = true;
                 break;
