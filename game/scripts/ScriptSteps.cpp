@@ -195,7 +195,8 @@ bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
         wait.lastX = u->cellX;
         wait.lastY = u->cellY;
         if (m_game->isCellOnMap(u->cellX, u->cellY)) {
-            const size_t cell = static_cast<size_t>(u->cellX) * cGame::kMapRows + static_cast<size_t>(u->cellY);
+            const size_t cell =
+                static_cast<size_t>(u->cellX) * cGame::kMapRows + static_cast<size_t>(u->cellY);
             if (wait.crossed.test(cell)) ++wait.revisits;
             wait.crossed.set(cell);
         }

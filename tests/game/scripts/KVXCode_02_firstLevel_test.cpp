@@ -266,7 +266,8 @@ TEST_F(FirstLevel, ThePartnerWalkingRoundAWalledInPlatformIsPutOnItAndThePlatfor
     start(120);
     dispatch();
     ASSERT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_RUNNING);
-    const int8_t ring[][2] = {{30, 12}, {30, 13}, {30, 14}, {29, 14}, {28, 14}, {28, 13}, {28, 12}, {29, 12}};
+    const int8_t ring[][2] = {{30, 12}, {30, 13}, {30, 14}, {29, 14},
+                              {28, 14}, {28, 13}, {28, 12}, {29, 12}};
     int32_t cells = 0;
     for (; s->scriptPhase == cGame::SCRIPT_PHASE_RUNNING && cells < 100; ++cells) {
         p->cellX = ring[cells % 8][0];

@@ -1,7 +1,8 @@
-// The level-0 scripts of the opening and the first rooms (0 to 130) played in whole frames on the stage level: each ends
-// within its frame bound with no NullPointer report and nothing left
+// The level-0 scripts of the opening and the first rooms (0 to 130) played in whole frames on the
+// stage level: each ends within its frame bound with no NullPointer report and nothing left
 // pending, and a skippable one skipped at its first running frame leaves
-// the end state it leaves when watched.
+// the end state it leaves when watched. Every id of the range goes through,
+// each with the scene its start expects, most also by another set-up branch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +38,9 @@ void placeActive(cGame* g, int32_t x, int32_t y) {
 }
 
 // A type-5 unit on the level, kept as the script's unit.
-void type5Kept(cGame* g, ScriptPlay&) { g->type5Unit = g->spawnUnit(cGame::TYPE_CHARGER, 40, 30, 3); }
+void type5Kept(cGame* g, ScriptPlay&) {
+    g->type5Unit = g->spawnUnit(cGame::TYPE_CHARGER, 40, 30, 3);
+}
 
 // Item 32 of script 60 already on object 2; character 1 carries item 31.
 void secondItemPlaced(cGame* g, ScriptPlay&) {
@@ -56,7 +59,8 @@ void firstItemPlaced(cGame* g, ScriptPlay&) {
 // walk): with the weapon raised it still idles and walks.
 void type5Visit(cGame* g, ScriptPlay&) {
     sceneZone(g);
-    for (int32_t action : {cGame::ACTION_STANCE, cGame::ACTION_RAISED_WALK, cGame::ACTION_RAISED_WALK_B})
+    for (int32_t action :
+         {cGame::ACTION_STANCE, cGame::ACTION_RAISED_WALK, cGame::ACTION_RAISED_WALK_B})
         unit_world::setAnimation(cGame::TYPE_CHARGER, action, 0, 0);
     placeActive(g, 62, 20);
 }
@@ -76,8 +80,8 @@ void beforeThePassage(cGame* g, ScriptPlay&) {
 }
 
 const std::vector<Played> kPlayed = {
-    // 20, 40, 100 and 120 never reach a running step on the stage: played,
-    // not skipped.
+    // 20 and 100 end in their first dispatch, and 40 and 120 reach no running
+    // step on the stage: played, not skipped.
     {0, 0, false},
     {10, 0, true},
     {20, 0, false, type5Kept},
@@ -100,6 +104,12 @@ IRONFALL_PLAY_TABLE(OpeningAndFirstLevelPlay, kPlayed);
 void type5Loose(cGame* g, ScriptPlay&) {
     g->spawnUnit(cGame::TYPE_CHARGER, 40, 30, 3);
     g->type5Unit = nullptr;
+}
+
+// Neither item on object 2 yet; character 1 carries item 31.
+void nothingPlaced(cGame* g, ScriptPlay&) {
+    g->storyState[12] = 0;
+    item_world::own(g->player1, {31});
 }
 
 // The partner on (29, 30), where the ambush would have come from.
@@ -161,7 +171,7 @@ void platformWalledIn(cGame* g, ScriptPlay&) {
 // the ambush comes from, who leads, the refusals, the other side.
 const std::vector<Played> kOtherBranches = {
     {20, 0, false, type5Loose},
-    {30, 0, false},  // the first of the two items: nothing to give yet
+    {30, 0, false, nothingPlaced},
     {50, 0, true, partnerOnTheAmbush},
     {70, 0, true, secondLeadsFirstAway},
     {90, 0, true, type5VisitSecondLeading},
@@ -180,12 +190,12 @@ const Played& row(int32_t id, const std::vector<Played>& table = kPlayed) {
     return table.front();
 }
 
-class OpeningFights : public ScriptPlayFixture {};
+class OpeningAndFirstLevelScenes : public ScriptPlayFixture {};
 
 // The fights hand the game to the player in phase 3 and take it back once
 // the auto-player has beaten the watched units: 50 ends there, 70 and 90
 // go on with their steps; 90's unit cannot fall below its giving-up point.
-TEST_F(OpeningFights, EachWaitsInPhaseThreeAndResumesOnceTheFightIsWon) {
+TEST_F(OpeningAndFirstLevelScenes, EachWaitsInPhaseThreeAndResumesOnceTheFightIsWon) {
     for (int32_t id : {50, 70, 90}) {
         SCOPED_TRACE(id);
         const ScriptPlay::Outcome out = playOnce(row(id), false);
@@ -200,11 +210,9 @@ TEST_F(OpeningFights, EachWaitsInPhaseThreeAndResumesOnceTheFightIsWon) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-bool owns(cGame* g, int32_t item) { return item_world::owns(g->player1, item); }
+bool owns(cGame* g, int32_t item) {
+    return item_world::owns(g->player1, item);
+}
 
 // What the watched run of each scene leaves: the script's own work, not a
 // refusal.
@@ -214,38 +222,66 @@ struct Work {
     bool (*done)(cGame*);
 };
 const Work kWork[] = {
-    {20, &kPlayed, [](cGame* g) { return !g->type5Unit->active && g->type5Unit->cellX == 5 && g->type5Unit->cellY == 0; }},
+    {20, &kPlayed,
+     [](cGame* g) {
+         cGame_Unit* u = g->type5Unit;
+         return u != nullptr && !u->active && u->cellX == 5 && u->cellY == 0;
+     }},
     {20, &kOtherBranches,
      [](cGame* g) {
          cGame_Unit* u = unit_world::unitAt(g, 3);
          return u->type == cGame::TYPE_CHARGER && !u->active && u->cellX == 5 && u->cellY == 0;
      }},
-    {30, &kPlayed, [](cGame* g) { return g->storyState[12] == 3 && owns(g, 8) && owns(g, 26) && !owns(g, 31); }},
-    {30, &kOtherBranches, [](cGame* g) { return g->storyState[12] == 2 && !owns(g, 8) && !owns(g, 26); }},
-    {50, &kOtherBranches, [](cGame* g) { return g->scriptUnit->cellX == 30 && g->scriptUnit->cellY == 30; }},
-    {60, &kPlayed, [](cGame* g) { return g->storyState[12] == 3 && owns(g, 8) && owns(g, 26) && !owns(g, 32); }},
+    {30, &kPlayed,
+     [](cGame* g) { return g->storyState[12] == 3 && owns(g, 8) && owns(g, 26) && !owns(g, 31); }},
+    {30, &kOtherBranches,
+     [](cGame* g) {
+         return g->storyState[12] == 2 && !owns(g, 31) && !owns(g, 8) && !owns(g, 26);
+     }},
+    {50, &kOtherBranches,
+     [](cGame* g) {
+         cGame_Unit* u = g->scriptUnit;
+         return u != nullptr && u->cellX == 30 && u->cellY == 30;
+     }},
+    {60, &kPlayed,
+     [](cGame* g) { return g->storyState[12] == 3 && owns(g, 8) && owns(g, 26) && !owns(g, 32); }},
     {70, &kOtherBranches,
-     [](cGame* g) { return g->activeCharacter == 2 && g->player1->level == 0 && g->player1->unit->active; }},
-    {90, &kOtherBranches, [](cGame* g) { return g->activeCharacter == 1 && !g->type5Unit->active; }},
+     [](cGame* g) {
+         return g->activeCharacter == 2 && g->player1->level == 0 && g->player1->unit->active;
+     }},
+    {90, &kOtherBranches,
+     [](cGame* g) {
+         return g->activeCharacter == 1 && g->type5Unit != nullptr && !g->type5Unit->active;
+     }},
     {100, &kPlayed,
      [](cGame* g) {
          auto* doodad = Array::elementOr<cGame_Doodad>(frame_world::object(g, 11)->doodads, 1);
          return !doodad->visible && owns(g, 47);
      }},
-    {110, &kPlayed, [](cGame* g) { return g->storyState[7] == 2 && !g->type3Unit->active; }},
-    {110, &kOtherBranches, [](cGame* g) { return g->storyState[7] == 1 && g->type3Unit == nullptr; }},
+    {110, &kPlayed,
+     [](cGame* g) {
+         return g->storyState[7] == 2 && g->type3Unit != nullptr && !g->type3Unit->active;
+     }},
+    {110, &kOtherBranches,
+     [](cGame* g) { return g->storyState[7] == 1 && g->type3Unit == nullptr; }},
     {120, &kOtherBranches,
      [](cGame* g) {
          cGame_Unit* p = g->player2->unit;
          return g->storyState[0] == 1 && p->cellX == 29 && p->cellY == 13;
      }},
     {130, &kPlayed,
-     [](cGame* g) { return g->scriptSideFlag == 0 && g->storyState[8] == 2 && g->storyState[9] == 1 && owns(g, 37); }},
+     [](cGame* g) {
+         return g->scriptSideFlag == 0 && g->storyState[8] == 2 && g->storyState[9] == 1 &&
+                owns(g, 37);
+     }},
     {130, &kOtherBranches,
-     [](cGame* g) { return g->scriptSideFlag == 1 && g->storyState[8] == 2 && g->storyState[9] == 1 && owns(g, 37); }},
+     [](cGame* g) {
+         return g->scriptSideFlag == 1 && g->storyState[8] == 2 && g->storyState[9] == 1 &&
+                owns(g, 37);
+     }},
 };
 
-TEST_F(OpeningFights, EachSceneLeadsItsScriptIntoItsWork) {
+TEST_F(OpeningAndFirstLevelScenes, EachSceneLeadsItsScriptIntoItsWork) {
     for (const Work& w : kWork) {
         SCOPED_TRACE(std::to_string(w.id) + (w.table == &kPlayed ? "" : ", the other branch"));
         EXPECT_TRUE(playOnce(row(w.id, *w.table), false).ended);
