@@ -113,7 +113,6 @@ public:
         partner = game->player2->unit;
         cGameStatics().currentState = cGame::STATE_GAME;
     }
-    cGame_Unit* unit(int character) { return character == 1 ? hero : partner; }
     int zone(Cell c) { return game->cellZone(c.first, c.second); }
     static Cell cell(const cGame_Unit* u) { return {u->cellX, u->cellY}; }
     cGame_GameObject* object(int i) { return frame_world::object(game, i); }
@@ -165,8 +164,8 @@ public:
         return queued();
     }
     // Frames with the player's part played until the queue is empty, or,
-    // with untilWait, until the script hands over to the player; the log
-    // of the run, "" when it did neither within the bound.
+    // with untilWait, until the script hands over to the player; false when
+    // neither came within the bound. What the game logged goes to *log.
     bool play(int id, bool untilWait, std::string* log) {
         bool reached = false;
         *log = logOf([&] {
