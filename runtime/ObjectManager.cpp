@@ -204,7 +204,6 @@ ObjectManager::ObjectManager(Application* application)
         m_objectStarts = static_cast<uint64_t*>(calloc(2 * groups, sizeof(uint64_t)));
         if (m_objectStarts == nullptr) throw std::bad_alloc();
         m_markBits = m_objectStarts + groups;
-        m_bitmapGroups = groups;
     }
     m_markStack = static_cast<MarkFrame*>(malloc(sizeof(MarkFrame) * kMarkStackDepth));
     if (m_markStack == nullptr) throw std::bad_alloc();
@@ -235,7 +234,8 @@ void ObjectManager::releaseAllButCollectorLock() {
     m_outsideMarks = nullptr;
     m_objectStarts = nullptr;
     m_markBits = nullptr;
-    m_bitmapGroups = 0;
+    m_startsEnd = 0;
+    m_outsideCountRegistered = 0;
     m_count = 0;
     m_cleanCount = 0;
 }
@@ -293,7 +293,10 @@ bool ObjectManager::registerObject(Object* object, size_t size) {
     if (inObjectHeap(object)) {
         const size_t word = wordIndex(object);
         m_objectStarts[word / 64] |= uint64_t{1} << (word % 64);
+        m_startsEnd = std::max(m_startsEnd, word / 64 + 1);
         m_largestObject = std::max(m_largestObject, dataSize(object));
+    } else {
+        ++m_outsideCountRegistered;
     }
     return true;
 }
@@ -657,6 +660,12 @@ void ObjectManager::sweep() {
     COLLECTOR_CHECK(t_collecting, "inside a collection");
     COLLECTOR_CHECK(MemoryManager::isWorldStopped(), "world stopped");
     COLLECTOR_CHECK(m_registryLock.isHeldHere(), "registry lock held");
+    if (m_outsideCountRegistered == 0 && everyObjectMarked()) {
+        // Nothing to free: the registry stays as it is.
+        clearMarkBits();
+        m_cleanCount = m_count;
+        return;
+    }
     const int32_t swept = m_count;
     int32_t kept = 0;
     const unsigned char* const heapStart = m_objectHeap.m_start;
@@ -694,12 +703,13 @@ void ObjectManager::sweep() {
         if (inObjectHeap(object)) {
             const size_t word = wordIndex(object);
             m_objectStarts[word / 64] &= ~(uint64_t{1} << (word % 64));
+        } else {
+            --m_outsideCountRegistered;
         }
         // Whichever heap owns the block takes it back.
         ObjectRuntime::freeRaw(object);
     }
-    // The marks of the object heap, all at once for the next collection.
-    if (m_markBits != nullptr) memset(m_markBits, 0, m_bitmapGroups * sizeof(uint64_t));
+    clearMarkBits();
     // Registration order is kept, so the last entry stays the newest object;
     // objects a finalizer registered follow, their marks still to clear.
     m_cleanCount = kept;
@@ -708,6 +718,19 @@ void ObjectManager::sweep() {
         m_objects[kept++] = m_objects[i];
     }
     m_count = kept;
+}
+
+bool ObjectManager::everyObjectMarked() const {
+    if (m_markBits == nullptr) return true;
+    uint64_t unmarked = 0;
+    for (size_t group = 0; group < m_startsEnd; ++group)
+        unmarked |= m_objectStarts[group] & ~m_markBits[group];
+    return unmarked == 0;
+}
+
+void ObjectManager::clearMarkBits() {
+    // Marks lie only where objects start.
+    if (m_markBits != nullptr) memset(m_markBits, 0, m_startsEnd * sizeof(uint64_t));
 }
 
 // --- Checks ------------------------------------------------------------------

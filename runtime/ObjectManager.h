@@ -123,6 +123,9 @@ private:
     void noteOutsideMark(Object* object);
     void rescanOverflow();
     void sweep();
+    // True when every registered object of the object heap is marked.
+    bool everyObjectMarked() const;
+    void clearMarkBits();
     // Debug and sanitizer builds: both heaps sound after every collection.
     void checkHeaps() const;
     bool inObjectHeap(const void* pointer) const;
@@ -160,8 +163,11 @@ private:
     // One bit per word of the object heap, set where a marked object starts;
     // clear between collections.
     uint64_t* m_markBits;
-    // The 64-bit words of each of the two bitmaps.
-    size_t m_bitmapGroups = 0;
+    // One past the last word of the bitmaps that has held an object's start.
+    size_t m_startsEnd = 0;
+    // Registered objects outside the object heap, whose marks the bitmaps
+    // do not hold.
+    int32_t m_outsideCountRegistered = 0;
     // Data bytes of the largest registered object.
     size_t m_largestObject;
     // Where the calling thread's stack is scanned from during its collection.
