@@ -51,9 +51,9 @@ MonitorEntry* takeHeld(Object* object, bool* pinned) {
 }
 
 // The entries this thread entered lately, by object, so that an enter can
-// skip the table and its lock. A hint is only a guess: the entry is pinned
-// (its user count raised) and its object checked before it is used, and a
-// hint of an earlier monitor table is never followed.
+// skip the table and its lock. A hint is only a guess: the entry is locked
+// or pinned (its user count raised) and its object checked before it is
+// used, and a hint of an earlier monitor table is never followed.
 struct MonitorHint {
     Object* object;
     MonitorEntry* entry;
