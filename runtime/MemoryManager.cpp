@@ -175,7 +175,9 @@ intptr_t MemoryManager::neededFor(size_t n) const {
 
 // --- Alloc -------------------------------------------------------------------
 
-void* MemoryManager::alloc(size_t n) {
+// The two hot paths take their helpers inline: a call each costs as much as
+// the work of most of them.
+__attribute__((flatten)) void* MemoryManager::alloc(size_t n) {
     const intptr_t needed = neededFor(n);
     TrackedLock lock(m_heapLock);
     Block* block = findBestFit(needed);
@@ -291,7 +293,7 @@ void MemoryManager::takeBlock(Block* block, intptr_t needed) {
 
 // --- Free --------------------------------------------------------------------
 
-int MemoryManager::free(void* pointer) {
+__attribute__((flatten)) int MemoryManager::free(void* pointer) {
     if (!contains(pointer)) return 0;
     // Locked: string buffers grow, and so free, on any running thread.
     TrackedLock lock(m_heapLock);
