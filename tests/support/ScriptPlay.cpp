@@ -5,6 +5,7 @@
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Doodad.h"
+#include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
@@ -21,6 +22,13 @@ namespace {
 constexpr int32_t kSkipZone = 1001;
 
 cGame_Unit* unitSlot(cGame* g, int32_t slot) { return Array::elementOr<cGame_Unit>(g->units, slot); }
+
+// The queue has run the script's start and waits for the script's end.
+bool startTaken(cGame* g, int32_t id) {
+    if (g->eventQueueState != cGame::QUEUE_WAITING) return false;
+    auto* event = Array::elementOr<cGame_Event>(g->eventQueue, g->eventReadIndex);
+    return event != nullptr && event->kind == cGame::EVENT_START_SCRIPT && event->param1 == id;
+}
 
 }  // namespace
 
@@ -68,6 +76,18 @@ void ScriptPlay::autoPlay() {
         default:
             break;
     }
+    if (m_answer >= 0 && s.confirmOpen) {
+        // The answer chosen, then confirmed with fire.
+        s.confirmAnswer = m_answer;
+        s.keysPressed |= cGame::keyBit(cGame::KEY_FIRE);
+        s.keysHeld |= cGame::keyBit(cGame::KEY_FIRE);
+        m_pressed = true;
+    }
+    if (m_tapFrames > 0 && s.scriptPhase == cGame::SCRIPT_PHASE_RUNNING && ++m_frame % m_tapFrames == 0) {
+        s.touchedZone = ObjectRuntime::make<SensibleRectangle>(0, 0, 1, 1, m_tapZone);
+        s.touchReleased = true;
+        m_pressed = true;
+    }
     if (s.scriptPhase == cGame::SCRIPT_PHASE_WAITING) {
         // The fight the script watches: every other unit falls.
         for (int32_t i = 0; i < cGame::kUnitSlots; ++i) {
@@ -83,9 +103,18 @@ void ScriptPlay::frame() {
     autoPlay();
     m_clock.advance(kFrameMs);
     m_game->runFrame(nullptr);
+    if (!m_pressed) return;
+    // What the auto-player pressed is let go after its frame.
+    cGame_Statics& s = cGameStatics();
+    s.keysPressed &= ~cGame::keyBit(cGame::KEY_FIRE);
+    s.keysHeld &= ~cGame::keyBit(cGame::KEY_FIRE);
+    s.touchedZone = nullptr;
+    s.touchReleased = false;
+    m_pressed = false;
 }
 
-ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
+ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames,
+                                     const std::function<bool()>& over) {
     Outcome out;
     cGame_Statics& s = cGameStatics();
     start(id);
@@ -98,7 +127,12 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
             }
             frame();
             ++out.frames;
-            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) began = true;
+            // A script that ends in its set-up is idle again in its first frame.
+            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE || startTaken(m_game, id)) began = true;
+            if (over && over()) {
+                out.ended = true;
+                return;
+            }
             if (began && s.scriptPhase == cGame::SCRIPT_PHASE_IDLE) {
                 out.ended = true;
                 break;
@@ -118,6 +152,12 @@ std::string ScriptPlay::pending() const {
     if (s.fastForward) return "a skip still runs";
     if (m_game->eventQueueState != cGame::QUEUE_EMPTY) return "the event queue is not empty";
     if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) return "a script still runs";
+    if (m_game->pendingState != cGame::NO_PENDING_STATE) return "a state change waits";
+    return "";
+}
+
+std::string ScriptPlay::pendingOutsidePlay() const {
+    if (cGameStatics().fastForward) return "a skip still runs";
     if (m_game->pendingState != cGame::NO_PENDING_STATE) return "a state change waits";
     return "";
 }

@@ -24,6 +24,11 @@ struct Played {
     int32_t level;
     bool skippable;
     void (*scene)(cGame*, ScriptPlay&) = nullptr;
+    // For a run that ends with the game leaving play (the end of the game,
+    // the way back to the menu): the state it ends in, which names the
+    // script's phase and the state change; null for a script that ends in
+    // play.
+    bool (*over)(cGame*) = nullptr;
 };
 
 class ScriptPlayFixture : public GameFixture {
