@@ -761,6 +761,28 @@ void addFightAnimations(SampleAnimations& a) {
     }
 }
 
+// The walks the level scripts send the characters and the figure on, and
+// the charger's walk, fall (its frame 2 starts the ending) and attacks. A
+// record without frames reads as the walk: the standing of a unit that
+// walks has its frame.
+void addWalkAnimations(SampleAnimations& a) {
+    constexpr int kSpeed = 12;
+    const auto walks = [&a](int type, int frames, int stepFrame) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {frames, kSpeed, stepFrame, 4, 1, 127};
+    };
+    walks(0, 4, 2);
+    walks(1, 4, 2);
+    walks(3, 8, 4);
+    walks(5, 6, 3);
+    std::vector<std::vector<int>>& charger = a.units[5];
+    charger[3] = {3, kSpeed, 0, 4, 3, 127};
+    charger.push_back({1, kSpeed, 0, 4, 4, 127});
+    charger.push_back({9, kSpeed, 0, 4, 5, 127});
+    charger.push_back({10, kSpeed, 0, 4, 6, 127});
+}
+
 }  // namespace
 
 SampleAnimations sampleAnimations() {
@@ -774,6 +796,7 @@ SampleAnimations sampleAnimations() {
         a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
     }
     addFightAnimations(a);
+    addWalkAnimations(a);
     a.overlaySpriteFrames = 4;
     a.effects.assign(41, {0, 0, 0, 0});
     a.effectSpriteFrames.assign(5, 4);
