@@ -128,6 +128,14 @@ bool backToMenu(cGame*) {
            s.scriptId == 0 && !s.paused && !s.confirmOpen;
 }
 
+// The answer "yes" with no saved game has ended the question and started a
+// new game on level 0.
+bool newGameBegun(cGame* g) {
+    const cGame_Statics& s = cGameStatics();
+    return s.currentState == cGame::STATE_GAME && g->newGameStarted && g->level == 0 &&
+           s.scriptPhase == cGame::SCRIPT_PHASE_IDLE && s.scriptId == 0 && !s.paused && !s.confirmOpen;
+}
+
 const std::vector<Played> kPlayed = {
     {530, 2, true}, {650, 2, true}, {700, 2, true}, {710, 2, true}, {750, 3, true}, {760, 3, true},
     {770, 3, true}, {780, 3, true}, {840, 2, true}, {850, 2, true},
@@ -149,5 +157,10 @@ const std::vector<Played> kPlayed = {
 };
 
 IRONFALL_PLAY_TABLE(LevelTwoAndThreePlay, kPlayed);
+
+// The question's other answer.
+const std::vector<Played> kAnsweredYes = {{732, 3, false, characterDown<0>, newGameBegun}};
+
+IRONFALL_PLAY_TABLE(GameOverAnsweredYes, kAnsweredYes);
 
 }  // namespace
