@@ -100,7 +100,7 @@ bool writeLevelThreeSave(const std::string& deviceRoot) {
     }
     SaveRecord::Character& hero = p.characters[0];
     armed(hero);
-    hero.weapon = 1;
-    hero.ammo = {0, 12, 0, 0, 0, 0};
+    hero.weapon = 2;
+    hero.ammo = {0, 0, 40, 0, 0, 0};
     return writeSave(deviceRoot, p);
 }

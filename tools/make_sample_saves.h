@@ -21,5 +21,6 @@ bool writeHallSave(const std::string& deviceRoot, const HallSave& save = {});
 
 // Level 3 with both characters on the lift's arrival cells (5, 8) and
 // (5, 9), the way down opened and both halves of the puzzle placed: the
-// arrival starts as the load enters the hall.
+// arrival starts as the load enters the hall. Character 1 carries weapon 2
+// with 40 rounds, enough for the charger.
 bool writeLevelThreeSave(const std::string& deviceRoot);

@@ -1,7 +1,9 @@
 // The end of the game on the sample set through the runner: a saved game
-// continued on level 3 plays the arrival, the ending and its pictures, then
-// the closing text, the end text and the cross-promotion screen, in that
-// order, with no NullPointer report on the way. IRONFALL_ENDING_FRAMES=folder
+// continued on level 3 plays the arrival, the fight with the charger, the
+// ending and its pictures, then the closing text, the end text and the
+// cross-promotion screen, in that order, with no NullPointer report on the
+// way. The fire key does it all: the presses every half second from 20 s to
+// 120 s that the script's own events join. IRONFALL_ENDING_FRAMES=folder
 // keeps the frames.
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@ enum Milestone {
     kContinuedOnLevelThree,
     kArrival,
     kArrivalOver,
+    kFight,
     kEnding,
     kPictures,
     kEndOfGame,
@@ -53,7 +56,8 @@ const char* const kMilestoneNames[] = {
     "the game continued on level 3",
     "the arrival (720) running",
     "the arrival over, the figure on (1, 12)",
-    "the ending (730) started by the charger's fall",
+    "the charger falling, shot by character 1",
+    "the ending (730), started by the charger's fall",
     "the pictures (731) chained from the ending",
     "the end of the game: the load with the ending after it",
     "the closing text, without a way back",
@@ -72,15 +76,6 @@ public:
         const cGame_Statics& s = cGameStatics();
         if (s.scriptId == 731 && s.scriptPhase == cGame::SCRIPT_PHASE_RUNNING && s.currentState == cGame::STATE_GAME)
             pictures.insert(g->scriptCounter);
-        // The fight is not played: once the arrival is over the charger
-        // falls as a won fight leaves it, and the world's rule for its fall
-        // starts the ending.
-        if (reached == kEnding && s.currentState == cGame::STATE_GAME &&
-            s.scriptPhase == cGame::SCRIPT_PHASE_IDLE && g->type5Unit != nullptr && g->type5Unit->active &&
-            g->type5Unit->hp > 0) {
-            g->type5Unit->hp = 0;
-            g->setUnitAction(g->type5Unit, cGame::ACTION_DYING);
-        }
         while (reached != kAllReached && holds(g, s)) reached = static_cast<Milestone>(reached + 1);
     }
 
@@ -98,6 +93,9 @@ private:
             case kArrivalOver:
                 return inGame && s.scriptPhase == cGame::SCRIPT_PHASE_IDLE && g->type3Unit != nullptr &&
                        g->type3Unit->cellX == 1 && g->type3Unit->cellY == 12;
+            case kFight:
+                return inGame && g->type5Unit != nullptr && g->type5Unit->hp <= 0 &&
+                       (g->type5Unit->action == cGame::ACTION_DYING || g->type5Unit->action == cGame::ACTION_DEAD);
             case kEnding:
                 return inGame && s.scriptId == 730;
             case kPictures:
