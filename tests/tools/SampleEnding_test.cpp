@@ -13,7 +13,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "game/shell/TivroKOVA.h"
 #include "game/shell/cGame.h"
@@ -56,7 +55,7 @@ const char* const kMilestoneNames[] = {
     "the game continued on level 3",
     "the arrival (720) running",
     "the arrival over, the figure on (1, 12)",
-    "the charger falling, shot by character 1",
+    "the charger falling, shot down",
     "the ending (730), started by the charger's fall",
     "the pictures (731) chained from the ending",
     "the end of the game: the load with the ending after it",
