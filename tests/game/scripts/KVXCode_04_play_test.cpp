@@ -1,7 +1,9 @@
 // The level-2 and level-3 scripts played in whole frames on the stage level: each ends
 // within its frame bound with no NullPointer report and nothing left
 // pending, and a skippable one skipped at its first running frame leaves
-// the end state it leaves when watched.
+// the end state it leaves when watched. A run that ends with the game
+// leaving play (the lift's level change, the end of the game, an answer to
+// the game-over question) ends in the state its row names.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,7 +13,6 @@
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
-#include "runtime/ObjectRuntime.h"
 #include "tests/support/ScriptPlayFixture.h"
 #include "tests/support/UnitWorld.h"
 
@@ -157,6 +158,43 @@ const std::vector<Played> kPlayed = {
 };
 
 IRONFALL_PLAY_TABLE(LevelTwoAndThreePlay, kPlayed);
+
+// The way down is open and both characters stand in one zone: the lift
+// goes down to level 3.
+void wayDownOpen(cGame* g, ScriptPlay&) {
+    onLevel(g, 2);
+    g->storyState[4] = 1;
+}
+
+// The lift's level change has entered level 3 and nothing waits.
+bool levelThreeEntered(cGame* g) {
+    const cGame_Statics& s = cGameStatics();
+    return s.currentState == cGame::STATE_GAME && g->level == 3 && g->eventQueueState == cGame::QUEUE_EMPTY &&
+           s.scriptPhase == cGame::SCRIPT_PHASE_IDLE && g->pendingState == cGame::NO_PENDING_STATE;
+}
+
+// Character 2 holds the puzzle's key and the figure stands where its
+// appearance left it.
+void keyFound(cGame* g, ScriptPlay&) {
+    onLevel(g, 2);
+    own(g->player2, 38);
+    g->type3Unit = g->spawnUnit(3, 36, 17, 1);
+}
+
+// Character 1 carries the pistol: the box gives its rounds.
+void pistolCarried(cGame* g, ScriptPlay&) {
+    onLevel(g, 3);
+    g->player1->weapon = 1;
+}
+
+// The work of the scripts whose bare start only refuses or gives nothing.
+const std::vector<Played> kWork = {
+    {710, 2, true, wayDownOpen, levelThreeEntered},
+    {850, 2, true, keyFound},
+    {770, 3, true, pistolCarried},
+};
+
+IRONFALL_PLAY_TABLE(LevelTwoAndThreeWork, kWork);
 
 // The question's other answer.
 const std::vector<Played> kAnsweredYes = {{732, 3, false, characterDown<0>, newGameBegun}};
