@@ -752,6 +752,10 @@ void addFightAnimations(SampleAnimations& a) {
     }
     for (int type : {0, 1}) {
         std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        // Standing and the walk, for the walks of the opening's scene and the
+        // scripts (a record without frames would read as the walk).
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {4, kSpeed, 2, 4, 1, 127};
         r.push_back({1, kSpeed, 0, 4, 8, 127});  // 4: down
         r.push_back({3, kSpeed, 0, 4, 6, 127});
         r.push_back({3, kSpeed, 0, 4, 6, 127});
@@ -761,19 +765,17 @@ void addFightAnimations(SampleAnimations& a) {
     }
 }
 
-// The walks the level scripts send the characters and the figure on, and
-// the charger's walk, fall (its frame 2 starts the ending) and attacks. A
-// record without frames reads as the walk: the standing of a unit that
-// walks has its frame.
-void addWalkAnimations(SampleAnimations& a) {
+// The figure's walk, and the charger's walk, fall (its frame 2 starts the
+// ending) and attacks, for the level-3 scripts and the world's ending rule.
+// A record without frames reads as the walk: a unit that walks stands on a
+// frame of its own.
+void addEndingAnimations(SampleAnimations& a) {
     constexpr int kSpeed = 12;
     const auto walks = [&a](int type, int frames, int stepFrame) {
         std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
         r[0] = {1, kSpeed, 0, 4, 0, 127};
         r[1] = {frames, kSpeed, stepFrame, 4, 1, 127};
     };
-    walks(0, 4, 2);
-    walks(1, 4, 2);
     walks(3, 8, 4);
     walks(5, 6, 3);
     std::vector<std::vector<int>>& charger = a.units[5];
@@ -796,7 +798,7 @@ SampleAnimations sampleAnimations() {
         a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
     }
     addFightAnimations(a);
-    addWalkAnimations(a);
+    addEndingAnimations(a);
     a.overlaySpriteFrames = 4;
     a.effects.assign(41, {0, 0, 0, 0});
     a.effectSpriteFrames.assign(5, 4);

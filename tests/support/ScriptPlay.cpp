@@ -5,7 +5,6 @@
 #include "game/shell/SensibleRectangle.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Doodad.h"
-#include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
@@ -22,13 +21,6 @@ namespace {
 constexpr int32_t kSkipZone = 1001;
 
 cGame_Unit* unitSlot(cGame* g, int32_t slot) { return Array::elementOr<cGame_Unit>(g->units, slot); }
-
-// The queue has run the script's start and waits for the script's end.
-bool startTaken(cGame* g, int32_t id) {
-    if (g->eventQueueState != cGame::QUEUE_WAITING) return false;
-    auto* event = Array::elementOr<cGame_Event>(g->eventQueue, g->eventReadIndex);
-    return event != nullptr && event->kind == cGame::EVENT_START_SCRIPT && event->param1 == id;
-}
 
 }  // namespace
 
@@ -125,10 +117,19 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames,
                 pressSkip();
                 out.skipped = true;
             }
+            const bool waited = s.scriptPhase == cGame::SCRIPT_PHASE_WAITING;
             frame();
             ++out.frames;
-            // A script that ends in its set-up is idle again in its first frame.
-            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE || startTaken(m_game, id)) began = true;
+            if (s.scriptPhase == cGame::SCRIPT_PHASE_WAITING)
+                ++out.waitingFrames;
+            else if (waited)
+                ++out.resumes;
+            // A script that ends in its first dispatch is only seen by its
+            // start event leaving the queue.
+            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE ||
+                m_game->eventQueueState == cGame::QUEUE_EMPTY) {
+                began = true;
+            }
             if (over && over()) {
                 out.ended = true;
                 return;
