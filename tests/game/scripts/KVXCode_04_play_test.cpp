@@ -187,11 +187,20 @@ void pistolCarried(cGame* g, ScriptPlay&) {
     g->player1->weapon = 1;
 }
 
-// The work of the scripts whose bare start only refuses or gives nothing.
+// The pictures with the cheat flag 3 set, as the cheat's start leaves it:
+// the end of the game clears it.
+void picturesWithTheCheat(cGame* g, ScriptPlay& play) {
+    picturesTapped(g, play);
+    if (!cGame::isCheatEnabled(3)) cGame::toggleCheat(3);
+}
+
+// The work of the scripts whose bare start only refuses or gives nothing,
+// and the pictures after the cheat.
 const std::vector<Played> kWork = {
     {710, 2, true, wayDownOpen, levelThreeEntered},
     {850, 2, true, keyFound},
     {770, 3, true, pistolCarried},
+    {731, 3, false, picturesWithTheCheat, gameEnded},
 };
 
 IRONFALL_PLAY_TABLE(LevelTwoAndThreeWork, kWork);
