@@ -41,8 +41,8 @@ void onLevel(cGame* g, int32_t level) {
 void liftArrival(cGame* g, ScriptPlay&) { onLevel(g, 2); }
 
 // The encounter plays when the active character stands on (22, 24) and the
-// partner is not in play in the encounter's zone.
-// The figure's attack runs to its strike frame 5, as the charger's does.
+// partner is not in play in the encounter's zone; unit 5's attack runs past
+// the frame 5 its step waits for (the stage's actions have four frames).
 void encounter(cGame* g, ScriptPlay&) {
     onLevel(g, 2);
     put(activeUnit(g), 22, 24);
@@ -95,7 +95,7 @@ void chargerFallen(cGame* g, ScriptPlay& play) {
     play.tapEvery(1003, 25);
 }
 
-// The pictures alone, as the cheat starts them.
+// The pictures alone, without the ending before them.
 void picturesTapped(cGame* g, ScriptPlay& play) {
     onLevel(g, 3);
     play.tapEvery(1003, 25);
