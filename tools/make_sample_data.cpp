@@ -778,6 +778,13 @@ void addEndingAnimations(SampleAnimations& a) {
     };
     walks(3, 8, 4);
     walks(5, 6, 3);
+    // The figure falls and lies (720 lays it down), strikes, and stands in
+    // its stance on its last pose.
+    std::vector<std::vector<int>>& figure = a.units[3];
+    figure[3] = {1, kSpeed, 0, 4, 3, 127};
+    figure.push_back({1, kSpeed, 0, 4, 4, 127});
+    figure.push_back({10, kSpeed, 0, 4, 5, 127});
+    for (int action = 6; action <= 8; ++action) figure.push_back({1, kSpeed, 0, 4, 6, 127});
     std::vector<std::vector<int>>& charger = a.units[5];
     charger[3] = {3, kSpeed, 0, 4, 3, 127};
     charger.push_back({1, kSpeed, 0, 4, 4, 127});
