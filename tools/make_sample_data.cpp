@@ -27,6 +27,7 @@
 #include "tools/make_sample_levels.h"
 #include "tools/make_sample_levels_ending.h"
 #include "tools/make_sample_levels_one.h"
+#include "tools/make_sample_levels_two.h"
 
 namespace {
 
@@ -449,7 +450,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kSplashPackage, u"title")
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
+    pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(LiteralId::kLevelPackages[2], u"level2").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
     pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(LiteralId::kLevelPackages[3], u"level3");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
@@ -847,6 +848,7 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     addGamePackages(archive);
     sample::demoLevelPackage().addTo(archive, u"level0", u"_");
     sample::levelOnePackage().addTo(archive, u"level1", u"_");
+    sample::levelTwoPackage().addTo(archive, u"level2", u"_");
     sample::levelThreePackage().addTo(archive, u"level3", u"_");
 
     PackageBuilder title121;
