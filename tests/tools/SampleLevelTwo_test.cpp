@@ -1,8 +1,9 @@
 // The sample set's level 2 loaded into a direct-mode game: its parts claim
 // nothing twice, its fixed enemies come out in its rooms, its starts are
 // the level's scripts, and the story plays on it from the lift's arrival
-// (also straight from level 1's lift) to the lift down, each script started
-// by its own start and run to its end without a null reference.
+// (also straight from level 1's lift) to the lift down (and on to level 3's
+// arrival), each script started by its own start and run to its end without
+// a null reference.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +28,7 @@
 #include "tests/support/ItemWorld.h"
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/UnitWorld.h"
+#include "tools/make_sample_levels_ending.h"
 #include "tools/make_sample_levels_two.h"
 
 namespace {
@@ -253,6 +255,36 @@ TEST_F(SampleLevelOneToTwo, TheLiftFromLevelOneArrivesOnLevelTwo) {
     EXPECT_TRUE(game->activePlayer->unit->active && game->partnerPlayer->unit->active);
     EXPECT_EQ(game->player1->level, 2);
     EXPECT_EQ(game->player2->level, 2);
+}
+
+// The lift down ends in the level load, and level 3's arrival plays on.
+class SampleLevelTwoToThree : public SampleLevelTwo {
+protected:
+    void SetUp() override {
+        loadSampleLevels(2, {{2, u"level2", sample::levelTwoPackage()}, {3, u"level3", sample::levelThreePackage()}});
+        if (HasFatalFailure()) return;
+        spawnCharacters(38, 31, 38, 32);
+    }
+};
+
+TEST_F(SampleLevelTwoToThree, TheLiftDownArrivesOnLevelThree) {
+    game->storyState[4] = 1;
+    game->storyState[5] = 0;
+    std::string log;
+    EXPECT_EQ(play([&] { use(0, L::kLiftControl); }, log), std::vector<int>{710});
+    ASSERT_EQ(game->nextLevel, 3);
+    ASSERT_EQ(cGameStatics().currentState, cGame::STATE_LOAD_LEVEL);
+    log += logOf([&] {
+        for (int i = 0; i < 5; ++i) game->loadLevelStep();
+    });
+    cGameStatics().currentState = cGame::STATE_GAME;
+    ASSERT_EQ(game->level, 3);
+    std::string arrival;
+    EXPECT_EQ(play([] {}, arrival), std::vector<int>{720});
+    log += arrival;
+    EXPECT_EQ(occurrences(log, "NullPointer"), 0u) << log;
+    EXPECT_EQ(game->player1->level, 3);
+    EXPECT_EQ(game->player2->level, 3);
 }
 
 }  // namespace
