@@ -85,6 +85,27 @@ protected:
         ScriptTrace::sink = nullptr;
         return seen.ran;
     }
+    // A level change: the scripts that ran from the start to the level
+    // load, then (after the loading state's five steps) the ones the new
+    // level's arrival ran, and what was logged throughout.
+    struct Change {
+        std::vector<int> before, after;
+        std::string log;
+    };
+    Change changeLevel(const std::function<void()>& start) {
+        Change c;
+        std::string log;
+        c.before = play(start, log);
+        c.log = log;
+        if (cGameStatics().currentState != cGame::STATE_LOAD_LEVEL) return c;
+        c.log += logOf([&] {
+            for (int i = 0; i < 5; ++i) game->loadLevelStep();
+        });
+        cGameStatics().currentState = cGame::STATE_GAME;
+        c.after = play([] {}, log);
+        c.log += log;
+        return c;
+    }
     // The scripts that called an operation, one entry per run of calls; what
     // a script calls after its end runs under no id.
     struct ScriptsSeen : ScriptTrace::Sink {
@@ -236,20 +257,11 @@ TEST_F(SampleLevelOneToTwo, TheLiftFromLevelOneArrivesOnLevelTwo) {
     game->storyState[7] = 2;
     game->addInventoryItem(10, 1);
     game->addInventoryItem(11, 2);
-    std::string log;
-    EXPECT_EQ(play([&] { game->queueWaitScriptEvent(false, 480, 0); }, log), std::vector<int>{480});
-    ASSERT_EQ(game->nextLevel, 2);
-    ASSERT_EQ(cGameStatics().currentState, cGame::STATE_LOAD_LEVEL);
-    // The loading state's steps, then play.
-    log += logOf([&] {
-        for (int i = 0; i < 5; ++i) game->loadLevelStep();
-    });
-    cGameStatics().currentState = cGame::STATE_GAME;
+    const Change c = changeLevel([&] { game->queueWaitScriptEvent(false, 480, 0); });
+    EXPECT_EQ(c.before, std::vector<int>{480});
     ASSERT_EQ(game->level, 2);
-    std::string arrival;
-    EXPECT_EQ(play([] {}, arrival), (std::vector<int>{640, 860}));
-    log += arrival;
-    EXPECT_EQ(occurrences(log, "NullPointer"), 0u) << log;
+    EXPECT_EQ(c.after, (std::vector<int>{640, 860}));
+    EXPECT_EQ(occurrences(c.log, "NullPointer"), 0u) << c.log;
     EXPECT_EQ(cell(game->activePlayer->unit), std::make_pair(38, 31));
     EXPECT_EQ(cell(game->partnerPlayer->unit), std::make_pair(38, 32));
     EXPECT_TRUE(game->activePlayer->unit->active && game->partnerPlayer->unit->active);
@@ -270,19 +282,11 @@ protected:
 TEST_F(SampleLevelTwoToThree, TheLiftDownArrivesOnLevelThree) {
     game->storyState[4] = 1;
     game->storyState[5] = 0;
-    std::string log;
-    EXPECT_EQ(play([&] { use(0, L::kLiftControl); }, log), std::vector<int>{710});
-    ASSERT_EQ(game->nextLevel, 3);
-    ASSERT_EQ(cGameStatics().currentState, cGame::STATE_LOAD_LEVEL);
-    log += logOf([&] {
-        for (int i = 0; i < 5; ++i) game->loadLevelStep();
-    });
-    cGameStatics().currentState = cGame::STATE_GAME;
+    const Change c = changeLevel([&] { use(0, L::kLiftControl); });
+    EXPECT_EQ(c.before, std::vector<int>{710});
     ASSERT_EQ(game->level, 3);
-    std::string arrival;
-    EXPECT_EQ(play([] {}, arrival), std::vector<int>{720});
-    log += arrival;
-    EXPECT_EQ(occurrences(log, "NullPointer"), 0u) << log;
+    EXPECT_EQ(c.after, std::vector<int>{720});
+    EXPECT_EQ(occurrences(c.log, "NullPointer"), 0u) << c.log;
     EXPECT_EQ(game->player1->level, 3);
     EXPECT_EQ(game->player2->level, 3);
 }
