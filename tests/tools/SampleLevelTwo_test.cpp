@@ -204,6 +204,9 @@ TEST_F(SampleLevelTwo, TheStoryPlaysFromTheArrivalToTheLiftDown) {
         {"the workshop's notice", [&] { enterAt(hero, 50, 24); }, {530},
          [&] { EXPECT_EQ(game->storyState[5], 0); }},
         {"the code lock", [&] { use(0, L::kLock); }, {650}, [&] { EXPECT_FALSE(object(225)->isOn); }},
+        // Entered off its cell, the encounter frees its start for the next entry.
+        {"the west room entered elsewhere", [&] { enterAt(hero, 18, 20); }, {670},
+         [&] { EXPECT_EQ(game->type7Unit, nullptr); }},
         {"the encounter in the west room", [&] { enterAt(hero, 22, 24); }, {670},
          [&] {
              EXPECT_TRUE(item_world::owns(game->player1, 52));
