@@ -766,6 +766,33 @@ void addFightAnimations(SampleAnimations& a) {
     }
 }
 
+// What the scripts wait for in their figures: the type-3 unit walks, lies
+// and holds its stance (8); the type-5 and type-7 units of the level-2
+// encounter walk, the type-5 unit strikes past its sixth frame, the type-7
+// unit holds its stance, falls and lies. Frame sets as IDefines numbers them.
+void addFigureAnimations(SampleAnimations& a) {
+    constexpr int kSpeed = 12;
+    struct Figure {
+        int type;
+        int walkFrames;
+        int dyingFrames;
+        int strikeFrames;  // action 5, none when 0
+        int stanceSet;     // action 8, none when -1
+    };
+    constexpr Figure kFigures[] = {{3, 8, 1, 0, 6}, {5, 6, 3, 9, -1}, {7, 4, 4, 0, 5}};
+    for (const Figure& f : kFigures) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(f.type)];
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {f.walkFrames, kSpeed, f.walkFrames / 2, 4, 1, 127};
+        r[3] = {f.dyingFrames, kSpeed, 0, 4, 3, 127};
+        r.push_back({1, kSpeed, 0, 4, 4, 127});  // 4: dead
+        if (f.strikeFrames > 0) r.push_back({f.strikeFrames, kSpeed, 0, 4, 5, 127});
+        if (f.stanceSet < 0) continue;
+        while (r.size() < 8) r.push_back({0, 0, 0, 4, 0, 127});
+        r.push_back({1, kSpeed, 0, 4, f.stanceSet, 127});
+    }
+}
+
 }  // namespace
 
 SampleAnimations sampleAnimations() {
@@ -779,6 +806,7 @@ SampleAnimations sampleAnimations() {
         a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
     }
     addFightAnimations(a);
+    addFigureAnimations(a);
     a.overlaySpriteFrames = 4;
     a.effects.assign(41, {0, 0, 0, 0});
     a.effectSpriteFrames.assign(5, 4);

@@ -13,9 +13,15 @@ constexpr int kFloorFrameCount = 20;
 
 using Object = LevelBuilder::GameObject;
 
-Object crate(int x, int y) { return {kCrateKind, x, y, false, true, true, false, {}, {}}; }
-Object rug(int x, int y, bool on) { return {kRugKind, x, y, false, on, false, false, {}, {}}; }
-Object door(int x, int y, bool on) { return {kDoorKind, x, y, false, on, false, false, {}, {}}; }
+Object crate(int x, int y) {
+    return {kCrateKind, x, y, false, true, true, false, {}, {}};
+}
+Object rug(int x, int y, bool on) {
+    return {kRugKind, x, y, false, on, false, false, {}, {}};
+}
+Object door(int x, int y, bool on) {
+    return {kDoorKind, x, y, false, on, false, false, {}, {}};
+}
 
 // The lift's two columns at (35, row) and (38, row), laid as the column
 // move lays them: each piece on up to its column's last row, off past it.

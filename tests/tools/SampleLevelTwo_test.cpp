@@ -1,9 +1,9 @@
-// The sample set's level 2 loaded into a direct-mode game: its parts claim
-// nothing twice, its fixed enemies come out in its rooms, its starts are
-// the level's scripts, and the story plays on it from the lift's arrival
-// (also straight from level 1's lift) to the lift down (and on to level 3's
-// arrival), each script started by its own start and run to its end without
-// a null reference.
+// The sample set's level 2 loaded into a direct-mode game with the sample's
+// own animation records: its parts claim nothing twice, its fixed enemies
+// come out in its rooms, its starts are the level's scripts, and the story
+// plays on it from the lift's arrival (also straight from level 1's lift)
+// to the lift down and on to level 3's arrival, each script started by its
+// own start and run to its end without a null reference.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,7 +27,7 @@
 #include "tests/support/FrameWorld.h"
 #include "tests/support/ItemWorld.h"
 #include "tests/support/RuntimeChecks.h"
-#include "tests/support/UnitWorld.h"
+#include "tools/make_sample_data.h"
 #include "tools/make_sample_levels_ending.h"
 #include "tools/make_sample_levels_two.h"
 
@@ -47,9 +47,31 @@ protected:
         partner = game->spawnUnit(1, x2, y2, 1);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(partner, nullptr);
+        useSampleAnimations();
         // As the boot leaves it: the arrival saves the progress.
         game->saveBuffer = ObjectRuntime::newByteArray(cGame::kSaveBufferSize);
         cGameStatics().currentState = cGame::STATE_GAME;
+    }
+    // The sample set's own animation records instead of the frame world's,
+    // so that its units walk, strike and fall as a game on it does.
+    static void useSampleAnimations() {
+        const SampleAnimations a = sampleAnimations();
+        ObjectArray* table =
+            ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(a.units.size()));
+        cGameStatics().unitAnimTable = table;
+        for (size_t t = 0; t < a.units.size(); ++t) {
+            const auto& actions = a.units[t];
+            ObjectArray* row =
+                ObjectRuntime::newObjectArray(nullptr, static_cast<int32_t>(actions.size()));
+            Array::storeReference(table, static_cast<int32_t>(t), row);
+            for (size_t k = 0; k < actions.size(); ++k) {
+                ByteArray* record =
+                    ObjectRuntime::newByteArray(static_cast<int32_t>(actions[k].size()));
+                for (size_t j = 0; j < actions[k].size(); ++j)
+                    record->data()[j] = static_cast<int8_t>(actions[k][j]);
+                Array::storeReference(row, static_cast<int32_t>(k), record);
+            }
+        }
     }
     static void place(cGame_Unit* u, int x, int y) {
         u->cellX = static_cast<int8_t>(x);
@@ -77,7 +99,8 @@ protected:
                         game->messageBuffer->append(*c);
                     s.subState = cGame::SUBSTATE_PLAY;
                 }
-                if (s.scriptPhase == cGame::SCRIPT_PHASE_IDLE && game->eventQueueState == cGame::QUEUE_EMPTY)
+                if (s.scriptPhase == cGame::SCRIPT_PHASE_IDLE &&
+                    game->eventQueueState == cGame::QUEUE_EMPTY)
                     return;
             }
             seen.ran.push_back(-1);
@@ -122,7 +145,9 @@ protected:
         place(u, x, y);
         game->enterZone(false);
     }
-    void use(int item, int o) { EXPECT_TRUE(game->useItemOnObject(item, o, true)) << item << " on " << o; }
+    void use(int item, int o) {
+        EXPECT_TRUE(game->useItemOnObject(item, o, true)) << item << " on " << o;
+    }
 
     cGame_Unit* hero = nullptr;
     cGame_Unit* partner = nullptr;
@@ -139,7 +164,8 @@ TEST_F(SampleLevelTwo, ItsStartsAreTheLevelsScripts) {
     EXPECT_EQ(game->gameObjectCount, L::kObjectCount);
     std::set<int> ids;
     const auto add = [&](cGame_ObjectEvent* entry) {
-        auto* e = entry != nullptr ? Array::elementOr<cGame_Event>(game->events, entry->eventIndex) : nullptr;
+        auto* e = entry != nullptr ? Array::elementOr<cGame_Event>(game->events, entry->eventIndex)
+                                   : nullptr;
         if (e != nullptr && e->kind == cGame::EVENT_START_SCRIPT) ids.insert(e->param1);
     };
     for (int z = 0; z < game->zoneCount; ++z) {
@@ -175,8 +201,6 @@ TEST_F(SampleLevelTwo, EnteringTheLevelPutsEveryUnitInARoom) {
 // The level's story in the order a player meets it, each script started the
 // way the level starts it.
 TEST_F(SampleLevelTwo, TheStoryPlaysFromTheArrivalToTheLiftDown) {
-    // Unit 5's blow must reach its frame 5.
-    unit_world::setAnimation(cGame::TYPE_CHARGER, cGame::ACTION_ATTACK, 8, 0);
     game->storyState[5] = 1;
     for (cGame_Unit* u : {hero, partner}) u->active = false;
     struct Stage {
@@ -186,7 +210,9 @@ TEST_F(SampleLevelTwo, TheStoryPlaysFromTheArrivalToTheLiftDown) {
         std::function<void()> check;
     };
     const Stage stages[] = {
-        {"the arrival", [&] { game->enterZone(true); }, {640, 860},
+        {"the arrival",
+         [&] { game->enterZone(true); },
+         {640, 860},
          [&] {
              EXPECT_EQ(cell(hero), std::make_pair(38, 31));
              EXPECT_EQ(cell(partner), std::make_pair(38, 32));
@@ -195,40 +221,63 @@ TEST_F(SampleLevelTwo, TheStoryPlaysFromTheArrivalToTheLiftDown) {
              EXPECT_TRUE(object(191)->isOn);
              EXPECT_FALSE(object(220)->isOn);
          }},
-        {"unit 3 in the upper hall", [&] { enterAt(hero, 36, 22); }, {840},
+        {"unit 3 in the upper hall",
+         [&] { enterAt(hero, 36, 22); },
+         {840},
          [&] {
              ASSERT_NE(game->type3Unit, nullptr);
              EXPECT_TRUE(game->type3Unit->active);
              EXPECT_EQ(cell(game->type3Unit), std::make_pair(36, 17));
          }},
-        {"the workshop's notice", [&] { enterAt(hero, 50, 24); }, {530},
+        {"the workshop's notice",
+         [&] { enterAt(hero, 50, 24); },
+         {530},
          [&] { EXPECT_EQ(game->storyState[5], 0); }},
-        {"the code lock", [&] { use(0, L::kLock); }, {650}, [&] { EXPECT_FALSE(object(225)->isOn); }},
+        {"the code lock",
+         [&] { use(0, L::kLock); },
+         {650},
+         [&] { EXPECT_FALSE(object(225)->isOn); }},
         // Entered off its cell, the encounter frees its start for the next entry.
-        {"the west room entered elsewhere", [&] { enterAt(hero, 18, 20); }, {670},
+        {"the west room entered elsewhere",
+         [&] { enterAt(hero, 18, 20); },
+         {670},
          [&] { EXPECT_EQ(game->type7Unit, nullptr); }},
-        {"the encounter in the west room", [&] { enterAt(hero, 22, 24); }, {670},
+        {"the encounter in the west room",
+         [&] { enterAt(hero, 22, 24); },
+         {670},
          [&] {
              EXPECT_TRUE(item_world::owns(game->player1, 52));
              EXPECT_TRUE(item_world::owns(game->player1, 40));
              EXPECT_FALSE(object(134)->isOn);
              EXPECT_TRUE(object(180)->isOn);
          }},
-        {"the supply", [&] { use(0, L::kSupply); }, {},
+        {"the supply",
+         [&] { use(0, L::kSupply); },
+         {},
          [&] { EXPECT_TRUE(item_world::owns(game->player1, 41)); }},
-        {"the press", [&] { use(41, L::kPress); }, {700},
+        {"the press",
+         [&] { use(41, L::kPress); },
+         {700},
          [&] { EXPECT_TRUE(item_world::owns(game->player1, 39)); }},
         {"the halves' notice", [&] { use(0, L::kHalves); }, {870}, [] {}},
-        {"the first half", [&] { use(39, L::kHalves); }, {680},
+        {"the first half",
+         [&] { use(39, L::kHalves); },
+         {680},
          [&] { EXPECT_FALSE(item_world::owns(game->player1, 38)); }},
-        {"the second half", [&] { use(40, L::kHalves); }, {690},
+        {"the second half",
+         [&] { use(40, L::kHalves); },
+         {690},
          [&] { EXPECT_TRUE(item_world::owns(game->player1, 38)); }},
-        {"the way down", [&] { use(38, L::kGateCrate); }, {850},
+        {"the way down",
+         [&] { use(38, L::kGateCrate); },
+         {850},
          [&] {
              EXPECT_FALSE(object(227)->isOn);
              EXPECT_EQ(game->storyState[4], 1);
          }},
-        {"the lift down", [&] { use(0, L::kLiftControl); }, {710},
+        {"the lift down",
+         [&] { use(0, L::kLiftControl); },
+         {710},
          [&] {
              EXPECT_EQ(game->nextLevel, 3);
              EXPECT_EQ(game->partnerPlayer->level, 3);
@@ -250,7 +299,8 @@ TEST_F(SampleLevelTwo, TheStoryPlaysFromTheArrivalToTheLiftDown) {
 class SampleLevelOneToTwo : public SampleLevelTwo {
 protected:
     void SetUp() override {
-        loadSampleLevels(1, {{1, u"level1", sample::levelOnePackage()}, {2, u"level2", sample::levelTwoPackage()}});
+        loadSampleLevels(1, {{1, u"level1", sample::levelOnePackage()},
+                             {2, u"level2", sample::levelTwoPackage()}});
         if (HasFatalFailure()) return;
         spawnCharacters(33, 16, 33, 15);
     }
@@ -276,7 +326,8 @@ TEST_F(SampleLevelOneToTwo, TheLiftFromLevelOneArrivesOnLevelTwo) {
 class SampleLevelTwoToThree : public SampleLevelTwo {
 protected:
     void SetUp() override {
-        loadSampleLevels(2, {{2, u"level2", sample::levelTwoPackage()}, {3, u"level3", sample::levelThreePackage()}});
+        loadSampleLevels(2, {{2, u"level2", sample::levelTwoPackage()},
+                             {3, u"level3", sample::levelThreePackage()}});
         if (HasFatalFailure()) return;
         spawnCharacters(38, 31, 38, 32);
     }
@@ -288,7 +339,7 @@ TEST_F(SampleLevelTwoToThree, TheLiftDownArrivesOnLevelThree) {
     const Change c = changeLevel([&] { use(0, L::kLiftControl); });
     EXPECT_EQ(c.before, std::vector<int>{710});
     ASSERT_EQ(game->level, 3);
-    EXPECT_EQ(c.after, std::vector<int>{720});
+    EXPECT_EQ(c.after, std::vector<int>{720}) << "at step " << game->scriptStep;
     EXPECT_EQ(occurrences(c.log, "NullPointer"), 0u) << c.log;
     EXPECT_EQ(game->player1->level, 3);
     EXPECT_EQ(game->player2->level, 3);
