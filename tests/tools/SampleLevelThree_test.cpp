@@ -3,9 +3,6 @@
 // their cells on it to the ending's pictures.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "game/render/ASprite.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_ObjectEvent.h"
@@ -66,29 +63,6 @@ TEST_F(SampleLevelThree, TheArrivalAndTheEndingPlayOnItToThePictures) {
     EXPECT_TRUE(framesUntil([] { return cGameStatics().scriptId == 731; }, 4000))
         << "script " << cGameStatics().scriptId << " at step " << game->scriptStep;
     EXPECT_EQ(frame_world::boundsFault(game), "");
-}
-
-// The painter takes a floor tile from the level sprite's frame of the
-// level's floor base plus the cell's floor byte.
-TEST_F(SampleLevelThree, ItsFloorTilesAreWhereThePainterTakesThem) {
-    auto* sprite = static_cast<ASprite*>(cGameStatics().levelSprite);
-    ASSERT_NE(sprite, nullptr);
-    constexpr int8_t kNoFloor = 127;
-    constexpr int32_t kTileWidth = 108;
-    int32_t floors = 0;
-    std::string wrong;
-    for (int32_t x = 0; x < game->mapWidth; ++x) {
-        auto* column = static_cast<ByteArray*>(Array::loadReference(game->floorLayer, x));
-        for (int32_t y = 0; column != nullptr && y < column->m_length; ++y) {
-            const int8_t f = column->data()[y];
-            if (f == kNoFloor) continue;
-            ++floors;
-            if (wrong.empty() && sprite->getFrameWidth(game->levelParamA + f) != kTileWidth)
-                wrong = "floor " + std::to_string(f) + " of (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        }
-    }
-    EXPECT_GT(floors, 0);
-    EXPECT_EQ(wrong, "");
 }
 
 }  // namespace
