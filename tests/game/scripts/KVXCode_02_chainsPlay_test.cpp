@@ -1,20 +1,92 @@
 // The level-0 scripts of the chains and the puzzles (150 to 390, 800, 820) played in whole frames on the stage level: each ends
 // within its frame bound with no NullPointer report and nothing left
 // pending, and a skippable one skipped at its first running frame leaves
-// the end state it leaves when watched.
+// the end state it leaves when watched. Each scene sets what the script's
+// start reads; the stage keeps story bytes from the watched run to the
+// skipped one, so a scene sets every byte its script reads.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
+#include "game/shell/cGame.h"
+#include "game/world/objects/cGame_Item.h"
+#include "game/world/objects/cGame_Players.h"
+#include "runtime/Array.h"
+#include "tests/support/LevelZeroScenes.h"
 #include "tests/support/ScriptPlayFixture.h"
+#include "tests/support/UnitWorld.h"
 
 namespace {
 
+void give(cGame_Players* p, std::initializer_list<int32_t> items) {
+    for (int32_t item : items) {
+        Array::elementOr<cGame_Item>(p->items, item)->owned = true;
+        p->ownedItemCount = static_cast<int8_t>(p->ownedItemCount + 1);
+    }
+}
+
+// Both characters on level 0, the partner away from the passage's ends.
+void passageFree(cGame* g, ScriptPlay&) { level_zero_scenes::placeCharacters(g, 10, 10, 20, 20); }
+
+// The holders' slot bytes (-1 empty, -2 solved, else the item held) and the
+// three holder items owned by the active character.
+void holders(cGame* g, int8_t a, int8_t b, int8_t c) {
+    const int8_t slots[] = {a, b, c};
+    for (int32_t i = 0; i < 3; ++i) Array::storeByte(g->storyFlags, i, slots[i]);
+    give(g->activePlayer, {23, 24, 25});
+}
+// Taking out: holder 0 holds its right item, holder 1 is empty, holder 2
+// holds a wrong one.
+void holdersFull(cGame* g, ScriptPlay&) { holders(g, 23, -1, 24); }
+// Placing: all empty; with one right item to go; holder 2 occupied; solved.
+void holdersEmpty(cGame* g, ScriptPlay&) { holders(g, -1, -1, -1); }
+void holdersBarOneToGo(cGame* g, ScriptPlay&) { holders(g, 23, -1, 25); }
+void holdersLastToGo(cGame* g, ScriptPlay&) { holders(g, 23, 24, -1); }
+void holdersOccupied(cGame* g, ScriptPlay&) { holders(g, -1, 25, 24); }
+void holdersSolved(cGame* g, ScriptPlay&) { holders(g, -2, -2, -2); }
+
+// Character 1 holds two of the three parts, character 2 all three: the
+// parts are taken from character 2.
+void partsWithSecond(cGame* g, ScriptPlay&) {
+    give(g->player1, {19, 20});
+    give(g->player2, {19, 20, 21});
+}
+
+// The level-1 side, the active character back in zone 1 away from the
+// passage's object in zone 0 and the partner on the passage's far cells.
+void areaMoveBack(cGame* g, ScriptPlay&) {
+    g->areaSide() = 1;
+    g->setGameObjectCell(543, 40, 20);
+    for (int32_t x = 40; x < 50; ++x) {
+        for (int32_t y = 0; y < 6; ++y) unit_world::setZone(g, x, y, 1);
+    }
+    level_zero_scenes::placeCharacters(g, 44, 3, 45, 3);
+}
+
 const std::vector<Played> kPlayed = {
-    {170, 0, true}, {171, 0, true}, {172, 0, true}, {190, 0, true}, {191, 0, true}, {192, 0, true},
-    {200, 0, true}, {210, 0, true}, {340, 0, true}, {360, 0, true}, {820, 0, true},
-    // Not yet through (each wants the scene its start expects): 150, 160,
-    // 180, 220 to 330, 350, 370, 380, 390, 800.
+    {150, 0, true, passageFree}, {160, 0, true, passageFree},
+    {170, 0, true}, {171, 0, true}, {172, 0, true},
+    // Through 181 and 182 by chaining.
+    {180, 0, true, level_zero_scenes::typeThreeArrives},
+    {190, 0, true}, {191, 0, true}, {192, 0, true},
+    {200, 0, true}, {210, 0, true},
+    {220, 0, true, holdersFull}, {230, 0, true, holdersFull}, {240, 0, true, holdersFull},
+    // Placing acts and ends in the dispatch of its start: nothing runs to be
+    // skipped. Right, wrong, occupied and solving placements.
+    {250, 0, false, holdersEmpty}, {260, 0, false, holdersEmpty}, {270, 0, false, holdersOccupied},
+    {280, 0, false, holdersEmpty}, {290, 0, false, holdersBarOneToGo}, {300, 0, false, holdersSolved},
+    {310, 0, false, holdersOccupied}, {320, 0, false, holdersEmpty}, {330, 0, false, holdersLastToGo},
+    {340, 0, true},
+    // Ends on its first dispatch.
+    {350, 0, false},
+    {360, 0, true},
+    {370, 0, true, partsWithSecond},
+    // Acts and ends on its first dispatch.
+    {800, 0, false, areaMoveBack},
+    {820, 0, true},
+    // Not yet through: 380 and 390 (a level load, which the stage has no
+    // level files for).
 };
 
 IRONFALL_PLAY_TABLE(ChainsAndPuzzlesPlay, kPlayed);
