@@ -86,10 +86,27 @@ bool ScriptPlay::charactersMoving() const {
     return false;
 }
 
+void ScriptPlay::enterLoadedLevel() {
+    cGame_Statics& s = cGameStatics();
+    cGame* g = m_game;
+    if (s.currentState != cGame::STATE_LOAD_LEVEL || g->loadStep != 0) return;
+    // The stage has no level files: the load's steps that read none, on the
+    // stage as the scripts left it.
+    g->level = static_cast<int8_t>(g->nextLevel);
+    g->applyLevelEntryFixups();
+    g->enterZone(true);
+    g->applyLevelProgress();
+    g->buildCollisionGrid();
+    g->moveCameraToUnit(g->activePlayer != nullptr ? g->activePlayer->unit : nullptr, true);
+    s.currentState = cGame::STATE_GAME;
+    s.subState = cGame::SUBSTATE_PLAY;
+}
+
 void ScriptPlay::frame() {
     autoPlay();
     m_clock.advance(kFrameMs);
     m_game->runFrame(nullptr);
+    enterLoadedLevel();
 }
 
 ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {

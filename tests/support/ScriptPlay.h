@@ -57,6 +57,8 @@ public:
 private:
     void autoPlay();
     bool charactersMoving() const;
+    // A level load the frame asked for, in place of its files.
+    void enterLoadedLevel();
 
     cGame* m_game;
     GameClock& m_clock;
