@@ -12,6 +12,7 @@
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "tests/support/LevelZeroScenes.h"
 #include "tests/support/ScriptPlayFixture.h"
@@ -53,6 +54,13 @@ void partsWithSecond(cGame* g, ScriptPlay&) {
     give(g->player2, {19, 20, 21});
 }
 
+// The level-0 side of the passage to level 1, the partner beside the active
+// character in its zone.
+void areaMoveOut(cGame* g, ScriptPlay&) {
+    g->areaSide() = 0;
+    level_zero_scenes::placeCharacters(g, 66, 16, 66, 17);
+}
+
 // The level-1 side, the active character back in zone 1 away from the
 // passage's object in zone 0 and the partner on the passage's far cells.
 void areaMoveBack(cGame* g, ScriptPlay&) {
@@ -62,6 +70,18 @@ void areaMoveBack(cGame* g, ScriptPlay&) {
         for (int32_t y = 0; y < 6; ++y) unit_world::setZone(g, x, y, 1);
     }
     level_zero_scenes::placeCharacters(g, 44, 3, 45, 3);
+}
+
+// On level 1 on the cell that leads back, the partner on level 0 on the
+// arrival cell (it makes room), the kept units there to be left behind.
+void wayBack(cGame* g, ScriptPlay&) {
+    level_zero_scenes::placeCharacters(g, 14, 4, 36, 18);
+    g->player1->level = 1;
+    g->player2->unit->active = false;
+    g->player1->unit->direction = 3;
+    g->type3Unit = g->spawnUnit(cGame::TYPE_FIGURE, 30, 30, 1);
+    g->type5Unit = g->spawnUnit(cGame::TYPE_CHARGER, 31, 30, 1);
+    g->type7Unit = g->spawnUnit(cGame::TYPE_FIGURE_B, 32, 30, 1);
 }
 
 const std::vector<Played> kPlayed = {
@@ -82,11 +102,11 @@ const std::vector<Played> kPlayed = {
     {350, 0, false},
     {360, 0, true},
     {370, 0, true, partsWithSecond},
+    {380, 0, true, areaMoveOut},
+    {390, 1, true, wayBack},
     // Acts and ends on its first dispatch.
     {800, 0, false, areaMoveBack},
     {820, 0, true},
-    // Not yet through: 380 and 390 (a level load, which the stage has no
-    // level files for).
 };
 
 IRONFALL_PLAY_TABLE(ChainsAndPuzzlesPlay, kPlayed);
