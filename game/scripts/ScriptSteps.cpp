@@ -167,6 +167,10 @@ bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     wait.sends = wait.pending = 0;
     logMessage("script %d, step %d: a unit did not reach (%d, %d); put there", id, m_game->scriptStep, x, y);
     setUnitCell(u, x, y);
+    // Put where it was going, the walk is over: a target left set would
+    // send it back here from wherever the script moves it next.
+    u->targetX = -1;
+    u->targetY = -1;
     return true;
 }
 

@@ -104,6 +104,30 @@ TEST_F(ChainScripts, PassageUpwardWithItsFootBlockedStillClimbsAndEnds) {
     EXPECT_TRUE(ended());
 }
 
+// The foot taken for good: the walk there stays pending a cell short. Put
+// on the foot, the character's walk there is over, so it leaves above
+// without turning back for the foot.
+TEST_F(ChainScripts, PassageUpwardPutOnItsTakenFootLeavesAboveWithNoWalkLeft) {
+    place(unit2(), 5, 5);
+    place(unit1(), 26, 13);
+    start(150);
+    dispatch();
+    ASSERT_EQ(unit1()->targetX, 29);
+    for (int32_t rounds = 0; game->scriptStep == 0 && rounds < 100; ++rounds) {
+        unit1()->cellX = 28;
+        game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+        dispatch(40);
+    }
+    ASSERT_EQ(game->scriptStep, 1);
+    EXPECT_EQ(unit1()->targetX, -1);
+    EXPECT_EQ(unit1()->targetY, -1);
+    for (int32_t i = 0; i < 40 && !ended(); ++i) dispatch(1001);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(unit1()->cellX, 36);
+    EXPECT_EQ(unit1()->cellY, 9);
+    EXPECT_EQ(unit1()->targetX, -1);
+}
+
 TEST_F(ChainScripts, PassageDownwardEndsWhenNoPathLeadsToTheUpperSpot) {
     place(unit2(), 5, 5);
     // Blocked from the start: the set-up ends at once.
