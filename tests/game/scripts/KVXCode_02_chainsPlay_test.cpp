@@ -29,6 +29,18 @@ void give(cGame_Players* p, std::initializer_list<int32_t> items) {
 
 // Both characters on level 0, the partner away from the passage's ends.
 void passageFree(cGame* g, ScriptPlay&) { level_zero_scenes::placeCharacters(g, 10, 10, 20, 20); }
+// A figure stands on the passage's foot for good: the walk there cannot end on it.
+void passageFootTaken(cGame* g, ScriptPlay& play) {
+    passageFree(g, play);
+    g->spawnUnit(cGame::TYPE_FIGURE, 29, 13, 1);
+}
+
+// Character 2 out of the unit's way: no word, the unit comes at once.
+void typeThreeArrivesAlone(cGame* g, ScriptPlay& play) {
+    level_zero_scenes::typeThreeArrives(g, play);
+    g->player2->unit->cellX = 30;
+    g->player2->unit->cellY = 30;
+}
 
 // The holders' slot bytes (-1 empty, -2 solved, else the item held) and the
 // three holder items owned by the active character.
@@ -47,6 +59,8 @@ void holdersLastToGo(cGame* g, ScriptPlay&) { holders(g, 23, 24, -1); }
 void holdersOccupied(cGame* g, ScriptPlay&) { holders(g, -1, 25, 24); }
 void holdersSolved(cGame* g, ScriptPlay&) { holders(g, -2, -2, -2); }
 
+void partsWithFirst(cGame* g, ScriptPlay&) { give(g->player1, {19, 20, 21}); }
+void twoPartsOnly(cGame* g, ScriptPlay&) { give(g->player2, {19, 20}); }
 // Character 1 holds two of the three parts, character 2 all three: the
 // parts are taken from character 2.
 void partsWithSecond(cGame* g, ScriptPlay&) {
@@ -71,6 +85,11 @@ void areaMoveBack(cGame* g, ScriptPlay&) {
     }
     level_zero_scenes::placeCharacters(g, 44, 3, 45, 3);
 }
+// Still in the passage object's zone: only the object goes off.
+void areaMoveBackInItsZone(cGame* g, ScriptPlay& play) {
+    areaMoveBack(g, play);
+    level_zero_scenes::placeCharacters(g, 40, 21, 41, 21);
+}
 
 // On level 1 on the cell that leads back, the partner on level 0 on the
 // arrival cell (it makes room), the kept units there to be left behind.
@@ -85,13 +104,17 @@ void wayBack(cGame* g, ScriptPlay&) {
 }
 
 const std::vector<Played> kPlayed = {
-    {150, 0, true, passageFree}, {160, 0, true, passageFree},
+    {150, 0, true, passageFree}, {150, 0, true, passageFootTaken, "foot_taken"},
+    {160, 0, true, passageFree},
     {170, 0, true}, {171, 0, true}, {172, 0, true},
     // Through 181 and 182 by chaining.
     {180, 0, true, level_zero_scenes::typeThreeArrives},
+    {180, 0, true, typeThreeArrivesAlone, "second_away"},
     {190, 0, true}, {191, 0, true}, {192, 0, true},
     {200, 0, true}, {210, 0, true},
+    // Holder 0 right, holder 1 empty, holder 2 wrong; solved refuses at once.
     {220, 0, true, holdersFull}, {230, 0, true, holdersFull}, {240, 0, true, holdersFull},
+    {220, 0, false, holdersSolved, "solved"},
     // Placing acts and ends in the dispatch of its start: nothing runs to be
     // skipped. Right, wrong, occupied and solving placements.
     {250, 0, false, holdersEmpty}, {260, 0, false, holdersEmpty}, {270, 0, false, holdersOccupied},
@@ -101,11 +124,12 @@ const std::vector<Played> kPlayed = {
     // Ends on its first dispatch.
     {350, 0, false},
     {360, 0, true},
-    {370, 0, true, partsWithSecond},
+    {370, 0, true, partsWithSecond}, {370, 0, true, partsWithFirst, "first"},
+    {370, 0, false, twoPartsOnly, "two_parts"},
     {380, 0, true, areaMoveOut},
     {390, 1, true, wayBack},
     // Acts and ends on its first dispatch.
-    {800, 0, false, areaMoveBack},
+    {800, 0, false, areaMoveBack}, {800, 0, false, areaMoveBackInItsZone, "same_zone"},
     {820, 0, true},
 };
 
