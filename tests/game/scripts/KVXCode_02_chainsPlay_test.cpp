@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/scripts/KVXCode_02.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
@@ -52,12 +53,20 @@ void holders(cGame* g, int8_t a, int8_t b, int8_t c) {
 // Taking out: holder 0 holds its right item, holder 1 is empty, holder 2
 // holds a wrong one.
 void holdersFull(cGame* g, ScriptPlay&) { holders(g, 23, -1, 24); }
-// Placing: all empty; with one right item to go; holder 2 occupied; solved.
+// Placing: all empty; the second or the last right item to go; occupied;
+// solved.
 void holdersEmpty(cGame* g, ScriptPlay&) { holders(g, -1, -1, -1); }
-void holdersBarOneToGo(cGame* g, ScriptPlay&) { holders(g, 23, -1, 25); }
+void holdersSecondToGo(cGame* g, ScriptPlay&) { holders(g, 23, -1, 25); }
 void holdersLastToGo(cGame* g, ScriptPlay&) { holders(g, 23, 24, -1); }
 void holdersOccupied(cGame* g, ScriptPlay&) { holders(g, -1, 25, 24); }
 void holdersSolved(cGame* g, ScriptPlay&) { holders(g, -2, -2, -2); }
+
+// The dial turned to its lock's position, the lock not yet opened, its key owned.
+void dialRight(cGame* g, ScriptPlay& play) {
+    play.setDial(KVXCode_02::kDialLockPosition);
+    g->storyState[1] = 0;
+    give(g->activePlayer, {33});
+}
 
 void partsWithFirst(cGame* g, ScriptPlay&) { give(g->player1, {19, 20, 21}); }
 void twoPartsOnly(cGame* g, ScriptPlay&) { give(g->player2, {19, 20}); }
@@ -75,8 +84,9 @@ void areaMoveOut(cGame* g, ScriptPlay&) {
     level_zero_scenes::placeCharacters(g, 66, 16, 66, 17);
 }
 
-// The level-1 side, the active character back in zone 1 away from the
-// passage's object in zone 0 and the partner on the passage's far cells.
+// The level-1 side of the passage (story byte 6 is 1): the active character
+// in a zone other than the passage object's, the partner on the passage's
+// far cells, so that it follows.
 void areaMoveBack(cGame* g, ScriptPlay&) {
     g->areaSide() = 1;
     g->setGameObjectCell(543, 40, 20);
@@ -118,12 +128,12 @@ const std::vector<Played> kPlayed = {
     // Placing acts and ends in the dispatch of its start: nothing runs to be
     // skipped. Right, wrong, occupied and solving placements.
     {250, 0, false, holdersEmpty}, {260, 0, false, holdersEmpty}, {270, 0, false, holdersOccupied},
-    {280, 0, false, holdersEmpty}, {290, 0, false, holdersBarOneToGo}, {300, 0, false, holdersSolved},
+    {280, 0, false, holdersEmpty}, {290, 0, false, holdersSecondToGo}, {300, 0, false, holdersSolved},
     {310, 0, false, holdersOccupied}, {320, 0, false, holdersEmpty}, {330, 0, false, holdersLastToGo},
     {340, 0, true},
     // Ends on its first dispatch.
     {350, 0, false},
-    {360, 0, true},
+    {360, 0, true}, {360, 0, true, dialRight, "right"},
     {370, 0, true, partsWithSecond}, {370, 0, true, partsWithFirst, "first"},
     {370, 0, false, twoPartsOnly, "two_parts"},
     {380, 0, true, areaMoveOut},
