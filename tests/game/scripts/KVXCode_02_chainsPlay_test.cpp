@@ -11,6 +11,7 @@
 
 #include "game/scripts/KVXCode_02.h"
 #include "game/shell/cGame.h"
+#include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -34,6 +35,18 @@ void passageFree(cGame* g, ScriptPlay&) { level_zero_scenes::placeCharacters(g, 
 void passageFootTaken(cGame* g, ScriptPlay& play) {
     passageFree(g, play);
     g->spawnUnit(cGame::TYPE_FIGURE, 29, 13, 1);
+}
+
+// Walls on the four sides of the passage's top: the walk ends beside it,
+// where no step comes closer, and the script gives up.
+void passageTopWalledIn(cGame* g, ScriptPlay& play) {
+    passageFree(g, play);
+    constexpr int16_t kPiece = 1;
+    world::setCellShort(g->wallLayerA, 36, 8, kPiece);
+    world::setCellShort(g->wallLayerA, 37, 8, kPiece);
+    world::setCellShort(g->wallLayerB, 36, 8, kPiece);
+    world::setCellShort(g->wallLayerB, 36, 9, kPiece);
+    g->collisionGridDirty = true;
 }
 
 // Character 2 out of the unit's way: no word, the unit comes at once.
@@ -116,6 +129,7 @@ void wayBack(cGame* g, ScriptPlay&) {
 const std::vector<Played> kPlayed = {
     {150, 0, true, passageFree}, {150, 0, true, passageFootTaken, "foot_taken"},
     {160, 0, true, passageFree},
+    {160, 0, true, passageTopWalledIn, "walled_top"},
     {170, 0, true}, {171, 0, true}, {172, 0, true},
     // Through 181 and 182 by chaining.
     {180, 0, true, level_zero_scenes::typeThreeArrives},
