@@ -179,6 +179,12 @@ void endStopWait(int32_t id, int32_t step, const cGame_Unit* u, int32_t x, int32
 
 }  // namespace
 
+void forgetStopWaits(int32_t id) {
+    for (StopWait& w : stopWaits) {
+        if (w.id == id) w = StopWait{};
+    }
+}
+
 bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
     if (u == nullptr) return true;
