@@ -38,6 +38,13 @@ void passageFootTaken(cGame* g, ScriptPlay& play) {
     g->spawnUnit(cGame::TYPE_FIGURE, 29, 13, 1);
 }
 
+// The partner left on the passage's foot on level 2: not in the way here.
+void passageFootLeftOnAnotherLevel(cGame* g, ScriptPlay&) {
+    level_zero_scenes::placeCharacters(g, 10, 10, 29, 13);
+    g->player2->level = 2;
+    g->player2->unit->active = false;
+}
+
 // Walls on the four sides of the passage's top: the walk ends beside it,
 // where no step comes closer, and the script gives up.
 void passageTopWalledIn(cGame* g, ScriptPlay& play) {
@@ -129,6 +136,7 @@ void wayBack(cGame* g, ScriptPlay&) {
 
 const std::vector<Played> kPlayed = {
     {150, 0, true, passageFree}, {150, 0, true, passageFootTaken, "foot_taken"},
+    {150, 0, true, passageFootLeftOnAnotherLevel, "partner_other_level"},
     {160, 0, true, passageFree},
     {160, 0, true, passageTopWalledIn, "walled_top"},
     {170, 0, true}, {171, 0, true}, {172, 0, true},
