@@ -1,8 +1,9 @@
 // The longest skips of the level scripts (the three chains 180 to 182 and
 // 540): the passes a skip takes and its wall time, both as ratios to one
-// in-game frame of the same stage measured in the same run. A script that
-// does not run on the stage (not built yet) is reported as an error row;
-// 70, a short skip of the first level, is measured beside them.
+// in-game frame of the same stage measured in the same run. 180 to 182 play
+// on the type-3 unit's scene, each skipped from its start to the chain's
+// end. A script that does not run on the stage is reported as an error
+// row; 70, a short skip of the first level, is measured beside them.
 #include <benchmark/benchmark.h>
 
 #include "bench/RatioToBaseline.h"
