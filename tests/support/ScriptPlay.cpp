@@ -91,10 +91,34 @@ void ScriptPlay::autoPlay() {
     }
 }
 
+bool ScriptPlay::charactersMoving() const {
+    for (cGame_Players* p : {m_game->player1, m_game->player2}) {
+        if (p != nullptr && p->unit != nullptr && p->unit->active && m_game->isMovingAction(p->unit)) return true;
+    }
+    return false;
+}
+
+void ScriptPlay::enterLoadedLevel() {
+    cGame_Statics& s = cGameStatics();
+    cGame* g = m_game;
+    if (s.currentState != cGame::STATE_LOAD_LEVEL || g->loadStep != 0) return;
+    // The stage has no level files: the load's steps that read none, on the
+    // stage as the scripts left it.
+    g->level = static_cast<int8_t>(g->nextLevel);
+    g->applyLevelEntryFixups();
+    g->enterZone(true);
+    g->applyLevelProgress();
+    g->buildCollisionGrid();
+    g->moveCameraToUnit(g->activePlayer != nullptr ? g->activePlayer->unit : nullptr, true);
+    s.currentState = cGame::STATE_GAME;
+    s.subState = cGame::SUBSTATE_PLAY;
+}
+
 void ScriptPlay::frame() {
     autoPlay();
     m_clock.advance(kFrameMs);
     m_game->runFrame(nullptr);
+    enterLoadedLevel();
     if (!m_pressed) return;
     // What the auto-player pressed is let go after its frame.
     cGame_Statics& s = cGameStatics();
@@ -144,6 +168,8 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames,
             frame();
             if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) out.ended = false;
         }
+        // A skip leaves a character's last step half walked; the world ends it.
+        for (int32_t i = 0; out.ended && i < kWalkSettleFrames && charactersMoving(); ++i) frame();
     });
     return out;
 }

@@ -151,10 +151,10 @@ const std::vector<Played> kPlayed = {
     {720, 3, true, levelThreeArrival},
     // The ending runs through its pictures to the end of the game; the
     // game leaves the pictures' script in its running phase.
-    {730, 3, false, chargerFallen, gameEnded},
-    {731, 3, false, picturesTapped, gameEnded},
+    {730, 3, false, chargerFallen, nullptr, gameEnded},
+    {731, 3, false, picturesTapped, nullptr, gameEnded},
     // The question never ends itself: the player's answer ends it.
-    {732, 3, false, characterDown<1>, backToMenu},
+    {732, 3, false, characterDown<1>, nullptr, backToMenu},
 };
 
 IRONFALL_PLAY_TABLE(LevelTwoAndThreePlay, kPlayed);
@@ -197,16 +197,16 @@ void picturesWithTheCheat(cGame* g, ScriptPlay& play) {
 // The work of the scripts whose bare start only refuses or gives nothing,
 // and the pictures after the cheat.
 const std::vector<Played> kWork = {
-    {710, 2, true, wayDownOpen, levelThreeEntered},
+    {710, 2, true, wayDownOpen, nullptr, levelThreeEntered},
     {850, 2, true, keyFound},
     {770, 3, true, pistolCarried},
-    {731, 3, false, picturesWithTheCheat, gameEnded},
+    {731, 3, false, picturesWithTheCheat, nullptr, gameEnded},
 };
 
 IRONFALL_PLAY_TABLE(LevelTwoAndThreeWork, kWork);
 
 // The question's other answer.
-const std::vector<Played> kAnsweredYes = {{732, 3, false, characterDown<0>, newGameBegun}};
+const std::vector<Played> kAnsweredYes = {{732, 3, false, characterDown<0>, nullptr, newGameBegun}};
 
 IRONFALL_PLAY_TABLE(GameOverAnsweredYes, kAnsweredYes);
 
