@@ -79,6 +79,13 @@ void ScriptPlay::autoPlay() {
     }
 }
 
+bool ScriptPlay::charactersMoving() const {
+    for (cGame_Players* p : {m_game->player1, m_game->player2}) {
+        if (p != nullptr && p->unit != nullptr && p->unit->active && m_game->isMovingAction(p->unit)) return true;
+    }
+    return false;
+}
+
 void ScriptPlay::frame() {
     autoPlay();
     m_clock.advance(kFrameMs);
@@ -98,7 +105,10 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
             }
             frame();
             ++out.frames;
-            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) began = true;
+            // A script that ends in the dispatch of its start is never seen
+            // running: its event leaving the ready queue shows it began.
+            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE || m_game->eventQueueState != cGame::QUEUE_READY)
+                began = true;
             if (began && s.scriptPhase == cGame::SCRIPT_PHASE_IDLE) {
                 out.ended = true;
                 break;
@@ -109,6 +119,8 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
             frame();
             if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) out.ended = false;
         }
+        // A skip leaves a character's last step half walked; the world ends it.
+        for (int32_t i = 0; out.ended && i < kWalkSettleFrames && charactersMoving(); ++i) frame();
     });
     return out;
 }

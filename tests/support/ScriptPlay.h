@@ -19,6 +19,8 @@ public:
     static constexpr int32_t kMaxFrames = 5000;
     // Frames played after the end for the queue to move on.
     static constexpr int32_t kSettleFrames = 3;
+    // Frames at most, after the end, for the characters to finish a step.
+    static constexpr int32_t kWalkSettleFrames = 100;
 
     ScriptPlay(cGame* game, GameClock& clock);
 
@@ -54,6 +56,7 @@ public:
 
 private:
     void autoPlay();
+    bool charactersMoving() const;
 
     cGame* m_game;
     GameClock& m_clock;
