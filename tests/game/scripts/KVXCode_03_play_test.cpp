@@ -121,6 +121,14 @@ void liftWithPartnerInHall(cGame* g, ScriptPlay&) {
     place(partnerUnit(g), 40, 31);
 }
 
+// The same with the partner on level 0: after text 77 it is put on
+// level 1 at (33, 35) at once and walks up from there.
+void liftWithPartnerElsewhere(cGame* g, ScriptPlay& play) {
+    liftWithPartnerInHall(g, play);
+    g->player2->level = 0;
+    place(partnerUnit(g), 20, 20);
+}
+
 // The fight north of the gallery, entered by the active character.
 void fightRoom(cGame* g, ScriptPlay&) {
     together(g, 1);
@@ -172,8 +180,10 @@ const std::vector<Played> kPlayed = {
 
 IRONFALL_PLAY_TABLE(LevelOnePlay, kPlayed);
 
-// Set-up branches of their own: the partner joining the talk.
+// Set-up branches of their own: the partner fetched for the lift from
+// another level, and joining the talk.
 const std::vector<Played> kBranches = {
+    {480, 1, true, liftWithPartnerElsewhere},
     {550, 1, true, talkWithPartner},
 };
 
