@@ -4,9 +4,11 @@
 // the end state it leaves when watched.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/shell/cGame.h"
+#include "game/world/WorldCells.h"
 #include "game/world/objects/cGame_GameObject.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
@@ -137,6 +139,21 @@ void fightRoom(cGame* g, ScriptPlay&) {
     place(partnerUnit(g), 35, 5);
 }
 
+// The same fight with the cells its waits name walled in on all four
+// sides: where both characters are sent after the first fight, (42, 6) and
+// (45, 3), and where the active one backs off to, (36, 8). Nobody can
+// stand there, and the script still ends.
+void fightRoomCellsWalled(cGame* g, ScriptPlay& play) {
+    fightRoom(g, play);
+    for (const auto& [x, y] : {std::pair{42, 6}, std::pair{45, 3}, std::pair{36, 8}}) {
+        world::setCellShort(g->wallLayerA, x, y, 0);
+        world::setCellShort(g->wallLayerA, x + 1, y, 0);
+        world::setCellShort(g->wallLayerB, x, y, 0);
+        world::setCellShort(g->wallLayerB, x, y + 1, 0);
+    }
+    g->buildCollisionGrid();
+}
+
 // The talk's room is zone 11; story byte 9 is 1. The partner stays outside.
 void talkRoom(cGame* g, int32_t partnerX, int32_t partnerY) {
     together(g, 1);
@@ -181,10 +198,11 @@ const std::vector<Played> kPlayed = {
 IRONFALL_PLAY_TABLE(LevelOnePlay, kPlayed);
 
 // Set-up branches of their own: the partner fetched for the lift from
-// another level, and joining the talk.
+// another level, joining the talk, and the fight whose cells are walled in.
 const std::vector<Played> kBranches = {
     {480, 1, true, liftWithPartnerElsewhere},
     {550, 1, true, talkWithPartner},
+    {540, 1, true, fightRoomCellsWalled, "cells_walled"},
 };
 
 IRONFALL_PLAY_TABLE(LevelOnePlayBranches, kBranches);
@@ -193,9 +211,9 @@ IRONFALL_PLAY_TABLE(LevelOnePlayBranches, kBranches);
 // next frame's update takes for the character's death: 570 ends there,
 // before its step 1 deals the damage, and the game-over sequence (732) takes
 // over with its question open. That hand-over is the script's end in play.
-class LevelOnePlayGameOver : public ScriptPlayFixture {};
+class LevelOnePlayWatched : public ScriptPlayFixture {};
 
-TEST_F(LevelOnePlayGameOver, GripOnTheActiveCharacterEndsInTheGameOver) {
+TEST_F(LevelOnePlayWatched, GripOnTheActiveCharacterEndsInTheGameOver) {
     constexpr int32_t kGameOver = 732;
     ScriptPlay play(game, *m_clock);
     play.stage(1);
@@ -221,6 +239,18 @@ TEST_F(LevelOnePlayGameOver, GripOnTheActiveCharacterEndsInTheGameOver) {
     // Step 1's damage never came.
     EXPECT_EQ(activeUnit(game)->hp, script_stage::kCharacterHp);
     EXPECT_TRUE(s.confirmOpen);
+}
+
+// The walled-in cells really hold the characters off: each of 540's three
+// waits puts its unit there in the end, and the fight still ends.
+TEST_F(LevelOnePlayWatched, TheFightsWalledInCellsArePutOnAndTheFightEnds) {
+    ScriptPlay play(game, *m_clock);
+    play.stage(1);
+    fightRoomCellsWalled(game, play);
+    const ScriptPlay::Outcome out = play.play(540, false);
+    EXPECT_TRUE(out.ended) << "540 still runs after " << out.frames << " frames";
+    for (const char* cell : {"(42, 6)", "(45, 3)", "(36, 8)"})
+        EXPECT_EQ(occurrences(out.log, std::string("did not reach ") + cell), 1u) << cell << "\n" << out.log;
 }
 
 }  // namespace
