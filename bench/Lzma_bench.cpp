@@ -1,7 +1,8 @@
 // Packed-entry decoding: our decoder beside liblzma on the same 1 and 8 MiB
 // streams of text-like, sprite-like and run-heavy bytes; each reports its
-// time as a ratio to liblzma's in the same run. liblzma decodes into a
-// buffer of its own made once, and keeps its decoder between runs.
+// time as a ratio to liblzma's in the same run (the time per iteration is
+// both together). liblzma decodes into a buffer of its own made once, and
+// keeps its decoder between runs.
 #include <benchmark/benchmark.h>
 #include <lzma.h>
 
@@ -86,16 +87,20 @@ void BM_LzmaDecode(benchmark::State& state) {
     Ours ours(s);
     Liblzma reference(s, ours.output.size());
     bool sound = true;
-    runBeside(
-        state, "ratio_to_liblzma",
-        [&] {
+    // Each iteration runs both, one after the other, so that a change in the
+    // machine's load falls on both alike.
+    double oursSeconds = 0, referenceSeconds = 0;
+    for (auto _ : state) {
+        oursSeconds += secondsOf([&] {
             sound = ours.run() && sound;
             benchmark::DoNotOptimize(ours.output.data());
-        },
-        [&] {
+        });
+        referenceSeconds += secondsOf([&] {
             sound = reference.run() && sound;
             benchmark::DoNotOptimize(reference.output.data());
         });
+    }
+    state.counters["ratio_to_liblzma"] = oursSeconds / referenceSeconds;
     if (!sound) state.SkipWithError("decoding failed");
     if (ours.output != reference.output) state.SkipWithError("the outputs differ");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ours.output.size()));
