@@ -45,7 +45,7 @@ struct Image16 {
 
 // Times ours, pixman and a memcpy of the pixels' 16-bit bytes in turns of
 // a few iterations each, as many of each, so that a change in the machine's
-// load falls on all three alike.
+// load falls on all three alike; the benchmark's own time is ours alone.
 template <class Ours, class Pixman>
 void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPerOp) {
     constexpr int64_t kTurn = 16;
@@ -60,7 +60,9 @@ void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPe
         });
     };
     while (state.KeepRunningBatch(kTurn)) {
-        oursSeconds += turn(ours);
+        const double oursTurn = turn(ours);
+        state.SetIterationTime(oursTurn);
+        oursSeconds += oursTurn;
         pixmanSeconds += turn(pixman);
         copySeconds += turn(copy);
     }
@@ -264,10 +266,10 @@ void BM_SystemFontDrawString48(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillRectOpaqueFullScreen);
-BENCHMARK(BM_FillRectAlphaFullScreen);
-BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7);
-BENCHMARK(BM_DrawRGBAlpha64);
-BENCHMARK(BM_DrawImageOpaqueFullScreen);
-BENCHMARK(BM_DrawImageAxesSwappedFullScreen)->DenseRange(4, 7);
-BENCHMARK(BM_SystemFontDrawString48);
+BENCHMARK(BM_FillRectOpaqueFullScreen)->UseManualTime();
+BENCHMARK(BM_FillRectAlphaFullScreen)->UseManualTime();
+BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7)->UseManualTime();
+BENCHMARK(BM_DrawRGBAlpha64)->UseManualTime();
+BENCHMARK(BM_DrawImageOpaqueFullScreen)->UseManualTime();
+BENCHMARK(BM_DrawImageAxesSwappedFullScreen)->DenseRange(4, 7)->UseManualTime();
+BENCHMARK(BM_SystemFontDrawString48)->UseManualTime();

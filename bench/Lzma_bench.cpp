@@ -1,7 +1,7 @@
 // Packed-entry decoding: our decoder beside liblzma on the same 1 and 8 MiB
 // streams of text-like, sprite-like and run-heavy bytes; each reports its
-// time as a ratio to liblzma's in the same run (the time per iteration is
-// both together). liblzma decodes into a buffer of its own made once, and
+// time as a ratio to liblzma's in the same run (the two take turns; the
+// benchmark's own time is ours alone). liblzma decodes into a buffer of its own made once, and
 // keeps its decoder between runs.
 #include <benchmark/benchmark.h>
 #include <lzma.h>
@@ -91,10 +91,12 @@ void BM_LzmaDecode(benchmark::State& state) {
     // machine's load falls on both alike.
     double oursSeconds = 0, referenceSeconds = 0;
     for (auto _ : state) {
-        oursSeconds += secondsOf([&] {
+        const double oursRun = secondsOf([&] {
             sound = ours.run() && sound;
             benchmark::DoNotOptimize(ours.output.data());
         });
+        state.SetIterationTime(oursRun);
+        oursSeconds += oursRun;
         referenceSeconds += secondsOf([&] {
             sound = reference.run() && sound;
             benchmark::DoNotOptimize(reference.output.data());
@@ -112,4 +114,5 @@ void BM_LzmaDecode(benchmark::State& state) {
 BENCHMARK(BM_LzmaDecode)
     ->ArgsProduct({{0, 1, 2}, {1, 8}})
     ->ArgNames({"kind", "MB"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
