@@ -752,6 +752,10 @@ void addFightAnimations(SampleAnimations& a) {
     }
     for (int type : {0, 1}) {
         std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(type)];
+        // Standing and the walk, for the walks of the opening's scene and the
+        // scripts (a record without frames would read as the walk).
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {4, kSpeed, 2, 4, 1, 127};
         r.push_back({1, kSpeed, 0, 4, 8, 127});  // 4: down
         r.push_back({3, kSpeed, 0, 4, 6, 127});
         r.push_back({3, kSpeed, 0, 4, 6, 127});

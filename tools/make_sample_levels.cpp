@@ -42,19 +42,37 @@ struct Room {
     int floor;
 };
 // Zone id = index. The start room holds (29, 47) and (30, 47); the hall and
-// the closed rooms hold level 0's fixed enemy cells; the last zone is the
-// rest of the map, which nobody reaches.
+// the west room hold level 0's fixed enemy cells; the north room with the
+// platform, the east room where the chains play, the dark room east of it,
+// the passage room and its tunnel to level 1 beyond the lock's wall, the
+// gallery the passage sequence climbs to, the way east from the hall with
+// the stairs' cell, the alcove of the remains; the last zone is the rest of
+// the map, which nobody reaches.
 constexpr Room kRooms[] = {
-    {24, 42, 35, 49, kStartFloor},  // 0 start
-    {14, 20, 35, 41, kHallFloor},   // 1 hall
-    {2, 15, 12, 34, kClosedFloor},  // 2 west
-    {20, 5, 34, 18, kClosedFloor},  // 3 north
-    {38, 8, 68, 34, kClosedFloor},  // 4 east
+    {24, 42, 35, 49, kStartFloor},   // 0 start
+    {14, 20, 35, 41, kHallFloor},    // 1 hall
+    {2, 15, 12, 34, kClosedFloor},   // 2 west
+    {20, 10, 34, 19, kClosedFloor},  // 3 north
+    {38, 17, 57, 30, kClosedFloor},  // 4 east
+    {58, 18, 68, 30, kHallFloor},    // 5 dark
+    {62, 14, 68, 17, kStartFloor},   // 6 passage
+    {69, 14, 71, 17, kClosedFloor},  // 7 tunnel
+    {31, 3, 41, 9, kStartFloor},     // 8 gallery
+    {35, 14, 37, 18, kHallFloor},    // 9 the way east: the stairs' end
+    {51, 27, 56, 30, kStartFloor},   // 10 the remains' alcove, inside the east room
 };
 constexpr int kStartZone = 0;
 constexpr int kHallZone = 1;
+constexpr int kNorthZone = 3;
 constexpr int kEastZone = 4;
-constexpr int kOutsideZone = 5;
+constexpr int kDarkZone = 5;
+constexpr int kPassageZone = 6;
+constexpr int kTunnelZone = 7;
+constexpr int kWayEastZone = 9;
+constexpr int kAlcoveZone = 10;
+constexpr int kOutsideZone = 11;
+// The way east goes on below the stairs' end, beside the hall.
+constexpr Room kWayEastLower = {36, 19, 37, 25, kHallFloor};
 
 // Walls on the four sides of a room: the west and north sides in the room's
 // own cells, the east and south sides in the cells beyond (an edge is kept
@@ -100,10 +118,10 @@ void addChainsAndPuzzles(LevelBuilder& level, int bareHandsPlacement) {
     objectAt(level, 163, on(kDoorKind, 64, 24));
     objectAt(level, 164, on(kDoorKind, 64, 26));
     // The lights: 212 and 214 lit, 213 and 215 dark.
-    objectAt(level, 212, on(kRugKind, 56, 30));
-    objectAt(level, 213, off(kRugKind, 57, 30));
-    const int lights = objectAt(level, 214, on(kRugKind, 58, 30));
-    objectAt(level, 215, off(kRugKind, 59, 30));
+    objectAt(level, 212, on(kRugKind, 42, 28));
+    objectAt(level, 213, off(kRugKind, 44, 28));
+    const int lights = objectAt(level, 214, on(kRugKind, 46, 28));
+    objectAt(level, 215, off(kRugKind, 48, 28));
     // Holders 0, 1 and 2 (objects 501, 505, 502) on row 18, a hidden doodad
     // for each of items 23 to 25.
     const int holders[3] = {501, 505, 502};
@@ -119,8 +137,11 @@ void addChainsAndPuzzles(LevelBuilder& level, int bareHandsPlacement) {
     objectAt(level, 538, on(kCrateKind, 54, 24));
     objectAt(level, 541, off(kRugKind, 58, 20));
     objectAt(level, 542, off(kRugKind, 59, 20));
-    objectAt(level, 543, off(kRugKind, 30, 10));
-    objectAt(level, 545, off(kRugKind, 36, 16));
+    // The lock's wall-piece under 545 closes the passage room off the dark
+    // room; 543 marks the tunnel beyond.
+    objectAt(level, 543, off(kRugKind, 70, 15));
+    objectAt(level, 544, on(kCrateKind, 68, 20));
+    objectAt(level, 545, off(kRugKind, 67, 18));
 
     const auto script = [&level](int id, bool repeatable) {
         return level.addEvent({kStartScript, 0, repeatable, id, 0});
@@ -179,7 +200,8 @@ void addOpeningAndFirstLevel(LevelBuilder& level, int bareHandsPlacement, int op
     at(235, {kDoorKind, 64, 17, true, true, false, false, {}, {}});
     at(521, {kCrateKind, 60, 20, false, false, true, false, {}, {}});
     at(532, {kRugKind, 29, 12, false, true, false, false, {}, {}});
-    at(536, {kRugKind, 29, 14, false, false, false, false, {}, {}});
+    // Shown once the platform is down, it is used for the climb.
+    at(536, {kRugKind, 29, 14, false, false, true, false, {}, {}});
 
     const auto script = [&level](int id) { return level.addEvent({kStartScript, 0, false, id, 0}); };
     const int opening = script(0);
@@ -189,6 +211,54 @@ void addOpeningAndFirstLevel(LevelBuilder& level, int bareHandsPlacement, int op
     level.addPlacement(32, {{puzzle, script(60)}});
     level.addPlacementPairs(bareHandsPlacement,
                             {{shelf, level.addEvent({kStartScript, 0, true, 100, 0})}});
+}
+
+// The openings between the rooms: the north room and the way east open
+// into the hall, the way east into the east room, the east room into the
+// dark room and the alcove, the passage room into its tunnel. The lock's
+// wall between the dark room and the passage room stays.
+void openPassages(LevelBuilder& level) {
+    for (int x : {32, 33}) level.wallB(x, kRooms[kHallZone].y0, -1);
+    for (int y = 21; y <= 25; ++y) level.wallA(36, y, -1).wallA(38, y, -1);
+    for (int x = kWayEastLower.x0; x <= kWayEastLower.x1; ++x) level.wallB(x, kWayEastLower.y0, -1);
+    for (int y : {24, 25}) level.wallA(kRooms[kDarkZone].x0, y, -1);
+    level.wallB(55, kRooms[kAlcoveZone].y0, -1);
+    for (int y : {15, 16}) level.wallA(kRooms[kTunnelZone].x0, y, -1);
+}
+
+// The starts of the scripts from the north room to the tunnel: the fight
+// at the first entry into the north room; the platform's lever and the
+// climb from its lowered end to the gallery, and back from the gallery's
+// crate; the dark room's first entry switches object 521 on, the second
+// brings the type-5 unit, every entry offers the type-3 unit's passage
+// (event 165, which that script spends) and the lock at its wall; back in
+// the east room the type-5 unit is taken away; the alcove's entry at
+// (55, 27) is the remains' scene; the tunnel moves to level 1, and the
+// passage room, where the way back arrives, brings the partner along.
+void addFarRooms(LevelBuilder& level, int bareHandsPlacement) {
+    using Object = LevelBuilder::GameObject;
+    const auto at = [&level](int index, const Object& object) {
+        return level.setObject(index, object, kUnusedObject);
+    };
+    const int lever = at(533, {kCrateKind, 31, 12, false, true, true, false, {}, {}});
+    const int galleryCrate = at(537, {kCrateKind, 37, 7, false, true, true, false, {}, {}});
+    const auto script = [&level](int id, bool repeatable) {
+        return level.addEvent({kStartScript, 0, repeatable, id, 0});
+    };
+    level.addZoneEntries(kNorthZone, {{-1, script(70, false)}});
+    level.addPlacementPairs(bareHandsPlacement, {{lever, script(120, true)},
+                                                 {536, script(150, true)},
+                                                 {galleryCrate, script(160, true)},
+                                                 {544, script(40, true)}});
+    const int switchOn = script(80, false);
+    const int visit = script(90, false);
+    level.addZoneEntries(kDarkZone, {{switchOn, visit},
+                                     {-1, switchOn},
+                                     {-1, eventAt(level, 165, {kStartScript, 0, true, 130, 0})}});
+    level.addZoneEntries(kEastZone, {{visit, script(20, false)}});
+    level.addZoneEntries(kAlcoveZone, {{-1, script(110, true)}});
+    level.addZoneEntries(kTunnelZone, {{-1, script(380, true)}});
+    level.addZoneEntries(kPassageZone, {{-1, script(800, true)}});
 }
 
 }  // namespace
@@ -203,6 +273,10 @@ Bytes demoLevelFile() {
         level.room(r.x0, r.y0, r.x1, r.y1, r.floor, z);
         wallIn(level, r);
     }
+    const Room& lower = kWayEastLower;
+    level.room(lower.x0, lower.y0, lower.x1, lower.y1, lower.floor, kWayEastZone);
+    wallIn(level, lower);
+    openPassages(level);
     // The start room opens into the hall only through the door, which
     // stands in the gap of the wall between them.
     const int gapY = kRooms[0].y0;
@@ -234,6 +308,7 @@ Bytes demoLevelFile() {
     // take their places among the filling.
     addChainsAndPuzzles(level, bareHands);
     addOpeningAndFirstLevel(level, bareHands, openDoor);
+    addFarRooms(level, bareHands);
     return level.build();
 }
 

@@ -26,8 +26,12 @@ inline constexpr int kBareHands = 0;
 inline constexpr int kItemCount = 36;
 
 // Level 0 of 72 x 50 cells: a start room round the characters' start
-// cells, a door that the bare hands open into a hall, closed rooms round
-// the other fixed enemies, an ammunition and a first-aid crate.
+// cells, a door that the bare hands open into a hall; from the hall the
+// north room with the platform, and the way east with the stairs' cell
+// into the east room, its alcove and the dark room, beyond whose lock the
+// passage room and the tunnel to level 1 lie; the gallery above the north
+// room, reached by the climb; a closed west room; an ammunition and a
+// first-aid crate.
 Bytes demoLevelFile();
 Bytes demoObjectKinds();
 // A sprite with every frame the level names: the kinds, the floor tiles

@@ -1,6 +1,7 @@
 #include "game/scripts/ScriptSteps.h"
 
 #include <atomic>
+#include <bitset>
 
 #include "game/scripts/ScriptTrace.h"
 #include "game/world/WorldCells.h"
@@ -123,50 +124,104 @@ bool Run::arrived(cGame_Unit* unit) const {
     return u == nullptr || (u->targetX == -1 && u->targetY == -1);
 }
 
-bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
-    cGame_Unit* u = checkedUnit(m_game, unit);
-    if (u == nullptr) return true;
-    if (m_game->isMovingAction(u)) return false;
-    if (isUnitAt(u, x, y)) return true;
-    // Standing elsewhere: a walk cut short, or a blocked path (the target
-    // stays and the world tries again each pass) would hold the script for ever.
-    // One record per unit: a step that waits on several units must not let
-    // them reset each other's tries.
-    struct Wait {
-        int32_t id = -1, step = -1, x = -1, y = -1;
-        const cGame_Unit* unit = nullptr;
-        int32_t sends = 0, pending = 0;
-    };
-    static Wait waits[kStopWaitUnits];
-    static int32_t nextWait = 0;
-    const int32_t id = cGameStatics().scriptId;
-    const int32_t step = m_game->scriptStep;
-    Wait* found = nullptr;
-    for (Wait& w : waits) {
-        if (w.unit == u && w.id == id && w.step == step) found = &w;
+namespace {
+
+// What one step's wait for a unit on a cell has seen: a walk cut short, or
+// a blocked path (the target stays and the world tries again each pass)
+// would hold the script for ever; so would a walk that goes round a cell
+// it cannot reach.
+struct StopWait {
+    int32_t id = -1, step = -1, x = -1, y = -1;
+    const cGame_Unit* unit = nullptr;
+    int32_t sends = 0, pending = 0;
+    // The cells the unit has crossed during the wait, and how often it has
+    // come back onto one of them.
+    int32_t lastX = -1, lastY = -1, revisits = 0;
+    std::bitset<cGame::kMapColumns * cGame::kMapRows> crossed;
+
+    bool is(int32_t i, int32_t s, const cGame_Unit* u, int32_t cx, int32_t cy) const {
+        return id == i && step == s && unit == u && x == cx && y == cy;
     }
-    for (Wait& w : waits) {
+};
+
+// One record per unit: a step that waits on several units must not let
+// them reset each other's tries.
+StopWait stopWaits[kStopWaitUnits];
+int32_t nextStopWait = 0;
+
+StopWait& stopWaitFor(int32_t id, int32_t step, const cGame_Unit* u, int32_t x, int32_t y) {
+    for (StopWait& w : stopWaits) {
+        if (w.is(id, step, u, x, y)) return w;
+    }
+    StopWait* found = nullptr;
+    for (StopWait& w : stopWaits) {
         if (found == nullptr && (w.id != id || w.step != step)) found = &w;
     }
     if (found == nullptr) {
-        found = &waits[nextWait];
-        nextWait = (nextWait + 1) % kStopWaitUnits;
+        found = &stopWaits[nextStopWait];
+        nextStopWait = (nextStopWait + 1) % kStopWaitUnits;
     }
-    Wait& wait = *found;
-    if (wait.id != id || wait.step != step || wait.unit != u || wait.x != x || wait.y != y) {
-        wait = {id, step, x, y, u, 0, 0};
+    *found = StopWait{};
+    found->id = id;
+    found->step = step;
+    found->x = x;
+    found->y = y;
+    found->unit = u;
+    return *found;
+}
+
+// A wait that is over leaves nothing for a later one with the same terms.
+void endStopWait(int32_t id, int32_t step, const cGame_Unit* u, int32_t x, int32_t y) {
+    for (StopWait& w : stopWaits) {
+        if (w.is(id, step, u, x, y)) w = StopWait{};
     }
-    const bool walkPending = u->targetX != -1 || u->targetY != -1;
-    if (walkPending ? ++wait.pending < kStopPendingTests : wait.sends < kStopResends) {
-        if (!walkPending) {
-            ++wait.sends;
-            m_game->moveUnitTo(u, x, y);
+}
+
+}  // namespace
+
+bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
+    cGame_Unit* u = checkedUnit(m_game, unit);
+    if (u == nullptr) return true;
+    const int32_t id = cGameStatics().scriptId;
+    const int32_t step = m_game->scriptStep;
+    const bool moving = m_game->isMovingAction(u);
+    if (isUnitAt(u, x, y)) {
+        if (moving) return false;
+        endStopWait(id, step, u, x, y);
+        return true;
+    }
+    StopWait& wait = stopWaitFor(id, step, u, x, y);
+    if (u->cellX != wait.lastX || u->cellY != wait.lastY) {
+        wait.lastX = u->cellX;
+        wait.lastY = u->cellY;
+        if (m_game->isCellOnMap(u->cellX, u->cellY)) {
+            const size_t cell =
+                static_cast<size_t>(u->cellX) * cGame::kMapRows + static_cast<size_t>(u->cellY);
+            if (wait.crossed.test(cell)) ++wait.revisits;
+            wait.crossed.set(cell);
         }
-        return false;
     }
-    wait.sends = wait.pending = 0;
-    logMessage("script %d, step %d: a unit did not reach (%d, %d); put there", id, m_game->scriptStep, x, y);
+    if (moving) {
+        if (wait.revisits < kStopRevisits) return false;
+    } else {
+        const bool walkPending = u->targetX != -1 || u->targetY != -1;
+        if (walkPending ? ++wait.pending < kStopPendingTests : wait.sends < kStopResends) {
+            if (!walkPending) {
+                ++wait.sends;
+                m_game->moveUnitTo(u, x, y);
+            }
+            return false;
+        }
+    }
+    wait = StopWait{};
+    logMessage("script %d, step %d: a unit did not reach (%d, %d); put there", id, step, x, y);
     setUnitCell(u, x, y);
+    if (moving) {
+        // Its walk ends on the cell, where the script wants it standing.
+        u->targetX = -1;
+        u->targetY = -1;
+        m_game->setUnitAction(u, cGame::ACTION_IDLE);
+    }
     return true;
 }
 

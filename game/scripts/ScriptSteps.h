@@ -29,6 +29,10 @@ inline constexpr int32_t kSequenceTickMs = 100;
 // many tests. Then it is put on the cell.
 inline constexpr int32_t kStopResends = 8;
 inline constexpr int32_t kStopPendingTests = 50;
+// One that keeps walking without getting there (round a cell it cannot
+// reach) is given up on once it has come back over cells it crossed during
+// the wait this often.
+inline constexpr int32_t kStopRevisits = 8;
 // The units one step can wait on at once, each with its own tries.
 inline constexpr int32_t kStopWaitUnits = 4;
 
@@ -85,8 +89,9 @@ public:
     bool arrived(cGame_Unit* unit) const;
     // The unit stands still on (x, y); an absent unit is there. One that
     // stands still elsewhere with no walk is sent again (moveUnitTo); after
-    // kStopResends sends, or kStopPendingTests tests with a walk that does
-    // not start, it is put on the cell, logged, and counts as there.
+    // kStopResends sends, kStopPendingTests tests with a walk that does
+    // not start, or kStopRevisits returns onto cells its walk has crossed,
+    // it is put on the cell (a walk stopped there), logged, and counts as there.
     bool stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const;
     // The unit's cell is (x, y), moving or not; an absent unit is there.
     bool standsOn(cGame_Unit* unit, int32_t x, int32_t y) const;

@@ -39,15 +39,28 @@ std::vector<uint8_t> readPng(const std::string& path, int& width, int& height) {
 
 std::string goldenPath(const char* name) { return std::string(IRONFALL_TEST_DATA) + "/golden/" + name; }
 
+namespace {
+
+bool updating() {
+    const char* update = std::getenv("IRONFALL_UPDATE_GOLDEN");
+    return update != nullptr && std::string(update) == "1";
+}
+
+void writeGolden(const char* name, int width, int height, const std::vector<uint8_t>& rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    EXPECT_NE(png_image_write_to_file(&image, goldenPath(name).c_str(), 0, rgb.data(), 0, nullptr), 0);
+}
+
+}  // namespace
+
 void expectGolden(const wince::ScreenFrame& frame, const char* name) {
     const std::vector<uint8_t> got = rgbOf(frame);
-    if (const char* update = std::getenv("IRONFALL_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = static_cast<png_uint_32>(frame.width);
-        image.height = static_cast<png_uint_32>(frame.height);
-        image.format = PNG_FORMAT_RGB;
-        EXPECT_NE(png_image_write_to_file(&image, goldenPath(name).c_str(), 0, got.data(), 0, nullptr), 0);
+    if (updating()) {
+        writeGolden(name, frame.width, frame.height, got);
         return;
     }
     int w = 0, h = 0;
@@ -58,5 +71,21 @@ void expectGolden(const wince::ScreenFrame& frame, const char* name) {
     size_t differing = 0;
     for (size_t i = 0; i < got.size(); ++i) differing += got[i] != want[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u) << name;
+}
+
+void expectGoldenFile(const std::string& png, const char* name) {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> got = readPng(png, w, h);
+    ASSERT_FALSE(got.empty()) << png;
+    if (updating()) {
+        writeGolden(name, w, h, got);
+        return;
+    }
+    int gw = 0, gh = 0;
+    const std::vector<uint8_t> want = readPng(goldenPath(name), gw, gh);
+    ASSERT_FALSE(want.empty()) << goldenPath(name) << " (IRONFALL_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    EXPECT_TRUE(got == want) << png << " differs from " << goldenPath(name);
 }
 

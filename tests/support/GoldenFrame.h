@@ -9,3 +9,5 @@
 
 std::string goldenPath(const char* name);
 void expectGolden(const wince::ScreenFrame& frame, const char* name);
+// A PNG file the runner wrote against the golden of that name.
+void expectGoldenFile(const std::string& png, const char* name);

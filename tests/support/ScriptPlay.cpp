@@ -96,9 +96,19 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
                 pressSkip();
                 out.skipped = true;
             }
+            const bool waited = s.scriptPhase == cGame::SCRIPT_PHASE_WAITING;
             frame();
             ++out.frames;
-            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) began = true;
+            if (s.scriptPhase == cGame::SCRIPT_PHASE_WAITING)
+                ++out.waitingFrames;
+            else if (waited)
+                ++out.resumes;
+            // A script that ends in its first dispatch is only seen by its
+            // start event leaving the queue.
+            if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE ||
+                m_game->eventQueueState == cGame::QUEUE_EMPTY) {
+                began = true;
+            }
             if (began && s.scriptPhase == cGame::SCRIPT_PHASE_IDLE) {
                 out.ended = true;
                 break;

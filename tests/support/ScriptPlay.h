@@ -38,6 +38,8 @@ public:
         int32_t frames = 0;         // frames played
         bool skipped = false;       // a skip ran in some frame
         std::string log;            // what the game logged meanwhile
+        int32_t waitingFrames = 0;  // frames that ended with the script waiting in phase 3
+        int32_t resumes = 0;        // waits in phase 3 left for the script's steps or its end
     };
     // Plays the script from its start; with skip, the skip is pressed on its
     // first running frame.

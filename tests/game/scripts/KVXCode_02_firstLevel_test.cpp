@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/scripts/ScriptSteps.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Event.h"
 #include "game/world/objects/cGame_GameObject.h"
@@ -251,6 +252,37 @@ TEST_F(FirstLevel, ThePartnerKeptOffThePlatformIsPutOnItAndThePlatformSinks) {
     for (int32_t i = 0; i < 50 && s->scriptPhase != cGame::SCRIPT_PHASE_IDLE; ++i) dispatch();
     EXPECT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_IDLE);
     EXPECT_EQ(game->storyState[0], 1);
+}
+
+// The platform's cell walled in: the partner's walk goes round it and never
+// stops. Coming back over cells it has crossed counts as tries; then it is
+// put on (29, 13), standing, and the platform goes down.
+TEST_F(FirstLevel, ThePartnerWalkingRoundAWalledInPlatformIsPutOnItAndThePlatformSinks) {
+    game->storyState[0] = 0;
+    game->setGameObjectOn(532);
+    cGame_Unit* p = character(2);
+    p->cellX = 29;
+    p->cellY = 12;
+    start(120);
+    dispatch();
+    ASSERT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_RUNNING);
+    const int8_t ring[][2] = {{30, 12}, {30, 13}, {30, 14}, {29, 14},
+                              {28, 14}, {28, 13}, {28, 12}, {29, 12}};
+    int32_t cells = 0;
+    for (; s->scriptPhase == cGame::SCRIPT_PHASE_RUNNING && cells < 100; ++cells) {
+        p->cellX = ring[cells % 8][0];
+        p->cellY = ring[cells % 8][1];
+        p->targetX = 29;
+        p->targetY = 13;
+        game->setUnitAction(p, cGame::ACTION_WALK);
+        dispatch();
+    }
+    ASSERT_EQ(s->scriptPhase, cGame::SCRIPT_PHASE_WAITING) << cells << " cells";
+    EXPECT_LE(cells, 8 + ScriptSteps::kStopRevisits);
+    EXPECT_EQ(p->cellX, 29);
+    EXPECT_EQ(p->cellY, 13);
+    EXPECT_EQ(p->targetX, -1);
+    EXPECT_FALSE(game->isMovingAction(p));
 }
 
 TEST_F(FirstLevel, TheItemOfObjectElevenIsTakenOnce) {
