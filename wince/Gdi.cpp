@@ -31,7 +31,7 @@ int textLength(LPCWSTR text, int count) {
     return n;
 }
 
-// count 32-bit pixels from p on, eight a store: text bitmaps are filled
+// Sets count 32-bit pixels from p on, eight a store: text bitmaps are filled
 // whole before their text is drawn.
 IRONFALL_AVX2_CLONES void fillWords32(uint8_t* p, size_t count, uint32_t pixel) {
     using Eight = uint32_t __attribute__((vector_size(32)));
