@@ -242,7 +242,15 @@ inline void copyMatch(uint8_t* to, uint32_t distance, uint32_t n) {
     const uint8_t* from = to - distance;
     if (distance >= n) {
         if (n >= 16) {
-            memcpy(to, from, n);
+            using Sixteen = uint8_t __attribute__((vector_size(16)));
+            for (uint32_t i = 0; i + 16 <= n; i += 16) {
+                Sixteen v;
+                memcpy(&v, from + i, 16);
+                memcpy(to + i, &v, 16);
+            }
+            Sixteen last;
+            memcpy(&last, from + n - 16, 16);
+            memcpy(to + n - 16, &last, 16);
         } else if (n >= 8) {
             copyEnds<uint64_t>(to, from, n);
         } else if (n >= 4) {
