@@ -27,6 +27,7 @@
 #include "tools/make_sample_levels.h"
 #include "tools/make_sample_levels_ending.h"
 #include "tools/make_sample_levels_one.h"
+#include "tools/make_sample_levels_two.h"
 
 namespace {
 
@@ -449,7 +450,7 @@ LiteralPoolBuilder literalPool() {
         .set(LiteralId::kSplashPackage, u"title")
         .set(LiteralId::kProgressStore, u"prog");
     for (int n = LiteralId::kFirstWorldPackage; n <= LiteralId::kLastWorldPackage; ++n) pool.set(n, u"game" + u16(std::to_string(n)));
-    pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(108, u"").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
+    pool.set(LiteralId::kLevelPackages[0], u"level0").set(LiteralId::kLevelPackages[1], u"level1").set(LiteralId::kLevelPackages[2], u"level2").set(LiteralId::kPageSeparator, u"/").set(LiteralId::kVersionProperty, u"MIDlet-Version").set(111, u"");
     pool.set(LiteralId::kSoundTypes, u"sndtypes").set(LiteralId::kSoundPackage, u"sounds").set(114, u"").set(LiteralId::kOptionsStore, u"opt").set(LiteralId::kLevelPackages[3], u"level3");
     pool.set(LiteralId::kTextPackage, u"texts")
         .set(LiteralId::kFontPackage, u"fonts")
@@ -765,6 +766,33 @@ void addFightAnimations(SampleAnimations& a) {
     }
 }
 
+// What the scripts wait for in their figures: the type-3 unit walks, lies
+// and holds its stance (8); the type-5 and type-7 units of the level-2
+// encounter walk, the type-5 unit strikes past its sixth frame, the type-7
+// unit holds its stance, falls and lies. Frame sets as IDefines numbers them.
+void addFigureAnimations(SampleAnimations& a) {
+    constexpr int kSpeed = 12;
+    struct Figure {
+        int type;
+        int walkFrames;
+        int dyingFrames;
+        int strikeFrames;  // action 5, none when 0
+        int stanceSet;     // action 8, none when -1
+    };
+    constexpr Figure kFigures[] = {{3, 8, 1, 0, 6}, {5, 6, 3, 9, -1}, {7, 4, 4, 0, 5}};
+    for (const Figure& f : kFigures) {
+        std::vector<std::vector<int>>& r = a.units[static_cast<size_t>(f.type)];
+        r[0] = {1, kSpeed, 0, 4, 0, 127};
+        r[1] = {f.walkFrames, kSpeed, f.walkFrames / 2, 4, 1, 127};
+        r[3] = {f.dyingFrames, kSpeed, 0, 4, 3, 127};
+        r.push_back({1, kSpeed, 0, 4, 4, 127});  // 4: dead
+        if (f.strikeFrames > 0) r.push_back({f.strikeFrames, kSpeed, 0, 4, 5, 127});
+        if (f.stanceSet < 0) continue;
+        while (r.size() < 8) r.push_back({0, 0, 0, 4, 0, 127});
+        r.push_back({1, kSpeed, 0, 4, f.stanceSet, 127});
+    }
+}
+
 }  // namespace
 
 SampleAnimations sampleAnimations() {
@@ -778,6 +806,7 @@ SampleAnimations sampleAnimations() {
         a.unitSpriteFrames.push_back(std::max(bodyFramesOf(type), 4));
     }
     addFightAnimations(a);
+    addFigureAnimations(a);
     a.overlaySpriteFrames = 4;
     a.effects.assign(41, {0, 0, 0, 0});
     a.effectSpriteFrames.assign(5, 4);
@@ -851,6 +880,7 @@ ArchiveBuilder buildSampleArchive(const SampleDataOptions& options) {
     addGamePackages(archive);
     sample::demoLevelPackage().addTo(archive, u"level0", u"_");
     sample::levelOnePackage().addTo(archive, u"level1", u"_");
+    sample::levelTwoPackage().addTo(archive, u"level2", u"_");
     sample::levelThreePackage().addTo(archive, u"level3", u"_");
 
     PackageBuilder title121;

@@ -370,12 +370,13 @@ PackageBuilder demoLevelPackage() {
 }
 
 // Item 0 the bare hands, 1 the knife, 2 to 5 the weapons with ammunition,
-// 6 first aid; the rest carry their number as icon. Every tenth item from
-// 9 is a document (category 4).
+// 6 first aid; the rest carry their number as icon. Items 9 and 19 are
+// documents (category 4); 29 and 39 are not, for the levels use them on
+// objects, which a document cannot be.
 Bytes itemFile() {
     ItemBuilder items;
     for (int i = 0; i < kItemCount; ++i) {
-        items.add({"item", "text", i % 10 == 9 ? 4 : 1, i, 0});
+        items.add({"item", "text", i == 9 || i == 19 ? 4 : 1, i, 0});
     }
     return items.build();
 }

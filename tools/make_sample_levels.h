@@ -22,8 +22,9 @@ inline constexpr int kGiveItem = 1;
 inline constexpr int kStartScript = 8;
 inline constexpr int kBareHands = 0;
 
-// The number of item definitions of the sample item file.
-inline constexpr int kItemCount = 36;
+// The number of item definitions of the sample item file: up to the
+// highest item the level scripts hand out or take.
+inline constexpr int kItemCount = 53;
 
 // Level 0 of 72 x 50 cells: a start room round the characters' start
 // cells, a door that the bare hands open into a hall; from the hall the

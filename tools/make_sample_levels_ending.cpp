@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kWidth = 72;
 constexpr int kHeight = 50;
+// Level 3's frame groups: floor tiles from 14, 3 of them.
+constexpr int kFloorFrameBase = 14;
+constexpr int kFloorFrameCount = 3;
 
 // The demo level's floor tiles and wall pieces.
 constexpr int kHallFloor = 1;
@@ -76,7 +79,8 @@ Bytes levelThreeFile() {
 }
 
 PackageBuilder levelThreePackage() {
-    return LevelBuilder::package(levelThreeFile(), demoObjectKinds(), demoLevelSprite());
+    return LevelBuilder::package(levelThreeFile(), demoObjectKinds(),
+                                 levelSprite(kFloorFrameBase, kFloorFrameCount));
 }
 
 }  // namespace sample

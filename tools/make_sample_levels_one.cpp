@@ -19,19 +19,20 @@ LevelBuilder::GameObject usableCrate(int x, int y) {
 
 }  // namespace
 
-LevelOne::LevelOne()
+SketchLevel::SketchLevel(int objectCount, int outsideZone)
     : m_level(kWidth, kHeight),
-      m_objects(kObjectCount, flat(1, 1, false)),
-      m_claimed(kObjectCount, false),
-      m_zones(kOutsideZone + 1),
-      m_zoneClaimed(kOutsideZone + 1, false) {
+      m_objects(static_cast<size_t>(objectCount), flat(1, 1, false)),
+      m_claimed(static_cast<size_t>(objectCount), false),
+      m_zones(static_cast<size_t>(outsideZone + 1)),
+      m_zoneClaimed(static_cast<size_t>(outsideZone + 1), false),
+      m_outsideZone(outsideZone) {
     for (int x = 0; x < kWidth; ++x) {
-        for (int y = 0; y < kHeight; ++y) m_level.zone(x, y, kOutsideZone);
+        for (int y = 0; y < kHeight; ++y) m_level.zone(x, y, outsideZone);
     }
 }
 
-void LevelOne::object(int i, const LevelBuilder::GameObject& object) {
-    if (i < 0 || i >= kObjectCount || m_claimed[i]) {
+void SketchLevel::object(int i, const LevelBuilder::GameObject& object) {
+    if (i < 0 || i >= static_cast<int>(m_objects.size()) || m_claimed[i]) {
         m_fault += "object " + std::to_string(i) + " claimed twice or out of range; ";
         return;
     }
@@ -39,16 +40,16 @@ void LevelOne::object(int i, const LevelBuilder::GameObject& object) {
     m_objects[i] = object;
 }
 
-void LevelOne::room(int x0, int y0, int x1, int y1, int zone, int floor) {
-    if (x0 < 0 || y0 < 0 || x1 >= kWidth || y1 >= kHeight || zone < 0 || zone >= kOutsideZone) {
+void SketchLevel::room(int x0, int y0, int x1, int y1, int zone, int floor) {
+    if (x0 < 0 || y0 < 0 || x1 >= kWidth || y1 >= kHeight || zone < 0 || zone >= m_outsideZone) {
         m_fault += "room of zone " + std::to_string(zone) + " off the map; ";
         return;
     }
     m_level.room(x0, y0, x1, y1, floor, zone);
 }
 
-void LevelOne::zoneEvents(int zone, const std::vector<LevelBuilder::Pair>& entries) {
-    if (zone < 0 || zone >= kOutsideZone || m_zoneClaimed[zone]) {
+void SketchLevel::zoneEvents(int zone, const std::vector<LevelBuilder::Pair>& entries) {
+    if (zone < 0 || zone >= m_outsideZone || m_zoneClaimed[zone]) {
         m_fault += "zone " + std::to_string(zone) + " listed twice or out of range; ";
         return;
     }
@@ -56,15 +57,15 @@ void LevelOne::zoneEvents(int zone, const std::vector<LevelBuilder::Pair>& entri
     m_zones[zone] = entries;
 }
 
-int LevelOne::event(const LevelBuilder::Event& event) {
+int SketchLevel::event(const LevelBuilder::Event& event) {
     return m_level.addEvent(event);
 }
 
-void LevelOne::use(int item, int object, int event) {
+void SketchLevel::use(int item, int object, int event) {
     m_uses[item].push_back({object, event});
 }
 
-Bytes LevelOne::build() const {
+Bytes SketchLevel::build() const {
     LevelBuilder level = m_level;
     for (const LevelBuilder::GameObject& o : m_objects) level.addObject(o);
     for (const auto& [item, pairs] : m_uses) level.addPlacement(item, pairs);

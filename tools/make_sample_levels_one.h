@@ -16,16 +16,16 @@ class PackageBuilder;
 
 namespace sample {
 
-class LevelOne {
+// A level of 72 x 50 cells without walls, built from rooms, objects at
+// fixed numbers, zone lists and item uses, each claimed once.
+class SketchLevel {
 public:
     static constexpr int kWidth = 72;
     static constexpr int kHeight = 50;
-    static constexpr int kObjectCount = 300;
-    // The zone of every cell that no room or door claims.
-    static constexpr int kOutsideZone = 31;
 
-    LevelOne();
-
+    // objectCount objects; zones 0 to outsideZone, the last for every cell
+    // that no room claims.
+    SketchLevel(int objectCount, int outsideZone);
     // Object i as the level file holds it; placeholders (off, flat, out of
     // the way) stand for the indices nobody claims.
     void object(int i, const LevelBuilder::GameObject& object);
@@ -51,6 +51,16 @@ private:
     std::vector<bool> m_zoneClaimed;
     std::map<int, std::vector<LevelBuilder::Pair>> m_uses;
     std::string m_fault;
+    int m_outsideZone;
+};
+
+class LevelOne : public SketchLevel {
+public:
+    static constexpr int kObjectCount = 300;
+    // The zone of every cell that no room or door claims.
+    static constexpr int kOutsideZone = 31;
+
+    LevelOne() : SketchLevel(kObjectCount, kOutsideZone) {}
 };
 
 // The arrivals, switches, crossing, area moves and lift of level 1.

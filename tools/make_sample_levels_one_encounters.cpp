@@ -36,6 +36,9 @@ void addLevelOneEncounters(LevelOne& level) {
     level.object(6, crate(39, 45));
     level.use(kBareHands, 5, scene);
     level.use(kBareHands, 6, scene);
+    // Item 36 for the scene, in the south room.
+    level.object(23, crate(28, 44));
+    level.use(kBareHands, 23, level.event({kGiveItem, 0, false, 36, 0}));
 
     // The closed passage's notice, by the hall's north wall.
     level.object(284, crate(34, 24));

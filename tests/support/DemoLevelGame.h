@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/shell/GameLayer.h"
 #include "game/shell/LiteralIds.h"
@@ -27,16 +28,27 @@ class cGame_Unit;
 // built, then the level's map installed; both characters on the level.
 class SampleLevelGame : public GameFixture {
 protected:
+    // A level package of the archive and the level it stands for.
+    struct LevelPackage {
+        int32_t level;
+        std::u16string name;
+        PackageBuilder package;
+    };
     void loadSampleLevel(int32_t level, const std::u16string& name, const PackageBuilder& package) {
+        loadSampleLevels(level, {{level, name, package}});
+    }
+    // The archive holds every package given; the game enters level.
+    void loadSampleLevels(int32_t level, const std::vector<LevelPackage>& packages) {
         registerGameLayer();
         LiteralPoolBuilder pool = gamePool();
-        pool.set(LiteralId::kLevelPackages[level], name).set(LiteralId::kTablesPackage, u"tables");
+        for (const LevelPackage& p : packages) pool.set(LiteralId::kLevelPackages[p.level], p.name);
+        pool.set(LiteralId::kTablesPackage, u"tables");
         ArchiveBuilder archive;
         archive.add(u"constants.bin", pool.build());
         PackageBuilder tables;
         tables.addEmpty().add(0, sample::itemFile()).addEmpty().add(0, sample::itemOrder());
         tables.addTo(archive, u"tables", u"_");
-        package.addTo(archive, name, u"_");
+        for (const LevelPackage& p : packages) p.package.addTo(archive, p.name, u"_");
         start(archive);
         game = makeDirectGame();
         ASSERT_NE(game, nullptr);

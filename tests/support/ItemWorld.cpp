@@ -61,7 +61,11 @@ void own(cGame_Players* p, const std::vector<int32_t>& items) {
     }
 }
 
-bool owns(cGame_Players* p, int32_t i) { return item(p, i)->owned; }
+// An item past the list is not owned.
+bool owns(cGame_Players* p, int32_t i) {
+    auto* entry = Array::elementOr<cGame_Item>(p->items, i);
+    return entry != nullptr && entry->owned;
+}
 
 void dropText(int32_t id) { Array::storeReference(cGameStatics().textCache, id, nullptr); }
 

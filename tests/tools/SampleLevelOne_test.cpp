@@ -10,6 +10,8 @@
 #include "runtime/Array.h"
 #include "tests/support/DemoLevelGame.h"
 #include "tests/support/FrameWorld.h"
+#include "tests/support/ItemWorld.h"
+#include "tests/support/RuntimeChecks.h"
 #include "tools/make_sample_levels_one.h"
 
 namespace {
@@ -77,6 +79,36 @@ TEST_F(SampleLevelOne, TheLiftCarriesBothCharactersDown) {
     EXPECT_FALSE(object(8)->isOn);
     EXPECT_EQ(game->nextLevel, 2);
     EXPECT_EQ(game->partnerPlayer->level, 2);
+}
+
+// Character 1 takes item 36 from its crate and waits on the scene's spot;
+// character 2 starts the scene there, which takes the item together.
+TEST_F(SampleLevelOne, ItemThirtySixBroughtByThePartnerOpensTheSceneTogether) {
+    ASSERT_TRUE(game->useItemOnObject(0, 23, true));
+    ASSERT_TRUE(runToEnd(20));
+    ASSERT_TRUE(item_world::owns(game->player1, 36));
+    game->switchCharacter(2);
+    place(hero, 31, 45);
+    ASSERT_TRUE(object(5)->isOn && object(6)->isOn);
+    ASSERT_TRUE(game->useItemOnObject(0, 5, true));
+    ASSERT_TRUE(runToEnd(50));
+    EXPECT_FALSE(object(5)->isOn);
+    EXPECT_FALSE(object(6)->isOn);
+    EXPECT_FALSE(item_world::owns(game->player1, 36));
+}
+
+// Story byte 9 at 1, as the type-3 unit's passage on level 0 leaves it: the
+// talk room's entry plays the talk to its end, which moves the byte on.
+TEST_F(SampleLevelOne, TheTalkPlaysOnceTheStoryByteOfThePassageIsSet) {
+    game->storyState[9] = 1;
+    place(hero, 33, 42);
+    const std::string log = logOf([&] {
+        game->enterZone(false);
+        EXPECT_TRUE(runToEnd(3000)) << "step " << game->scriptStep;
+    });
+    EXPECT_EQ(occurrences(log, "NullPointer"), 0u) << log;
+    EXPECT_EQ(game->storyState[9], 2);
+    EXPECT_EQ(game->storyState[7], 1);
 }
 
 // The level's own enemies come out inside its rooms.

@@ -12,6 +12,7 @@
 #include "tests/support/GameSessionFixture.h"
 #include "tests/support/GoldenFrame.h"
 #include "tools/make_sample_data.h"
+#include "tools/make_sample_levels.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST_F(NewGameSession, ANewGameEntersTheDemoLevel) {
     EXPECT_EQ(game()->gameObjectCount, 546);
     EXPECT_EQ(game()->cellZone(29, 47), 0);
     EXPECT_EQ(game()->cellZone(30, 47), 0);
-    EXPECT_EQ(game()->player1->itemCount, 36);
+    EXPECT_EQ(game()->player1->itemCount, sample::kItemCount);
     EXPECT_EQ(log().find("refused"), std::string::npos) << log();
 
     // The opening: the start's box, and once it is closed the first scene.
