@@ -23,21 +23,15 @@ bool writeStore(const std::filesystem::path& folder, const std::string& name,
     std::ofstream r(index.string() + "_1.dat", std::ios::binary | std::ios::trunc);
     r.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
     if (!i || !r) {
-        fprintf(stderr, "writeHallSave: cannot write the store %s in %s\n", name.c_str(),
+        fprintf(stderr, "sample save: cannot write the store %s in %s\n", name.c_str(),
                 folder.c_str());
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool writeHallSave(const std::string& deviceRoot, const HallSave& save) {
-    const std::filesystem::path folder = std::filesystem::path(sampleArchivePath(deviceRoot)).parent_path();
-    SaveRecord::Options options;
-    options.option0 = true;  // automatic aiming
-    options.savedGameExists = true;
-
+// Both characters with bare hands only, on level 0, character 1 active.
+SaveRecord::Progress freshProgress() {
     SaveRecord::Progress p;
     p.level = 0;
     p.storyFlags = {-1, -1, -1};
@@ -53,6 +47,28 @@ bool writeHallSave(const std::string& deviceRoot, const HallSave& save) {
         ch.ownedItemCount = 1;
         ch.weapon = 0;
     }
+    return p;
+}
+
+// The knife and the weapons whose ammunition the character carries.
+void armed(SaveRecord::Character& ch) {
+    for (int item = 1; item <= 5; ++item) ch.owned[static_cast<size_t>(item)] = true;
+    ch.ownedItemCount = 6;
+}
+
+bool writeSave(const std::string& deviceRoot, const SaveRecord::Progress& p) {
+    const std::filesystem::path folder = std::filesystem::path(sampleArchivePath(deviceRoot)).parent_path();
+    SaveRecord::Options options;
+    options.option0 = true;  // automatic aiming
+    options.savedGameExists = true;
+    return writeStore(folder, "opt", SaveRecord::buildOptions(options)) &&
+           writeStore(folder, "prog", SaveRecord::buildProgress(p));
+}
+
+}  // namespace
+
+bool writeHallSave(const std::string& deviceRoot, const HallSave& save) {
+    SaveRecord::Progress p = freshProgress();
     // The partner waits on level 1, out of the fight.
     SaveRecord::Character& partner = p.characters[1];
     partner.level = 1;
@@ -65,9 +81,26 @@ bool writeHallSave(const std::string& deviceRoot, const HallSave& save) {
     hero.direction = save.direction;
     hero.weapon = save.weapon;
     hero.ammo = save.ammo;
-    // The knife and the weapons whose ammunition the character carries.
-    for (int item = 1; item <= 5; ++item) hero.owned[static_cast<size_t>(item)] = true;
-    hero.ownedItemCount = 6;
-    return writeStore(folder, "opt", SaveRecord::buildOptions(options)) &&
-           writeStore(folder, "prog", SaveRecord::buildProgress(p));
+    armed(hero);
+    return writeSave(deviceRoot, p);
+}
+
+bool writeLevelThreeSave(const std::string& deviceRoot) {
+    SaveRecord::Progress p = freshProgress();
+    p.level = 3;
+    p.storyState[4] = 1;   // the way down is open
+    p.storyState[14] = 3;  // both halves of the puzzle placed
+    const int8_t cells[2][2] = {{5, 8}, {5, 9}};
+    for (int c = 0; c < 2; ++c) {
+        SaveRecord::Character& ch = p.characters[c];
+        ch.level = 3;
+        ch.cellX = cells[c][0];
+        ch.cellY = cells[c][1];
+        ch.direction = 1;
+    }
+    SaveRecord::Character& hero = p.characters[0];
+    armed(hero);
+    hero.weapon = 2;
+    hero.ammo = {0, 0, 40, 0, 0, 0};
+    return writeSave(deviceRoot, p);
 }

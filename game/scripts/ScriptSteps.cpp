@@ -179,6 +179,12 @@ void endStopWait(int32_t id, int32_t step, const cGame_Unit* u, int32_t x, int32
 
 }  // namespace
 
+void forgetStopWaits(int32_t id) {
+    for (StopWait& w : stopWaits) {
+        if (w.id == id) w = StopWait{};
+    }
+}
+
 bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     cGame_Unit* u = checkedUnit(m_game, unit);
     if (u == nullptr) return true;
@@ -216,12 +222,12 @@ bool Run::stoppedAt(cGame_Unit* unit, int32_t x, int32_t y) const {
     wait = StopWait{};
     logMessage("script %d, step %d: a unit did not reach (%d, %d); put there", id, step, x, y);
     setUnitCell(u, x, y);
-    if (moving) {
-        // Its walk ends on the cell, where the script wants it standing.
-        u->targetX = -1;
-        u->targetY = -1;
-        m_game->setUnitAction(u, cGame::ACTION_IDLE);
-    }
+    // Put where it was going, its walk is over: a target left set would
+    // send it back here from wherever the script moves it next.
+    u->targetX = -1;
+    u->targetY = -1;
+    // One still walking round stops on the cell, where the script wants it standing.
+    if (moving) m_game->setUnitAction(u, cGame::ACTION_IDLE);
     return true;
 }
 

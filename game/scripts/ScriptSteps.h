@@ -55,6 +55,9 @@ void advanceScriptCopy(cGame* game, bool end);
 
 // True while cGame::dispatchScripts runs the scripts.
 bool dispatching();
+// A script's new start: the stop waits its earlier run left unfinished are
+// dropped, so that their tries and crossed cells do not carry over.
+void forgetStopWaits(int32_t id);
 
 // The script's unit reference, checked: an absent unit logs "NullPointer"
 // with the script's id and step (once for each id and step) and gives null,

@@ -43,6 +43,7 @@ void cGame::dispatchScripts() {
     auto* second = static_cast<KVXCode_03*>(s.script03);
     auto* third = static_cast<KVXCode_04*>(s.script04);
     constexpr int32_t kNotMine = ScriptSteps::SCRIPT_RESULT_NOT_MINE;
+    if (s.scriptPhase == SCRIPT_PHASE_SETUP) ScriptSteps::forgetStopWaits(s.scriptId);
     int32_t r = kNotMine;
     int32_t rounds = 0;
     while (s.scriptPhase != SCRIPT_PHASE_IDLE && r != ScriptSteps::SCRIPT_RESULT_DONE) {

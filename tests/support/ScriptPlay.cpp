@@ -68,6 +68,18 @@ void ScriptPlay::autoPlay() {
         default:
             break;
     }
+    if (m_answer >= 0 && s.confirmOpen) {
+        // The answer chosen, then confirmed with fire.
+        s.confirmAnswer = m_answer;
+        s.keysPressed |= cGame::keyBit(cGame::KEY_FIRE);
+        s.keysHeld |= cGame::keyBit(cGame::KEY_FIRE);
+        m_pressed = true;
+    }
+    if (m_tapFrames > 0 && s.scriptPhase == cGame::SCRIPT_PHASE_RUNNING && ++m_frame % m_tapFrames == 0) {
+        s.touchedZone = ObjectRuntime::make<SensibleRectangle>(0, 0, 1, 1, m_tapZone);
+        s.touchReleased = true;
+        m_pressed = true;
+    }
     if (s.scriptPhase == cGame::SCRIPT_PHASE_WAITING) {
         // The fight the script watches: every other unit falls.
         for (int32_t i = 0; i < cGame::kUnitSlots; ++i) {
@@ -79,13 +91,46 @@ void ScriptPlay::autoPlay() {
     }
 }
 
+bool ScriptPlay::charactersMoving() const {
+    for (cGame_Players* p : {m_game->player1, m_game->player2}) {
+        if (p != nullptr && p->unit != nullptr && p->unit->active && m_game->isMovingAction(p->unit)) return true;
+    }
+    return false;
+}
+
+void ScriptPlay::enterLoadedLevel() {
+    cGame_Statics& s = cGameStatics();
+    cGame* g = m_game;
+    if (s.currentState != cGame::STATE_LOAD_LEVEL || g->loadStep != 0) return;
+    // The stage has no level files: the load's steps that read none, on the
+    // stage as the scripts left it.
+    g->level = static_cast<int8_t>(g->nextLevel);
+    g->applyLevelEntryFixups();
+    g->enterZone(true);
+    g->applyLevelProgress();
+    g->buildCollisionGrid();
+    g->moveCameraToUnit(g->activePlayer != nullptr ? g->activePlayer->unit : nullptr, true);
+    s.currentState = cGame::STATE_GAME;
+    s.subState = cGame::SUBSTATE_PLAY;
+}
+
 void ScriptPlay::frame() {
     autoPlay();
     m_clock.advance(kFrameMs);
     m_game->runFrame(nullptr);
+    enterLoadedLevel();
+    if (!m_pressed) return;
+    // What the auto-player pressed is let go after its frame.
+    cGame_Statics& s = cGameStatics();
+    s.keysPressed &= ~cGame::keyBit(cGame::KEY_FIRE);
+    s.keysHeld &= ~cGame::keyBit(cGame::KEY_FIRE);
+    s.touchedZone = nullptr;
+    s.touchReleased = false;
+    m_pressed = false;
 }
 
-ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
+ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames,
+                                     const std::function<bool()>& over) {
     Outcome out;
     cGame_Statics& s = cGameStatics();
     start(id);
@@ -109,16 +154,24 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames) {
                 m_game->eventQueueState == cGame::QUEUE_EMPTY) {
                 began = true;
             }
+            if (over && over()) {
+                out.ended = true;
+                return;
+            }
             if (began && s.scriptPhase == cGame::SCRIPT_PHASE_IDLE) {
                 out.ended = true;
                 break;
             }
         }
+        // A level change ends in the stepped load: played until the level is in play.
+        for (int32_t i = 0; out.ended && i < kLoadFrames && s.currentState == cGame::STATE_LOAD_LEVEL; ++i) frame();
         // The ended script's event leaves the queue on the next frame.
         for (int32_t i = 0; out.ended && i < kSettleFrames && m_game->eventQueueState != cGame::QUEUE_EMPTY; ++i) {
             frame();
             if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) out.ended = false;
         }
+        // A skip leaves a character's last step half walked; the world ends it.
+        for (int32_t i = 0; out.ended && i < kWalkSettleFrames && charactersMoving(); ++i) frame();
     });
     return out;
 }
@@ -128,6 +181,12 @@ std::string ScriptPlay::pending() const {
     if (s.fastForward) return "a skip still runs";
     if (m_game->eventQueueState != cGame::QUEUE_EMPTY) return "the event queue is not empty";
     if (s.scriptPhase != cGame::SCRIPT_PHASE_IDLE) return "a script still runs";
+    if (m_game->pendingState != cGame::NO_PENDING_STATE) return "a state change waits";
+    return "";
+}
+
+std::string ScriptPlay::pendingOutsidePlay() const {
+    if (cGameStatics().fastForward) return "a skip still runs";
     if (m_game->pendingState != cGame::NO_PENDING_STATE) return "a state change waits";
     return "";
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ public:
     static constexpr int32_t kMaxFrames = 5000;
     // Frames played after the end for the queue to move on.
     static constexpr int32_t kSettleFrames = 3;
+    // Frames at most, after the end, for a level change's stepped load.
+    static constexpr int32_t kLoadFrames = 20;
+    // Frames at most, after the end, for the characters to finish a step.
+    static constexpr int32_t kWalkSettleFrames = 100;
 
     ScriptPlay(cGame* game, GameClock& clock);
 
@@ -32,6 +37,16 @@ public:
     void setDial(int32_t position) { m_dial = position; }
     // Presses the skip (the left soft key's touch zone) for the next frame.
     void pressSkip();
+    // The answer the auto-player gives a question box (0 the first button,
+    // 1 the second); -1, the default, leaves the box open.
+    void setAnswer(int32_t answer) { m_answer = answer; }
+    // Taps the touch zone every n-th frame while a script runs and no box
+    // is open, as a player tapping through pictures does; 0 frames, the
+    // default, taps nothing.
+    void tapEvery(int32_t zone, int32_t frames) {
+        m_tapZone = zone;
+        m_tapFrames = frames;
+    }
 
     struct Outcome {
         bool ended = false;         // the script and any it chained into ended
@@ -43,9 +58,16 @@ public:
     };
     // Plays the script from its start; with skip, the skip is pressed on its
     // first running frame.
-    Outcome play(int32_t id, bool skip, int32_t maxFrames = kMaxFrames);
+    // With over, the run ends when over() holds: the end of a script the
+    // game leaves running (the end of the game).
+    Outcome play(int32_t id, bool skip, int32_t maxFrames = kMaxFrames,
+                 const std::function<bool()>& over = {});
     // What is left pending after a run: "" or what it is.
     std::string pending() const;
+    // The same once the game has left play (the end of the game, the way
+    // back to the menu): the script's phase and its start in the queue stay
+    // as play left them, for the next level load to clear.
+    std::string pendingOutsidePlay() const;
 
     // The state a script leaves (story bytes, object and doodad flags, items,
     // unit cells and flags) as name and value.
@@ -56,8 +78,16 @@ public:
 
 private:
     void autoPlay();
+    bool charactersMoving() const;
+    // A level load the frame asked for, in place of its files.
+    void enterLoadedLevel();
 
     cGame* m_game;
     GameClock& m_clock;
     int32_t m_dial = 0;
+    int32_t m_answer = -1;
+    int32_t m_tapZone = 0;
+    int32_t m_tapFrames = 0;
+    int32_t m_frame = 0;
+    bool m_pressed = false;
 };

@@ -15,8 +15,10 @@ ScriptPlay::Outcome ScriptPlayFixture::playOnce(const Played& row, bool skip,
     ScriptPlay play(game, *m_clock);
     play.stage(row.level);
     if (row.scene != nullptr) row.scene(game, play);
-    ScriptPlay::Outcome out = play.play(row.id, skip);
-    pending = play.pending();
+    std::function<bool()> over;
+    if (row.over != nullptr) over = [this, &row] { return row.over(game); };
+    ScriptPlay::Outcome out = play.play(row.id, skip, ScriptPlay::kMaxFrames, over);
+    pending = row.over != nullptr ? play.pendingOutsidePlay() : play.pending();
     if (end != nullptr) *end = play.endState();
     return out;
 }

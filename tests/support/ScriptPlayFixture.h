@@ -18,12 +18,20 @@ class cGame;
 // One row of a play-mode table: the script, the game level whose stage it
 // plays on, whether it may be skipped, and the scene its start expects
 // (units placed, items owned, story bytes), set on the fresh stage before
-// each run; null for none.
+// each run; null for none. An id may have several rows, each with a scene
+// and a variant name of its own.
 struct Played {
     int32_t id;
     int32_t level;
     bool skippable;
     void (*scene)(cGame*, ScriptPlay&) = nullptr;
+    // Told apart from the id's other rows in the test name; null for none.
+    const char* variant = nullptr;
+    // For a run that ends with the game leaving play (the end of the game,
+    // the way back to the menu): the state it ends in, which names the
+    // script's phase and the state change; null for a script that ends in
+    // play.
+    bool (*over)(cGame*) = nullptr;
 };
 
 class ScriptPlayFixture : public GameFixture {
@@ -43,5 +51,7 @@ protected:
     TEST_P(Suite, EndWithinTheBoundAndSkipToTheSameEnd) { expectPlaysThrough(GetParam()); } \
     INSTANTIATE_TEST_SUITE_P(Scripts, Suite, testing::ValuesIn(table),                     \
                              [](const testing::TestParamInfo<Played>& info) {              \
-                                 return "script_" + std::to_string(info.param.id);         \
+                                 const char* v = info.param.variant;                       \
+                                 return "script_" + std::to_string(info.param.id) +        \
+                                        (v != nullptr ? std::string("_") + v : "");         \
                              })

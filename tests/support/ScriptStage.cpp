@@ -30,7 +30,12 @@ void build(cGame* game, int32_t level) {
         }
     }
     frame_world::makeEvents(game, kEvents);
+    // A level change saves the level left through it, as after the first load.
+    if (game->saveBuffer == nullptr) game->saveBuffer = ObjectRuntime::newByteArray(cGame::kSaveBufferSize);
     game->level = level;
+    // The record a script's save of the progress is written through, made
+    // as the game's start makes it.
+    if (game->saveBuffer == nullptr) game->saveBuffer = ObjectRuntime::newByteArray(cGame::kSaveBufferSize);
     // The camera form of the traces: origin 1000, half the screen 120 x 200.
     game->isoOriginX = 1000;
     cGameStatics().screenCentreX = 240;

@@ -11,15 +11,19 @@
 
 namespace {
 
-class SampleLevelTiles : public SampleLevelGame, public testing::WithParamInterface<int32_t> {};
+class SampleLevelTiles : public SampleLevelGame, public testing::WithParamInterface<int32_t> {
+protected:
+    // The level's own archive is the runtime's only start.
+    void SetUp() override {
+        const PackageBuilder packages[] = {sample::demoLevelPackage(), sample::levelOnePackage(),
+                                           sample::levelTwoPackage(), sample::levelThreePackage()};
+        const char16_t* names[] = {u"level0", u"level1", u"level2", u"level3"};
+        loadSampleLevel(GetParam(), names[GetParam()], packages[GetParam()]);
+    }
+};
 
 TEST_P(SampleLevelTiles, EveryFloorAndWallFrameHasAPicture) {
     const int32_t level = GetParam();
-    const PackageBuilder packages[] = {sample::demoLevelPackage(), sample::levelOnePackage(),
-                                       sample::levelTwoPackage(), sample::levelThreePackage()};
-    const char16_t* names[] = {u"level0", u"level1", u"level2", u"level3"};
-    loadSampleLevel(level, names[level], packages[level]);
-    if (HasFatalFailure()) return;
     auto* sprite = static_cast<ASprite*>(cGameStatics().levelSprite);
     ASSERT_NE(sprite, nullptr);
     // Floor graphics 89.. and the two wall pieces after them.

@@ -104,6 +104,64 @@ TEST_F(ChainScripts, PassageUpwardWithItsFootBlockedStillClimbsAndEnds) {
     EXPECT_TRUE(ended());
 }
 
+// The foot taken for good: the walk there stays pending a cell short. Put
+// on the foot, the character's walk there is over, so it leaves above
+// without turning back for the foot.
+TEST_F(ChainScripts, PassageUpwardPutOnItsTakenFootLeavesAboveWithNoWalkLeft) {
+    place(unit2(), 5, 5);
+    place(unit1(), 26, 13);
+    start(150);
+    dispatch();
+    ASSERT_EQ(unit1()->targetX, 29);
+    for (int32_t rounds = 0; game->scriptStep == 0 && rounds < 100; ++rounds) {
+        unit1()->cellX = 28;
+        game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+        dispatch(40);
+    }
+    ASSERT_EQ(game->scriptStep, 1);
+    EXPECT_EQ(unit1()->targetX, -1);
+    EXPECT_EQ(unit1()->targetY, -1);
+    for (int32_t i = 0; i < 40 && !ended(); ++i) dispatch(1001);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(unit1()->cellX, 36);
+    EXPECT_EQ(unit1()->cellY, 9);
+    EXPECT_EQ(unit1()->targetX, -1);
+}
+
+// A run that gave up with its walk under way leaves no tries behind: walked
+// again over the same cells, the character is not taken for one going round
+// and put on the spot.
+TEST_F(ChainScripts, PassageDownwardStartedAgainAfterGivingUpWalksThereAgain) {
+    place(unit2(), 5, 5);
+    auto walkOver = [&] {
+        for (int32_t x = 20; x < 22 + ScriptSteps::kStopRevisits; ++x) {
+            unit1()->cellX = static_cast<int8_t>(x);
+            game->setUnitAction(unit1(), cGame::ACTION_WALK);
+            dispatch(40);
+        }
+    };
+    place(unit1(), 20, 20);
+    start(160);
+    dispatch();
+    ASSERT_EQ(game->scriptStep, 0);
+    walkOver();
+    // Stopped where no step comes closer: the script gives up.
+    unit_world::fillGrids(game, 0xFF);
+    game->collisionGridDirty = false;
+    game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+    dispatch(40);
+    ASSERT_TRUE(ended());
+
+    unit_world::fillGrids(game, 0);
+    place(unit1(), 20, 20);
+    start(160);
+    dispatch();
+    ASSERT_EQ(game->scriptStep, 0);
+    walkOver();
+    EXPECT_EQ(game->scriptStep, 0);
+    EXPECT_FALSE(unit1()->cellX == 36 && unit1()->cellY == 8);
+}
+
 TEST_F(ChainScripts, PassageDownwardEndsWhenNoPathLeadsToTheUpperSpot) {
     place(unit2(), 5, 5);
     // Blocked from the start: the set-up ends at once.
