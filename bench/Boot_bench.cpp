@@ -1,5 +1,5 @@
 // The whole boot on the sample data set, from the program's entry to the
-// main menu on the manual clock (wall time, goal under 200 ms, and the
+// main menu on the manual clock (wall time, goal 100 ms or less, and the
 // process's peak memory); the text box against drawing the same lines
 // pre-wrapped; a loading-screen frame against one full-screen fillRect.
 #include <benchmark/benchmark.h>

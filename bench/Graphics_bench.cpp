@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,37 +43,34 @@ struct Image16 {
     GraphicsState state{};
 };
 
-// Times ours in the benchmark loop, then pixman and a memcpy of the pixels'
-// 16-bit bytes for as many iterations.
+// Times ours, pixman and a memcpy of the pixels' 16-bit bytes in turns of
+// a few iterations each, as many of each, so that a change in the machine's
+// load falls on all three alike; the benchmark's own time is ours alone.
 template <class Ours, class Pixman>
 void runPair(benchmark::State& state, Ours ours, Pixman pixman, int64_t pixelsPerOp) {
-    using Clock = std::chrono::steady_clock;
+    constexpr int64_t kTurn = 16;
     MemcpyOf copy(static_cast<size_t>(pixelsPerOp) * 2);
-    const auto oursStart = Clock::now();
-    for (auto _ : state) {
-        ours();
-        benchmark::ClobberMemory();
+    double oursSeconds = 0, pixmanSeconds = 0, copySeconds = 0;
+    const auto turn = [](auto& body) {
+        return secondsOf([&] {
+            for (int64_t i = 0; i < kTurn; ++i) {
+                body();
+                benchmark::ClobberMemory();
+            }
+        });
+    };
+    while (state.KeepRunningBatch(kTurn)) {
+        const double oursTurn = turn(ours);
+        state.SetIterationTime(oursTurn);
+        oursSeconds += oursTurn;
+        pixmanSeconds += turn(pixman);
+        copySeconds += turn(copy);
     }
-    const auto pixmanStart = Clock::now();
-    const int64_t n = state.iterations();
-    for (int64_t i = 0; i < n; ++i) {
-        pixman();
-        benchmark::ClobberMemory();
-    }
-    const auto end = Clock::now();
-    for (int64_t i = 0; i < n; ++i) {
-        copy();
-        benchmark::ClobberMemory();
-    }
-    const auto copyEnd = Clock::now();
-    const double oursNs =
-        std::chrono::duration<double, std::nano>(pixmanStart - oursStart).count() / n;
-    const double pixmanNs = std::chrono::duration<double, std::nano>(end - pixmanStart).count() / n;
-    const double copyNs = std::chrono::duration<double, std::nano>(copyEnd - end).count() / n;
-    state.counters["pixman_ns"] = pixmanNs;
-    state.counters["speedup"] = pixmanNs / oursNs;
-    state.counters["x_memcpy"] = oursNs / copyNs;
-    state.SetItemsProcessed(n * pixelsPerOp);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["pixman_ns"] = pixmanSeconds * 1e9 / n;
+    state.counters["speedup"] = pixmanSeconds / oursSeconds;
+    state.counters["x_memcpy"] = oursSeconds / copySeconds;
+    state.SetItemsProcessed(state.iterations() * pixelsPerOp);
 }
 
 // Ours beside pixman compositing source onto target over (x, y, w, h); both
@@ -270,10 +266,10 @@ void BM_SystemFontDrawString48(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillRectOpaqueFullScreen);
-BENCHMARK(BM_FillRectAlphaFullScreen);
-BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7);
-BENCHMARK(BM_DrawRGBAlpha64);
-BENCHMARK(BM_DrawImageOpaqueFullScreen);
-BENCHMARK(BM_DrawImageAxesSwappedFullScreen)->DenseRange(4, 7);
-BENCHMARK(BM_SystemFontDrawString48);
+BENCHMARK(BM_FillRectOpaqueFullScreen)->UseManualTime();
+BENCHMARK(BM_FillRectAlphaFullScreen)->UseManualTime();
+BENCHMARK(BM_DrawRegionKeyed64)->DenseRange(0, 7)->UseManualTime();
+BENCHMARK(BM_DrawRGBAlpha64)->UseManualTime();
+BENCHMARK(BM_DrawImageOpaqueFullScreen)->UseManualTime();
+BENCHMARK(BM_DrawImageAxesSwappedFullScreen)->DenseRange(4, 7)->UseManualTime();
+BENCHMARK(BM_SystemFontDrawString48)->UseManualTime();

@@ -1,7 +1,8 @@
 // Packed-entry decoding: our decoder beside liblzma on the same 1 and 8 MiB
 // streams of text-like, sprite-like and run-heavy bytes; each reports its
-// time as a ratio to liblzma's in the same run. liblzma decodes into a
-// buffer of its own made once, and keeps its decoder between runs.
+// time as a ratio to liblzma's in the same run (the two take turns; the
+// benchmark's own time is ours alone). liblzma decodes into a buffer of its own made once, and
+// keeps its decoder between runs.
 #include <benchmark/benchmark.h>
 #include <lzma.h>
 
@@ -86,16 +87,22 @@ void BM_LzmaDecode(benchmark::State& state) {
     Ours ours(s);
     Liblzma reference(s, ours.output.size());
     bool sound = true;
-    runBeside(
-        state, "ratio_to_liblzma",
-        [&] {
+    // Each iteration runs both, one after the other, so that a change in the
+    // machine's load falls on both alike.
+    double oursSeconds = 0, referenceSeconds = 0;
+    for (auto _ : state) {
+        const double oursRun = secondsOf([&] {
             sound = ours.run() && sound;
             benchmark::DoNotOptimize(ours.output.data());
-        },
-        [&] {
+        });
+        state.SetIterationTime(oursRun);
+        oursSeconds += oursRun;
+        referenceSeconds += secondsOf([&] {
             sound = reference.run() && sound;
             benchmark::DoNotOptimize(reference.output.data());
         });
+    }
+    state.counters["ratio_to_liblzma"] = oursSeconds / referenceSeconds;
     if (!sound) state.SkipWithError("decoding failed");
     if (ours.output != reference.output) state.SkipWithError("the outputs differ");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(ours.output.size()));
@@ -107,4 +114,5 @@ void BM_LzmaDecode(benchmark::State& state) {
 BENCHMARK(BM_LzmaDecode)
     ->ArgsProduct({{0, 1, 2}, {1, 8}})
     ->ArgNames({"kind", "MB"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();

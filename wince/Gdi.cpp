@@ -7,6 +7,7 @@
 
 #include "wince/Stretch.h"
 #include "wince/SystemFont.h"
+#include "wince/TargetClones.h"
 #include "wince/VirtualDevice.h"
 
 namespace {
@@ -28,6 +29,16 @@ int textLength(LPCWSTR text, int count) {
     int n = 0;
     while (text[n] != 0) ++n;
     return n;
+}
+
+// Sets count 32-bit pixels from p on, eight a store: text bitmaps are filled
+// whole before their text is drawn.
+IRONFALL_AVX2_CLONES void fillWords32(uint8_t* p, size_t count, uint32_t pixel) {
+    using Eight = uint32_t __attribute__((vector_size(32)));
+    const Eight eight = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    uint8_t* const end = p + count * 4;
+    for (; p + 32 <= end; p += 32) memcpy(p, &eight, 32);
+    for (; p < end; p += 4) memcpy(p, &pixel, 4);
 }
 
 // Pixels of a bitmap or of the screen for the length of one call.
@@ -76,13 +87,9 @@ struct Surface {
             auto* p = reinterpret_cast<uint16_t*>(start);
             std::fill(p + left, p + right, static_cast<uint16_t>(pixel));
         } else if (bitsPerPixel == 32) {
-            // Eight pixels a store: text bitmaps are filled whole first.
-            using Eight = uint32_t __attribute__((vector_size(32)));
-            const Eight eight = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
-            uint8_t* p = start + static_cast<size_t>(left) * 4;
-            uint8_t* const end = start + static_cast<size_t>(std::max(left, right)) * 4;
-            for (; p + 32 <= end; p += 32) memcpy(p, &eight, 32);
-            for (; p < end; p += 4) memcpy(p, &pixel, 4);
+            if (right > left)
+                fillWords32(start + static_cast<size_t>(left) * 4,
+                            static_cast<size_t>(right - left), pixel);
         } else {
             for (int x = left; x < right; ++x) put(start, x, pixel);
         }
@@ -367,8 +374,24 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
                 const int64_t y = baseline - g.top + gy;
                 if (y < top || y >= bottom) continue;
                 uint8_t* rowStart = s.row(static_cast<int>(y));
-                const uint8_t* inkRow = g.ink.data() + static_cast<size_t>(gy * g.width);
                 const auto column = [&](int gx) { return static_cast<int>(first + gx); };
+                if (!g.rowBits.empty()) {
+                    // Only the inked columns of [from, to), lowest first.
+                    uint64_t bits = g.rowBits[static_cast<size_t>(gy)] >> from;
+                    if (to - from < 64) bits &= (uint64_t{1} << (to - from)) - 1;
+                    uint8_t* const at = rowStart + static_cast<size_t>(column(from)) *
+                                                       static_cast<size_t>(s.bitsPerPixel / 8);
+                    if (s.bitsPerPixel == 32) {
+                        for (; bits != 0; bits &= bits - 1)
+                            memcpy(at + size_t(__builtin_ctzll(bits)) * 4, &ink, 4);
+                    } else {
+                        const uint16_t ink16 = static_cast<uint16_t>(ink);
+                        for (; bits != 0; bits &= bits - 1)
+                            memcpy(at + size_t(__builtin_ctzll(bits)) * 2, &ink16, 2);
+                    }
+                    continue;
+                }
+                const uint8_t* inkRow = g.ink.data() + static_cast<size_t>(gy * g.width);
                 if (s.bitsPerPixel == 32) {
                     for (int gx = from; gx < to; ++gx) {
                         if (inkRow[gx]) memcpy(rowStart + size_t(column(gx)) * 4, &ink, 4);

@@ -101,12 +101,38 @@ SystemFont::Glyph SystemFont::render(char16_t c) {
     return g;
 }
 
+void SystemFont::Glyph::makeRowBits() {
+    rowBits.clear();
+    if (width > 64) return;
+    rowBits.resize(static_cast<size_t>(rows));
+    for (int y = 0; y < rows; ++y) {
+        uint64_t bits = 0;
+        for (int x = 0; x < width; ++x)
+            if (ink[static_cast<size_t>(y * width + x)]) bits |= uint64_t{1} << x;
+        rowBits[static_cast<size_t>(y)] = bits;
+    }
+}
+
 const SystemFont::Glyph& SystemFont::glyph(char16_t c) {
+    const Page* page = m_pages[c >> 8].load(std::memory_order_acquire);
+    if (page != nullptr) {
+        if (const Glyph* g = (*page)[c & 0xFF].load(std::memory_order_acquire)) return *g;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_glyphs.find(c);
     if (it == m_glyphs.end()) {
-        it = m_glyphs.emplace(c, std::make_unique<Glyph>(render(c))).first;
+        auto made = std::make_unique<Glyph>(render(c));
+        made->makeRowBits();
+        it = m_glyphs.emplace(c, std::move(made)).first;
     }
+    Page* own = m_pages[c >> 8].load(std::memory_order_relaxed);
+    if (own == nullptr) {
+        m_pageStore.push_back(std::make_unique<Page>());
+        own = m_pageStore.back().get();
+        for (auto& slot : *own) slot.store(nullptr, std::memory_order_relaxed);
+        m_pages[c >> 8].store(own, std::memory_order_release);
+    }
+    (*own)[c & 0xFF].store(it->second.get(), std::memory_order_release);
     return *it->second;
 }
 

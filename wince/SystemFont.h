@@ -2,6 +2,8 @@
 // monochrome, or the box face for tests.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,10 @@ public:
         int width;
         int rows;
         std::vector<uint8_t> ink;  // width * rows, 1 = drawn
+        // Per row, bit x set where ink[x] is 1; empty for glyphs wider than
+        // 64 columns.
+        std::vector<uint64_t> rowBits;
+        void makeRowBits();
     };
 
     static SystemFont& dejaVuSans();
@@ -44,8 +50,13 @@ private:
     void makeBoxes();
     Glyph render(char16_t c);
 
+    // Glyphs already made are found without the lock: 256 pages of 256
+    // units, each page made under the lock and published once.
+    using Page = std::array<std::atomic<const Glyph*>, 256>;
+    std::array<std::atomic<Page*>, 256> m_pages{};
     std::mutex m_mutex;
     std::unordered_map<char16_t, std::unique_ptr<Glyph>> m_glyphs;
+    std::vector<std::unique_ptr<Page>> m_pageStore;
     void* m_library = nullptr;
     void* m_face = nullptr;
     bool m_boxes = false;

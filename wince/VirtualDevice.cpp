@@ -61,10 +61,11 @@ void ManualClock::sleep(uint32_t milliseconds) {
     }
     std::unique_lock lock(m_mutex);
     const uint64_t deadline = m_elapsed + milliseconds;
-    auto entry = m_deadlines.insert(deadline);
+    std::condition_variable wake;
+    auto entry = m_deadlines.emplace(deadline, &wake);
     ++m_sleepers;
     m_settleChanged.notify_all();
-    m_changed.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
+    wake.wait(lock, [&] { return m_elapsed >= deadline || m_woken.current(); });
     m_deadlines.erase(entry);
     --m_sleepers;
     m_settleChanged.notify_all();
@@ -73,7 +74,7 @@ void ManualClock::sleep(uint32_t milliseconds) {
 void ManualClock::setWoken(uint32_t threadId, bool woken) {
     std::lock_guard lock(m_mutex);
     m_woken.set(threadId, woken);
-    m_changed.notify_all();
+    for (const auto& sleeper : m_deadlines) sleeper.second->notify_one();
 }
 
 void ManualClock::setBlocked(uint32_t threadId, bool blocked) {
@@ -90,8 +91,10 @@ void ManualClock::advance(uint32_t milliseconds) {
     std::lock_guard lock(m_mutex);
     m_now += milliseconds;
     m_elapsed += milliseconds;
-    // Sleepers whose deadline is still ahead would only go back to sleep.
-    if (!m_deadlines.empty() && *m_deadlines.begin() <= m_elapsed) m_changed.notify_all();
+    // Sleepers whose deadline is still ahead would only go back to sleep:
+    // only those whose deadline is reached are woken.
+    for (auto it = m_deadlines.begin(); it != m_deadlines.end() && it->first <= m_elapsed; ++it)
+        it->second->notify_one();
     m_settleChanged.notify_all();
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -80,14 +81,16 @@ public:
 
 private:
     std::mutex m_mutex;
-    // Sleepers wait on m_changed, settle on m_settleChanged: a sleeper's
-    // coming and going wakes only settle.
-    std::condition_variable m_changed;
+    // Each sleeper waits on a wake-up of its own, kept beside its deadline,
+    // so that an advance wakes only the sleepers whose deadline it reaches;
+    // settle waits on m_settleChanged: a sleeper's coming and going wakes
+    // only settle.
     std::condition_variable m_settleChanged;
     uint32_t m_now;
     int m_sleepers = 0;
-    // Deadlines of the sleepers, as ticks since the clock's start.
-    std::multiset<uint64_t> m_deadlines;
+    // Deadlines of the sleepers, as ticks since the clock's start, and their
+    // wake-ups.
+    std::multimap<uint64_t, std::condition_variable*> m_deadlines;
     uint64_t m_elapsed = 0;
     WokenThreads m_woken;
     std::multiset<uint32_t> m_blocked;

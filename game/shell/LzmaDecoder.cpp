@@ -13,7 +13,9 @@ constexpr int32_t kMoveBits = 5;
 // 32, which must wrap rather than overflow: such a stream is decoded in 64
 // bits. While the code stays below the range, as it does from a first byte
 // of 0, every value fits 32 bits and both widths give the same results.
-template <class Word>
+// Unchecked, the coder reads without looking for the end: the decoding loop
+// uses it only while more input is left than one symbol can take.
+template <class Word, bool Checked = true>
 struct RangeCoder {
     Word range;
     Word code;
@@ -23,7 +25,7 @@ struct RangeCoder {
     bool failed;
 
     uint32_t next() {
-        if (pos >= end) {
+        if (Checked && pos >= end) [[unlikely]] {
             failed = true;
             return 0xFF;
         }
@@ -52,6 +54,24 @@ struct RangeCoder {
         normalize();
         return b;
     }
+    // The same as bit without a branch on the bit: for the bits of literals
+    // and the low bits of distances, which are hard to predict.
+    [[gnu::always_inline]] uint32_t bitSelect(uint16_t* p) {
+        if constexpr (sizeof(Word) != 4) {
+            return bit(p);
+        } else {
+            const uint32_t prob = *p;
+            const uint32_t bound = (range >> 11) * prob;
+            const uint32_t b = code >= bound;
+            const uint32_t down = prob - (prob >> kMoveBits);
+            const uint32_t up = prob + ((kBitModelTotal - prob) >> kMoveBits);
+            range = b ? range - bound : bound;
+            code = b ? code - bound : code;
+            *p = static_cast<uint16_t>(b ? down : up);
+            normalize();
+            return b;
+        }
+    }
     uint32_t tree(uint16_t* probs, int bits) {
         uint32_t m = 1;
         for (int i = 0; i < bits; i++) m = (m << 1) | bit(probs + m);
@@ -61,7 +81,7 @@ struct RangeCoder {
         uint32_t m = 1;
         uint32_t symbol = 0;
         for (int i = 0; i < bits; i++) {
-            const uint32_t b = bit(probs + m);
+            const uint32_t b = bitSelect(probs + m);
             m = (m << 1) | b;
             symbol |= b << i;
         }
@@ -71,6 +91,17 @@ struct RangeCoder {
         uint32_t result = 0;
         for (int i = 0; i < count; i++) {
             range >>= 1;
+            if constexpr (sizeof(Word) == 4) {
+                // Without a branch on bits that are close to random: with
+                // the code below the old range, code - range is negative
+                // exactly when the bit is 0.
+                code -= range;
+                const uint32_t zero = 0u - (code >> 31);
+                code += range & zero;
+                result = (result << 1) + (zero + 1);
+                normalize();
+                continue;
+            }
             uint32_t b = 0;
             if (code >= range) {
                 code -= range;
@@ -83,7 +114,7 @@ struct RangeCoder {
     }
     uint32_t literal(uint16_t* probs) {
         uint32_t symbol = 1;
-        for (int i = 0; i < 8; i++) symbol = (symbol << 1) | bit(probs + symbol);
+        for (int i = 0; i < 8; i++) symbol = (symbol << 1) | bitSelect(probs + symbol);
         return symbol & 0xFF;
     }
     uint32_t matchedLiteral(uint16_t* probs, uint32_t matchByte) {
@@ -113,8 +144,8 @@ WideCoder load(const LzmaDecoder& d) {
     return {d.range, d.code, d.input, d.inputPos, d.inputLength + 1, d.failed};
 }
 
-template <class Word>
-void store(LzmaDecoder& d, const RangeCoder<Word>& rc) {
+template <class Word, bool Checked>
+void store(LzmaDecoder& d, const RangeCoder<Word, Checked>& rc) {
     d.range = rc.range;
     d.code = rc.code;
     d.inputPos = rc.pos;
@@ -193,16 +224,45 @@ int32_t LzmaDecoder::lzmaDecodeDirectBits(int32_t count) {
 namespace {
 
 // Copies n bytes from distance back, in order, so that a distance shorter
-// than n repeats what the copy itself has just written. Most matches are
-// short: words of eight bytes, eight bytes apart or more, never read what
-// they write.
+// than n repeats what the copy itself has just written. A source that ends
+// before the copy starts is copied in words that may overlap each other:
+// every byte is read before any byte is written. Closer sources go in words
+// of eight bytes, eight bytes apart or more, which never read what they
+// write.
+template <class W>
+[[gnu::always_inline]] inline void copyEnds(uint8_t* to, const uint8_t* from, uint32_t n) {
+    W head, tail;
+    memcpy(&head, from, sizeof head);
+    memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    memcpy(to, &head, sizeof head);
+    memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 inline void copyMatch(uint8_t* to, uint32_t distance, uint32_t n) {
     const uint8_t* from = to - distance;
-    uint32_t i = 0;
-    if (distance >= n && n >= 64) {
-        memcpy(to, from, n);
+    if (distance >= n) {
+        if (n >= 16) {
+            using Sixteen = uint8_t __attribute__((vector_size(16)));
+            for (uint32_t i = 0; i + 16 <= n; i += 16) {
+                Sixteen v;
+                memcpy(&v, from + i, 16);
+                memcpy(to + i, &v, 16);
+            }
+            Sixteen last;
+            memcpy(&last, from + n - 16, 16);
+            memcpy(to + n - 16, &last, 16);
+        } else if (n >= 8) {
+            copyEnds<uint64_t>(to, from, n);
+        } else if (n >= 4) {
+            copyEnds<uint32_t>(to, from, n);
+        } else if (n >= 2) {
+            copyEnds<uint16_t>(to, from, n);
+        } else {
+            to[0] = from[0];
+        }
         return;
     }
+    uint32_t i = 0;
     if (distance >= 8) {
         for (; i + 8 <= n; i += 8) {
             uint64_t word;
@@ -216,19 +276,33 @@ inline void copyMatch(uint8_t* to, uint32_t distance, uint32_t n) {
     for (; i < n; i++) to[i] = from[i];
 }
 
-template <class Word>
-uint32_t decodeLoop(RangeCoder<Word>& rc, uint16_t* const p, uint8_t* const out,
-                    const uint32_t total, int32_t lc, int32_t lp, int32_t pb) {
-    const uint32_t pbMask = (1u << pb) - 1;
-    const uint32_t lpMask = (1u << lp) - 1;
+// Where the decoding loop is between two symbols.
+struct LoopState {
     uint32_t pos = 0;
     uint32_t state = 0;
     uint32_t rep0 = 1, rep1 = 1, rep2 = 1, rep3 = 1;
     // Set by every match form, cleared by every literal: the next literal is
     // then decoded against the byte at rep0.
     bool afterMatch = false;
+};
 
-    while (pos < total && !rc.failed) {
+// The most bytes one symbol reads: a match with a 30-bit distance takes 48
+// bits, each normalising at most once.
+constexpr int32_t kSymbolInputLimit = 48;
+
+// Decodes symbols until the output is complete or the input fails; an
+// unchecked coder stops while a whole symbol's input is still left.
+template <class Word, bool Checked>
+void decodeLoop(RangeCoder<Word, Checked>& rc, LoopState& ls, uint16_t* const p,
+                uint8_t* const out, const uint32_t total, int32_t lc, int32_t lp, int32_t pb) {
+    const uint32_t pbMask = (1u << pb) - 1;
+    const uint32_t lpMask = (1u << lp) - 1;
+    uint32_t pos = ls.pos;
+    uint32_t state = ls.state;
+    uint32_t rep0 = ls.rep0, rep1 = ls.rep1, rep2 = ls.rep2, rep3 = ls.rep3;
+    bool afterMatch = ls.afterMatch;
+
+    while (pos < total && !rc.failed && (Checked || rc.end - rc.pos > kSymbolInputLimit)) {
         const uint32_t posState = pos & pbMask;
         if (rc.bit(p + LzmaDecoder::kIsMatch + (state << 4) + posState) == 0) {
             const uint32_t prev = pos > 0 ? out[pos - 1] : 0;
@@ -309,7 +383,19 @@ uint32_t decodeLoop(RangeCoder<Word>& rc, uint16_t* const p, uint8_t* const out,
         copyMatch(out + pos, rep0, n);
         pos += n;
     }
-    return pos;
+    ls = {pos, state, rep0, rep1, rep2, rep3, afterMatch};
+}
+
+// The unchecked loop first, then the checked one for the input's last bytes.
+template <class Word>
+uint32_t decodeAll(RangeCoder<Word>& rc, uint16_t* const p, uint8_t* const out,
+                   const uint32_t total, int32_t lc, int32_t lp, int32_t pb) {
+    LoopState ls;
+    RangeCoder<Word, false> fast{rc.range, rc.code, rc.in, rc.pos, rc.end, rc.failed};
+    decodeLoop(fast, ls, p, out, total, lc, lp, pb);
+    rc = {fast.range, fast.code, fast.in, fast.pos, fast.end, fast.failed};
+    decodeLoop(rc, ls, p, out, total, lc, lp, pb);
+    return ls.pos;
 }
 
 }  // namespace
@@ -329,11 +415,11 @@ bool LzmaDecoder::lzmaDecode(int32_t probBytes, int32_t lc, int32_t lp, int32_t 
                                 wide.pos,
                                 wide.end,
                                 wide.failed};
-        pos = decodeLoop(rc, probs, output, size, lc, lp, pb);
+        pos = decodeAll(rc, probs, output, size, lc, lp, pb);
         store(*this, rc);
     } else {
         WideCoder rc = wide;
-        pos = decodeLoop(rc, probs, output, size, lc, lp, pb);
+        pos = decodeAll(rc, probs, output, size, lc, lp, pb);
         store(*this, rc);
     }
     outPos = pos;

@@ -9,7 +9,7 @@
 #endif
 
 #include "platform/lcdui/PixelFormat.h"
-#include "platform/lcdui/TargetClones.h"
+#include "wince/TargetClones.h"
 
 namespace {
 
@@ -191,6 +191,40 @@ V8u16 loadRgb565From32(const uint32_t* s) {
     return PixelFormat::pack565(channel(w, 16), channel(w, 8), channel(w, 0));
 }
 
+// Eight text-bitmap words over eight RGB565 pixels: the key word keeps the
+// old pixel. On SSE2 the 32-bit lanes are compared and narrowed with packs,
+// which the generic form lowers to a lane-by-lane sequence.
+[[gnu::always_inline]] inline V8u16 keyedFrom32(V8u16 old, const uint32_t* s) {
+#if defined(__SSE2__)
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
+    const __m128i key = _mm_set1_epi32(static_cast<int>(PixelFormat::kTextKeyWord));
+    const __m128i keep = _mm_packs_epi32(_mm_cmpeq_epi32(lo, key), _mm_cmpeq_epi32(hi, key));
+    // 0x00RRGGBB to RRRRRGGGGGGBBBBB in each lane, sign-extended from 16
+    // bits so that the signed narrowing keeps every value.
+    const auto to565 = [](__m128i w) {
+        const __m128i r = _mm_and_si128(_mm_srli_epi32(w, 8), _mm_set1_epi32(0xF800));
+        const __m128i g = _mm_and_si128(_mm_srli_epi32(w, 5), _mm_set1_epi32(0x07E0));
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(w, 3), _mm_set1_epi32(0x001F));
+        const __m128i v = _mm_or_si128(_mm_or_si128(r, g), b);
+        return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+    };
+    const __m128i v = _mm_packs_epi32(to565(lo), to565(hi));
+    __m128i o;
+    memcpy(&o, &old, sizeof o);
+    const __m128i out = _mm_or_si128(_mm_and_si128(keep, o), _mm_andnot_si128(keep, v));
+    V8u16 result;
+    memcpy(&result, &out, sizeof result);
+    return result;
+#else
+    V8u32 w;
+    memcpy(&w, s, sizeof w);
+    const V8u16 key = __builtin_convertvector(w == PixelFormat::kTextKeyWord, V8u16);
+    const V8u16 v = loadRgb565From32(s);
+    return (old & key) | (v & ~key);
+#endif
+}
+
 }  // namespace
 
 namespace {
@@ -268,7 +302,8 @@ template <class Body>
 template <class Src, class Op, class VOp>
 [[gnu::always_inline]] inline void blitRows(uint16_t* dst, const void* src, const BlitDescriptor& d,
                                             Op op, VOp vop) {
-    withSourceApart(dst, src, d, sizeof(Src), [&](const void* s, const BlitDescriptor& desc) {
+    withSourceApart(dst, src, d, sizeof(Src),
+                    [&](const void* s, const BlitDescriptor& desc) __attribute__((always_inline)) {
         eachRow<Src>(dst, s, desc, op, vop);
     });
 }
@@ -318,20 +353,46 @@ void Blit32To16(uint16_t* dst, const void* src, const BlitDescriptor& d) {
         [](V8u16, const uint32_t* s) { return loadRgb565From32(s); });
 }
 
-// Text bitmaps: 32-byte source words, built for AVX2 as well.
-IRONFALL_AVX2_CLONES void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
+namespace {
+
+uint16_t keyedPixel(uint16_t old, uint32_t s) {
+    return s == PixelFormat::kTextKeyWord ? old : PixelFormat::toRgb565(s);
+}
+
+void keyedText(uint16_t* dst, const void* src, const BlitDescriptor& d) {
+    blitRows<uint32_t>(dst, src, d, keyedPixel,
+                       [](V8u16 old, const uint32_t* s) { return keyedFrom32(old, s); });
+}
+
+#ifndef IRONFALL_NO_TARGET_CLONES
+// With AVX2 the eight words are one register: compared, converted and
+// chosen in 32-bit lanes, then narrowed once.
+__attribute__((target("avx2"))) void keyedTextAvx2(uint16_t* dst, const void* src,
+                                                   const BlitDescriptor& d) {
     blitRows<uint32_t>(
-        dst, src, d,
-        [](uint16_t old, uint32_t s) {
-            return s == PixelFormat::kTextKeyWord ? old : PixelFormat::toRgb565(s);
-        },
-        [](V8u16 old, const uint32_t* s) {
+        dst, src, d, keyedPixel,
+        [](V8u16 old, const uint32_t* s) __attribute__((always_inline)) {
             V8u32 w;
             memcpy(&w, s, sizeof w);
-            const V8u16 key = __builtin_convertvector(w == PixelFormat::kTextKeyWord, V8u16);
-            const V8u16 v = loadRgb565From32(s);
-            return (old & key) | (v & ~key);
+            const V8u32 v = ((w >> 8) & 0xF800) | ((w >> 5) & 0x07E0) | ((w >> 3) & 0x001F);
+            const V8u32 kept = __builtin_convertvector(old, V8u32);
+            return __builtin_convertvector(w == PixelFormat::kTextKeyWord ? kept : v, V8u16);
         });
+}
+#endif
+
+}  // namespace
+
+// Text bitmaps, the widest blits of 32-bit words.
+void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
+#ifndef IRONFALL_NO_TARGET_CLONES
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        keyedTextAvx2(dst, src, d);
+        return;
+    }
+#endif
+    keyedText(dst, src, d);
 }
 
 void Blit32To16Alpha(uint16_t* dst, const void* src, const BlitDescriptor& d) {

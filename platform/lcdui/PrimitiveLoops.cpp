@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/lcdui/PixelFormat.h"
-#include "platform/lcdui/TargetClones.h"
+#include "wince/TargetClones.h"
 #include "runtime/PendingException.h"
 
 namespace {

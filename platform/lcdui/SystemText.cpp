@@ -98,7 +98,10 @@ bool RenderSystemText(const uint16_t* chars, int32_t count, uint32_t* bitmap, in
         const int32_t cols = std::min<int32_t>(width, size.cx);
         const int32_t rows = std::min<int32_t>(height, size.cy);
         const auto* src = static_cast<const uint32_t*>(bits);
-        for (int32_t y = 0; y < height; ++y) {
+        // The usual case: both blocks are the same rows without gaps.
+        const bool same = cols == width && cols == size.cx && rows == height;
+        if (same) memcpy(bitmap, src, static_cast<size_t>(cols) * static_cast<size_t>(rows) * 4);
+        for (int32_t y = same ? height : 0; y < height; ++y) {
             uint32_t* dst = bitmap + static_cast<size_t>(y) * static_cast<size_t>(width);
             int32_t x = 0;
             if (y < rows) {

@@ -1,9 +1,12 @@
 #include "platform/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "wince/DeviceFiles.h"
@@ -21,6 +24,24 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// True when path is a regular file of exactly these bytes.
+bool holds(const std::string& path, const uint8_t* data, size_t size) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<uint64_t>(info.st_size) == size;
+    uint8_t buffer[4096];
+    for (size_t done = 0; same && done < size;) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, size - done));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && memcmp(buffer, data + done, static_cast<size_t>(n)) == 0;
+        if (same) done += static_cast<size_t>(n);
+    }
+    close(fd);
+    return same;
 }
 
 // The rename itself is durable only once the folder is synced.
@@ -41,6 +62,14 @@ bool AtomicFile::write(const char* devicePath, const uint8_t* data, size_t size)
     // One fixed temporary name per file: a leftover of a crash is simply
     // overwritten by the next write.
     const std::string temporary = path + ".tmp";
+    // A file that already holds these bytes stays as it is, without the two
+    // syncs, which a loaded disk can hold up for a long time: a session
+    // mostly stores again what its records hold. A leftover of a crash goes
+    // all the same.
+    if (holds(path, data, size)) {
+        unlink(temporary.c_str());
+        return true;
+    }
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data, size) && fsync(fd) == 0;

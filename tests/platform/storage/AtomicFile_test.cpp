@@ -52,4 +52,28 @@ TEST_F(AtomicFileTest, FailureLeavesTheOldFile) {
     EXPECT_EQ(AtomicFile::read("\\store\\none.dat"), std::nullopt);
 }
 
+// The bytes the file already holds: the file stays the one it was (no new
+// file is renamed over it), a crash's leftover still goes, and the same
+// length with other bytes is written.
+TEST_F(AtomicFileTest, TheBytesAlreadyThereAreNotWrittenAgain) {
+    const std::string path = m_root + "/Store/rec.dat";
+    const auto inode = [&] {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const std::vector<uint8_t> bytes(5000, 0x5A);
+    ASSERT_TRUE(AtomicFile::write("\\store\\rec.dat", bytes.data(), bytes.size()));
+    const auto first = inode();
+    FILE* leftover = fopen((path + ".tmp").c_str(), "wb");
+    ASSERT_NE(leftover, nullptr);
+    fclose(leftover);
+    EXPECT_TRUE(AtomicFile::write("\\store\\rec.dat", bytes.data(), bytes.size()));
+    EXPECT_EQ(inode(), first);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    std::vector<uint8_t> other = bytes;
+    other.back() = 0x5B;
+    ASSERT_TRUE(AtomicFile::write("\\store\\rec.dat", other.data(), other.size()));
+    EXPECT_EQ(AtomicFile::read("\\store\\rec.dat"), other);
+}
+
 }  // namespace
