@@ -13,8 +13,8 @@
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
-#include "runtime/util/java_util_Random.h"
 #include "tests/support/FrameWorld.h"
+#include "tests/support/LevelOneScenes.h"
 #include "tests/support/RuntimeChecks.h"
 #include "tests/support/ScriptPlayFixture.h"
 #include "tests/support/ScriptStage.h"
@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr int64_t kSeed = 1;
+using level_one_scenes::fightersWithoutStances;
+using level_one_scenes::fightRoom;
+using level_one_scenes::together;
 
 cGame_Unit* activeUnit(cGame* g) { return g->activePlayer->unit; }
 cGame_Unit* partnerUnit(cGame* g) { return g->partnerPlayer->unit; }
@@ -30,32 +32,6 @@ cGame_Unit* partnerUnit(cGame* g) { return g->partnerPlayer->unit; }
 void place(cGame_Unit* u, int32_t x, int32_t y) {
     u->cellX = static_cast<int8_t>(x);
     u->cellY = static_cast<int8_t>(y);
-}
-
-// Both characters on the stage's level, character 1 controlled, and the
-// story bytes the scripts read from a fresh game.
-void together(cGame* g, int32_t level) {
-    g->activePlayer = g->player1;
-    g->partnerPlayer = g->player2;
-    g->activeCharacter = 1;
-    g->player1->level = static_cast<int8_t>(level);
-    g->player2->level = static_cast<int8_t>(level);
-    for (int32_t i = 0; i < 16; ++i) g->storyState[i] = 0;
-    // The watched and the skipped run draw the same numbers.
-    if (g->random != nullptr) g->random->setSeed(kSeed);
-    // Each run enters the levels it changes to as on a first visit.
-    for (int32_t l = 0; g->levelVisited != nullptr && l < g->levelVisited->m_length; ++l)
-        g->levelVisited->data()[l] = false;
-}
-
-// The level's fighters have no weapon stances and no raised walk (their
-// rows end before action 8): in the aiming sub-state their idle stays 0 and
-// their walk a walk that ends on its cell. The figures keep theirs.
-void fightersWithoutStances(cGame*) {
-    for (int32_t type = cGame::TYPE_CHARACTER_2 + 1; type < unit_world::kTypes; ++type) {
-        if (type != cGame::TYPE_FIGURE && type != cGame::TYPE_FIGURE_B)
-            unit_world::cutRow(type, cGame::ACTION_STANCE);
-    }
 }
 
 // The change to level 1, from level 0's trigger cell, with the partner
@@ -129,14 +105,6 @@ void liftWithPartnerElsewhere(cGame* g, ScriptPlay& play) {
     liftWithPartnerInHall(g, play);
     g->player2->level = 0;
     place(partnerUnit(g), 20, 20);
-}
-
-// The fight north of the gallery, entered by the active character.
-void fightRoom(cGame* g, ScriptPlay&) {
-    together(g, 1);
-    fightersWithoutStances(g);
-    place(activeUnit(g), 36, 5);
-    place(partnerUnit(g), 35, 5);
 }
 
 // The same fight with the cells its waits name walled in on all four
