@@ -4,6 +4,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "wince/Stretch.h"
 #include "wince/SystemFont.h"
@@ -40,6 +45,47 @@ IRONFALL_AVX2_CLONES void fillWords32(uint8_t* p, size_t count, uint32_t pixel) 
     for (; p + 32 <= end; p += 32) memcpy(p, &eight, 32);
     for (; p < end; p += 4) memcpy(p, &pixel, 4);
 }
+
+// Writes count 32-bit pixels from p on: ink where mask has a one (lowest bit
+// first), background elsewhere.
+void maskedRow32Plain(uint8_t* p, const uint64_t* mask, int count, uint32_t ink,
+                      uint32_t background) {
+    for (int x = 0; x < count; ++x) {
+        const uint32_t pixel = (mask[x >> 6] >> (x & 63)) & 1 ? ink : background;
+        memcpy(p + static_cast<size_t>(x) * 4, &pixel, 4);
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void maskedRow32Avx2(uint8_t* p, const uint64_t* mask, int count,
+                                                     uint32_t ink, uint32_t background) {
+    const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i inks = _mm256_set1_epi32(static_cast<int>(ink));
+    const __m256i backgrounds = _mm256_set1_epi32(static_cast<int>(background));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const int eight = static_cast<int>((mask[x >> 6] >> (x & 63)) & 0xFF);
+        const __m256i set =
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(eight), lanes), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + static_cast<size_t>(x) * 4),
+                            _mm256_blendv_epi8(backgrounds, inks, set));
+    }
+    for (; x < count; ++x) {
+        const uint32_t pixel = (mask[x >> 6] >> (x & 63)) & 1 ? ink : background;
+        memcpy(p + static_cast<size_t>(x) * 4, &pixel, 4);
+    }
+}
+
+void maskedRow32(uint8_t* p, const uint64_t* mask, int count, uint32_t ink, uint32_t background) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return maskedRow32Avx2(p, mask, count, ink, background);
+    maskedRow32Plain(p, mask, count, ink, background);
+}
+#else
+void maskedRow32(uint8_t* p, const uint64_t* mask, int count, uint32_t ink, uint32_t background) {
+    maskedRow32Plain(p, mask, count, ink, background);
+}
+#endif
 
 // Pixels of a bitmap or of the screen for the length of one call.
 struct Surface {
@@ -342,6 +388,48 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     }) ? 1 : 0;
 }
 
+namespace {
+
+// Background and text of a 32-bit target in one pass: each row's glyph bits
+// gathered first, then every pixel of [left, right) written once. False,
+// with nothing written, when a glyph is too wide for row bits.
+bool inkByRowMasks(const Surface& s, wince::SystemFont& face, LPCWSTR text, int n, int64_t pen,
+                   int64_t baseline, RECT box, uint32_t ink, uint32_t background) {
+    if (box.left >= box.right || box.top >= box.bottom) return true;
+    const int count = box.right - box.left;
+    const size_t words = static_cast<size_t>(count + 63) / 64 + 1;
+    const size_t rows = static_cast<size_t>(box.bottom - box.top);
+    for (int i = 0; i < n; ++i)
+        if (face.glyph(text[i]).width > 64) return false;
+    std::vector<uint64_t> masks(words * rows);
+    for (int i = 0; i < n && pen < box.right; ++i) {
+        const wince::SystemFont::Glyph& g = face.glyph(text[i]);
+        const int64_t first = pen + g.left;
+        const int from = static_cast<int>(std::clamp<int64_t>(box.left - first, 0, g.width));
+        const int to = static_cast<int>(std::clamp<int64_t>(box.right - first, 0, g.width));
+        pen += g.advance;
+        if (from >= to) continue;
+        const size_t offset = static_cast<size_t>(first + from - box.left);
+        const int shift = static_cast<int>(offset & 63);
+        for (int gy = 0; gy < g.rows; ++gy) {
+            const int64_t y = baseline - g.top + gy;
+            if (y < box.top || y >= box.bottom) continue;
+            uint64_t bits = g.rowBits[static_cast<size_t>(gy)] >> from;
+            if (to - from < 64) bits &= (uint64_t{1} << (to - from)) - 1;
+            uint64_t* m = masks.data() + static_cast<size_t>(y - box.top) * words + (offset >> 6);
+            m[0] |= bits << shift;
+            if (shift != 0) m[1] |= bits >> (64 - shift);
+        }
+    }
+    for (size_t r = 0; r < rows; ++r) {
+        uint8_t* start = s.row(box.top + static_cast<int>(r)) + static_cast<size_t>(box.left) * 4;
+        maskedRow32(start, masks.data() + r * words, count, ink, background);
+    }
+    return true;
+}
+
+}  // namespace
+
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     if (dc == nullptr || rect == nullptr || dc->font == nullptr) return 0;
     wince::SystemFont& face = currentFace();
@@ -352,10 +440,6 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         const int top = std::max<LONG>(rect->top, 0);
         const int right = std::min<LONG>(rect->right, s.width);
         const int bottom = std::min<LONG>(rect->bottom, s.height);
-        if (dc->bkMode == OPAQUE) {
-            const uint32_t background = s.pixelOf(dc->bkColor);
-            for (int y = top; y < bottom; ++y) s.fillRow(y, left, right, background);
-        }
         const uint32_t ink = s.pixelOf(dc->textColor);
         int64_t pen = rect->left;
         if (format & DT_CENTER) {
@@ -364,6 +448,13 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
             pen = int64_t{rect->left} + (int64_t{rect->right} - rect->left - width) / 2;
         }
         const int64_t baseline = int64_t{rect->top} + face.ascent();
+        if (dc->bkMode == OPAQUE) {
+            const uint32_t background = s.pixelOf(dc->bkColor);
+            if (s.bitsPerPixel == 32 && inkByRowMasks(s, face, text, n, pen, baseline,
+                                                      {left, top, right, bottom}, ink, background))
+                return;
+            for (int y = top; y < bottom; ++y) s.fillRow(y, left, right, background);
+        }
         for (int i = 0; i < n && pen < right; ++i) {
             const wince::SystemFont::Glyph& g = face.glyph(text[i]);
             // The glyph's columns inside [left, right).

@@ -523,12 +523,14 @@ void Raster::drawRGB(const int32_t* rgb, int64_t length, int32_t offset, int32_t
     }
 }
 
-void Raster::blitText(const uint32_t* bitmap, int32_t w, int32_t h, int64_t x, int64_t y) {
+void Raster::blitText(const uint32_t* bitmap, int32_t w, int32_t h, int64_t x, int64_t y,
+                      int32_t pitch) {
     if (bitmap == nullptr || m_target.pixels == nullptr) return;
     ClipBox box{x, y, w, h};
     if (!ClipToGraphics(m_state, box)) return;
-    const uint32_t* src = bitmap + (box.y - y) * w + (box.x - x);
-    const BlitDescriptor d{static_cast<int32_t>(box.w), static_cast<int32_t>(box.h),
-                           static_cast<intptr_t>(w) * 4, 2, m_target.stride};
+    const intptr_t words = pitch > 0 ? pitch / 4 : w;
+    const uint32_t* src = bitmap + (box.y - y) * words + (box.x - x);
+    const BlitDescriptor d{static_cast<int32_t>(box.w), static_cast<int32_t>(box.h), words * 4, 2,
+                           m_target.stride};
     Blit32To16Keyed(pixelAt(box.x, box.y), src, d);
 }

@@ -78,8 +78,9 @@ public:
     void drawRGB(const int32_t* rgb, int64_t length, int32_t offset, int32_t scanLength, int32_t x,
                  int32_t y, int32_t w, int32_t h, bool processAlpha);
     // Keyed copy of a w x h text bitmap whose top-left lands at the absolute
-    // (x, y).
-    void blitText(const uint32_t* bitmap, int32_t w, int32_t h, int64_t x, int64_t y);
+    // (x, y); its rows are pitch bytes apart (w * 4 when 0).
+    void blitText(const uint32_t* bitmap, int32_t w, int32_t h, int64_t x, int64_t y,
+                  int32_t pitch = 0);
 
     // The rectangle clipped to [clipX1, clipX2) x [clipY1, clipY2) in place;
     // false when nothing is left.

@@ -62,12 +62,9 @@ int32_t textWidth(const uint16_t* chars, int32_t count) {
 
 }  // namespace SystemText
 
-bool RenderSystemText(const uint16_t* chars, int32_t count, uint32_t* bitmap, int32_t width,
-                      int32_t height, int32_t& pitch, uint32_t colour) {
-    pitch = width * 4;
-    if (chars == nullptr || count <= 0 || bitmap == nullptr || width <= 0 || height <= 0) {
-        return false;
-    }
+bool RenderSystemTextRows(const uint16_t* chars, int32_t count, uint32_t colour,
+                          SystemTextRows use, void* context) {
+    if (chars == nullptr || count <= 0 || use == nullptr) return false;
     FontContext dc;
     if (dc.get() == nullptr) return false;
     SIZE size{};
@@ -92,30 +89,46 @@ bool RenderSystemText(const uint16_t* chars, int32_t count, uint32_t* bitmap, in
     SetBkColor(dc.get(), kKeyColour);
     RECT rect{0, 0, size.cx, size.cy};
     const bool drawn = DrawTextW(dc.get(), asWide(chars), count, &rect, DT_LEFT | DT_TOP) != 0;
-    if (drawn) {
-        // The caller sized its bitmap from its own measurement; copy only
-        // what both have and leave any rest of it as background.
-        const int32_t cols = std::min<int32_t>(width, size.cx);
-        const int32_t rows = std::min<int32_t>(height, size.cy);
-        const auto* src = static_cast<const uint32_t*>(bits);
-        // The usual case: both blocks are the same rows without gaps.
-        const bool same = cols == width && cols == size.cx && rows == height;
-        if (same) memcpy(bitmap, src, static_cast<size_t>(cols) * static_cast<size_t>(rows) * 4);
-        for (int32_t y = same ? height : 0; y < height; ++y) {
-            uint32_t* dst = bitmap + static_cast<size_t>(y) * static_cast<size_t>(width);
-            int32_t x = 0;
-            if (y < rows) {
-                memcpy(dst, src + static_cast<size_t>(y) * static_cast<size_t>(size.cx),
-                       static_cast<size_t>(cols) * 4);
-                x = cols;
-            }
-            for (; x < width; ++x) dst[x] = 0x0000F81Fu;
-        }
-    }
+    if (drawn) use(context, static_cast<const uint32_t*>(bits), size.cx, size.cy, size.cx * 4);
     // The context goes first so that the section is no longer selected.
     dc.close();
     DeleteObject(section);
     return drawn;
+}
+
+bool RenderSystemText(const uint16_t* chars, int32_t count, uint32_t* bitmap, int32_t width,
+                      int32_t height, int32_t& pitch, uint32_t colour) {
+    pitch = width * 4;
+    if (bitmap == nullptr || width <= 0 || height <= 0) return false;
+    struct Into {
+        uint32_t* bitmap;
+        int32_t width, height;
+    } into{bitmap, width, height};
+    return RenderSystemTextRows(
+        chars, count, colour,
+        [](void* context, const uint32_t* src, int32_t srcCols, int32_t srcRows, int32_t) {
+            const Into& to = *static_cast<const Into*>(context);
+            // The caller sized its bitmap from its own measurement; copy only
+            // what both have and leave any rest of it as background.
+            const int32_t cols = std::min(to.width, srcCols);
+            const int32_t rows = std::min(to.height, srcRows);
+            // The usual case: both blocks are the same rows without gaps.
+            const bool same = cols == to.width && cols == srcCols && rows == to.height;
+            if (same) {
+                memcpy(to.bitmap, src, static_cast<size_t>(cols) * static_cast<size_t>(rows) * 4);
+            }
+            for (int32_t y = same ? to.height : 0; y < to.height; ++y) {
+                uint32_t* dst = to.bitmap + static_cast<size_t>(y) * static_cast<size_t>(to.width);
+                int32_t x = 0;
+                if (y < rows) {
+                    memcpy(dst, src + static_cast<size_t>(y) * static_cast<size_t>(srcCols),
+                           static_cast<size_t>(cols) * 4);
+                    x = cols;
+                }
+                for (; x < to.width; ++x) dst[x] = 0x0000F81Fu;
+            }
+        },
+        &into);
 }
 
 void AnchorText(int32_t w, int32_t h, int32_t ascent, int32_t anchor, int32_t x, int32_t y,

@@ -22,6 +22,14 @@ int32_t textWidth(const uint16_t* chars, int32_t count);
 bool RenderSystemText(const uint16_t* chars, int32_t count, uint32_t* bitmap, int32_t width,
                       int32_t height, int32_t& pitch, uint32_t colour);
 
+// Renders as RenderSystemText does but hands the rendered rows to use
+// without copying them: cols x rows words, pitch bytes apart, valid only for
+// the call. False (and no call) when nothing was rendered.
+using SystemTextRows = void (*)(void* context, const uint32_t* bits, int32_t cols, int32_t rows,
+                                int32_t pitch);
+bool RenderSystemTextRows(const uint16_t* chars, int32_t count, uint32_t colour,
+                          SystemTextRows use, void* context);
+
 // The top-left corner of a w x h text box for a MIDP anchor at (x, y).
 void AnchorText(int32_t w, int32_t h, int32_t ascent, int32_t anchor, int32_t x, int32_t y,
                 int64_t& left, int64_t& top);

@@ -1,5 +1,6 @@
 #include "platform/lcdui/javax_microedition_lcdui_Graphics.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/lcdui/PixelArrays.h"
@@ -131,16 +132,24 @@ void Graphics::drawSubstring(String* str, int32_t offset, int32_t length, int32_
     const int32_t w = SystemText::textWidth(chars, length);
     const int32_t h = font->height;
     if (w <= 0 || h <= 0) return;
-    auto* bitmap =
-        static_cast<uint32_t*>(malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-    if (bitmap == nullptr) return;
-    int32_t pitch = 0;
-    PixelSurface s;
-    if (RenderSystemText(chars, length, bitmap, w, h, pitch, state.color & 0xFFFFFF) && target(s)) {
-        int64_t left = 0;
-        int64_t top = 0;
-        AnchorText(w, h, font->ascent, anchor, x, y, left, top);
-        Raster(s, state).blitText(bitmap, w, h, left + state.translateX, top + state.translateY);
-    }
-    free(bitmap);
+    // The rendered rows are blitted where they are; any part of the w x h
+    // box they do not cover would be background, which the keyed blit skips.
+    struct Blit {
+        Graphics* g;
+        int32_t w, h, ascent, anchor, x, y;
+    } blit{this, w, h, font->ascent, anchor, x, y};
+    RenderSystemTextRows(
+        chars, length, state.color & 0xFFFFFF,
+        [](void* context, const uint32_t* bits, int32_t cols, int32_t rows, int32_t pitch) {
+            const Blit& b = *static_cast<const Blit*>(context);
+            PixelSurface s;
+            if (!b.g->target(s)) return;
+            int64_t left = 0;
+            int64_t top = 0;
+            AnchorText(b.w, b.h, b.ascent, b.anchor, b.x, b.y, left, top);
+            Raster(s, b.g->state)
+                .blitText(bits, std::min(b.w, cols), std::min(b.h, rows),
+                          left + b.g->state.translateX, top + b.g->state.translateY, pitch);
+        },
+        &blit);
 }
