@@ -141,9 +141,13 @@ TEST(Threads, CriticalSectionExcludesUnderContention) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 5000;
     int count = 0;
+    std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
+            // All start together, so that they do meet on the section.
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) std::this_thread::yield();
             for (int i = 0; i < kRounds; ++i) {
                 EnterCriticalSection(&section);
                 CriticalSectionLock inner(section);
