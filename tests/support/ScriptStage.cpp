@@ -1,5 +1,7 @@
 #include "tests/support/ScriptStage.h"
 
+#include <string>
+
 #include "game/scripts/KVXCode_02.h"
 #include "game/scripts/KVXCode_04.h"
 #include "game/shell/cGame.h"
@@ -10,6 +12,7 @@
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
+#include "runtime/String.h"
 #include "tests/support/FrameWorld.h"
 #include "tests/support/UnitWorld.h"
 
@@ -30,16 +33,22 @@ void build(cGame* game, int32_t level) {
         }
     }
     frame_world::makeEvents(game, kEvents);
-    // A level change saves the level left through it, as after the first load.
-    if (game->saveBuffer == nullptr) game->saveBuffer = ObjectRuntime::newByteArray(cGame::kSaveBufferSize);
     game->level = level;
-    // The record a script's save of the progress is written through, made
-    // as the game's start makes it.
+    // The record a level change saves the level left through, and a
+    // script's save of the progress, made as the game's start makes it.
     if (game->saveBuffer == nullptr) game->saveBuffer = ObjectRuntime::newByteArray(cGame::kSaveBufferSize);
+    // Every text a script or a box names, "T<id>", where the game has none.
+    cGame_Statics& s = cGameStatics();
+    if (s.textCache == nullptr && s.textOffsets == nullptr) {
+        ObjectArray* texts = ObjectRuntime::newObjectArray(nullptr, kTexts);
+        for (int32_t id = 0; id < kTexts; ++id)
+            Array::storeReference(texts, id, String::fromCString(("T" + std::to_string(id)).c_str()));
+        s.textCache = texts;
+    }
     // The camera form of the traces: origin 1000, half the screen 120 x 200.
     game->isoOriginX = 1000;
-    cGameStatics().screenCentreX = 240;
-    cGameStatics().screenCentreY = 400;
+    s.screenCentreX = 240;
+    s.screenCentreY = 400;
     // Each character's own unit type, at a character's starting hit points:
     // a unit at 0 is down, and nobody attacks while the controlled one is.
     const int32_t types[] = {cGame::TYPE_CHARACTER_1, cGame::TYPE_CHARACTER_2};
