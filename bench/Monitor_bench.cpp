@@ -12,6 +12,7 @@
 #include "runtime/ObjectRuntime.h"
 #include "runtime/lang/java_lang_IllegalArgumentException.h"
 #include "runtime/lang/java_lang_Thread.h"
+#include "wince/WinCE.h"
 
 namespace {
 
@@ -54,6 +55,25 @@ void BM_MonitorEnterExit_Uncontended(benchmark::State& state) {
     enterExitBesideMutex(state, sharedObject());
 }
 BENCHMARK(BM_MonitorEnterExit_Uncontended);
+
+// The critical section under every monitor, alone.
+void BM_CriticalSectionEnterLeave_Uncontended(benchmark::State& state) {
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    std::mutex mutex;
+    runBeside(
+        state, "x_std_mutex",
+        [&] {
+            EnterCriticalSection(&section);
+            LeaveCriticalSection(&section);
+        },
+        [&] {
+            mutex.lock();
+            mutex.unlock();
+        });
+    DeleteCriticalSection(&section);
+}
+BENCHMARK(BM_CriticalSectionEnterLeave_Uncontended);
 
 // The object's entry lies behind 100 others bound to live objects.
 void BM_MonitorEnterExit_CrowdedTable(benchmark::State& state) {

@@ -2,6 +2,8 @@
 #include "wince/WinCE.h"
 #include "wince/VirtualDevice.h"
 
+#include <atomic>
+
 #include <unistd.h>
 
 DWORD GetTickCount() {
@@ -18,11 +20,7 @@ DWORD GetCurrentThreadId() {
 }
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&section->mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    section->owner = 0;
     pthread_mutex_init(&section->gate, nullptr);
     pthread_cond_init(&section->released, nullptr);
     section->depth = 0;
@@ -33,7 +31,6 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) {
 void DeleteCriticalSection(LPCRITICAL_SECTION section) {
     pthread_cond_destroy(&section->released);
     pthread_mutex_destroy(&section->gate);
-    pthread_mutex_destroy(&section->mutex);
 }
 
 namespace {
@@ -85,41 +82,54 @@ void untrack(LPCRITICAL_SECTION section, DWORD threadId) {
 // A release that missed a waiter's count is caught within this slice.
 constexpr long kReleaseSliceNs = 2'000'000;
 
-void EnterCriticalSection(LPCRITICAL_SECTION section) {
-    if (pthread_mutex_trylock(&section->mutex) != 0) {
-        const DWORD me = GetCurrentThreadId();
-        wince::TickSource* const clock = currentClock();
-        pthread_mutex_lock(&section->gate);
-        __atomic_add_fetch(&section->waiters, 1, __ATOMIC_SEQ_CST);
-        while (pthread_mutex_trylock(&section->mutex) != 0) {
-            // Marked again after a lost race: the release cleared the mark.
-            track(section, me, clock);
-            timespec deadline{};
-            clock_gettime(CLOCK_REALTIME, &deadline);
-            deadline.tv_nsec += kReleaseSliceNs;
-            if (deadline.tv_nsec >= 1000000000) {
-                deadline.tv_sec += 1;
-                deadline.tv_nsec -= 1000000000;
-            }
-            pthread_cond_timedwait(&section->released, &section->gate, &deadline);
-        }
-        __atomic_sub_fetch(&section->waiters, 1, __ATOMIC_SEQ_CST);
-        // Taken without a release clearing the mark (the slice ran out first).
-        untrack(section, me);
-        pthread_mutex_unlock(&section->gate);
-    }
-    ++section->depth;
+namespace wince::detail {
+
+namespace {
+
+// The section for a thread that is known not to hold it.
+bool takeFree(LPCRITICAL_SECTION section, uintptr_t me) {
+    uintptr_t expected = 0;
+    return __atomic_compare_exchange_n(&section->owner, &expected, me, false, __ATOMIC_SEQ_CST,
+                                       __ATOMIC_RELAXED);
 }
 
-void LeaveCriticalSection(LPCRITICAL_SECTION section) {
-    if (--section->depth > 0) {
-        pthread_mutex_unlock(&section->mutex);
-        return;
+}  // namespace
+
+uintptr_t nextSectionHolder() {
+    static std::atomic<uintptr_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void enterContended(LPCRITICAL_SECTION section) {
+    const uintptr_t self = sectionHolder();
+    const DWORD me = GetCurrentThreadId();
+    wince::TickSource* const clock = currentClock();
+    pthread_mutex_lock(&section->gate);
+    __atomic_add_fetch(&section->waiters, 1, __ATOMIC_SEQ_CST);
+    while (!takeFree(section, self)) {
+        // Marked again after a lost race: the release cleared the mark.
+        track(section, me, clock);
+        timespec deadline{};
+        clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_nsec += kReleaseSliceNs;
+        if (deadline.tv_nsec >= 1000000000) {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000;
+        }
+        pthread_cond_timedwait(&section->released, &section->gate, &deadline);
     }
-    pthread_mutex_unlock(&section->mutex);
-    if (__atomic_load_n(&section->waiters, __ATOMIC_SEQ_CST) == 0) return;
+    __atomic_sub_fetch(&section->waiters, 1, __ATOMIC_SEQ_CST);
+    // Taken without a release clearing the mark (the slice ran out first).
+    untrack(section, me);
+    pthread_mutex_unlock(&section->gate);
+    section->depth = 1;
+}
+
+void wakeWaiters(LPCRITICAL_SECTION section) {
     pthread_mutex_lock(&section->gate);
     releaseTracked(section);
     pthread_cond_broadcast(&section->released);
     pthread_mutex_unlock(&section->gate);
 }
+
+}  // namespace wince::detail

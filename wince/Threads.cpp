@@ -221,12 +221,6 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     return WAIT_OBJECT_0;
 }
 
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
-    if (pthread_mutex_trylock(&section->mutex) != 0) return FALSE;
-    ++section->depth;
-    return TRUE;
-}
-
 namespace wince {
 
 uint64_t nextThreadSerial() {

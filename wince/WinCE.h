@@ -37,17 +37,19 @@ DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
 DWORD GetCurrentThreadId();
 
-// Critical sections are recursive mutexes. A thread that has to wait for
-// one counts as waiting for the program, not for the clock, and the thread
-// that lets it go marks it running again before it can run: a test stepping
-// the clock by hand then never steps it while the waiter is about to run.
+// Critical sections are recursive locks: one compare-and-swap of the owner
+// word to enter, one exchange to leave, and the wait machinery only when
+// another thread holds the section. A thread that has to wait for one counts
+// as waiting for the program, not for the clock, and the thread that lets it
+// go marks it running again before it can run: a test stepping the clock by
+// hand then never steps it while the waiter is about to run.
 struct CRITICAL_SECTION {
     static constexpr int kTrackedWaiters = 8;
-    pthread_mutex_t mutex;
-    pthread_mutex_t gate;     // guards what follows, and the wait for a release
-    pthread_cond_t released;
+    uintptr_t owner;          // the holder's serial, 0 when free (atomic)
     int depth;                // the owner's entries; only the owner touches it
     int waiters;              // read without the gate on release (atomic)
+    pthread_mutex_t gate;     // guards what follows, and the wait for a release
+    pthread_cond_t released;
     int trackedCount;
     DWORD tracked[kTrackedWaiters];         // waiters marked blocked on a clock
     void* trackedClocks[kTrackedWaiters];   // the clock each is marked on
@@ -56,8 +58,52 @@ using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
-void EnterCriticalSection(LPCRITICAL_SECTION section);
-void LeaveCriticalSection(LPCRITICAL_SECTION section);
+
+namespace wince::detail {
+// A serial per thread, never reused, names the holder of a critical section:
+// a section left held by a thread that has ended stays held.
+inline thread_local uintptr_t t_sectionHolder = 0;
+uintptr_t nextSectionHolder();
+inline uintptr_t sectionHolder() {
+    uintptr_t serial = t_sectionHolder;
+    if (serial == 0) [[unlikely]] serial = t_sectionHolder = nextSectionHolder();
+    return serial;
+}
+// The waits behind a held section, and the wake-up of its waiters.
+void enterContended(LPCRITICAL_SECTION section);
+void wakeWaiters(LPCRITICAL_SECTION section);
+}  // namespace wince::detail
+
+// Enters the section when that does not block; FALSE otherwise.
+inline BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+    const uintptr_t me = wince::detail::sectionHolder();
+    // Only this thread ever writes its own serial there.
+    if (__atomic_load_n(&section->owner, __ATOMIC_RELAXED) == me) {
+        ++section->depth;
+        return TRUE;
+    }
+    uintptr_t expected = 0;
+    if (!__atomic_compare_exchange_n(&section->owner, &expected, me, false, __ATOMIC_SEQ_CST,
+                                     __ATOMIC_RELAXED)) {
+        return FALSE;
+    }
+    section->depth = 1;
+    return TRUE;
+}
+
+inline void EnterCriticalSection(LPCRITICAL_SECTION section) {
+    if (!TryEnterCriticalSection(section)) wince::detail::enterContended(section);
+}
+
+inline void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    if (--section->depth > 0) return;
+    // Sequentially consistent with a waiter's count and its compare-and-swap:
+    // either the waiter takes the section or this thread sees it counted.
+    __atomic_store_n(&section->owner, uintptr_t{0}, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&section->waiters, __ATOMIC_SEQ_CST) != 0) {
+        wince::detail::wakeWaiters(section);
+    }
+}
 
 // RAII holder for a critical section.
 class CriticalSectionLock {
@@ -263,8 +309,6 @@ BOOL CloseHandle(HANDLE object);
 // timeout (on the device's tick source) passes first, WAIT_FAILED for an
 // unknown handle.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-// Enters the section when that does not block; FALSE otherwise.
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
 
 // Windows: what the platform request asks of the window system.
 constexpr int SW_HIDE = 0;

@@ -1,8 +1,10 @@
 #include "tests/support/LevelZeroScripts.h"
 
+#include "game/scripts/KVXCode_02.h"
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Doodad.h"
 #include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Item.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
@@ -36,22 +38,24 @@ void LevelZeroScripts::SetUp() {
     game->spawnUnit(cGame::TYPE_CHARACTER_2, 30, 47, 3);
     game->currentTime = 100000;
     game->scriptStepTime = game->currentTime;
+    closeBox();
 }
 
 void LevelZeroScripts::buildObjects() {
     frame_world::makeObjects(game, kObjects, 1);
-    giveDoodads(game, frame_world::object(game, 2), 8);
-    giveDoodads(game, frame_world::object(game, 11), 2);
+    giveDoodads(game, object(2), 8);
+    giveDoodads(game, object(11), 2);
+    for (int32_t holder : {501, 502, 505}) giveDoodads(game, object(holder), 3);
     game->setGameObjectCell(545, kLockX, kLockY);
 }
 
-void LevelZeroScripts::start(int32_t id) {
+void LevelZeroScripts::start(int32_t id, int8_t phase) {
     cGame_Statics& s = cGameStatics();
     s.scriptId = static_cast<int16_t>(id);
-    s.scriptPhase = cGame::SCRIPT_PHASE_SETUP;
+    s.scriptPhase = phase;
 }
 
-void LevelZeroScripts::dispatch(int32_t ms) {
+void LevelZeroScripts::dispatch(int64_t ms) {
     game->currentTime += ms;
     game->dispatchScripts();
 }
@@ -108,7 +112,40 @@ cGame_Unit* LevelZeroScripts::character(int32_t c) {
     return c == 2 ? game->player2->unit : game->player1->unit;
 }
 
+cGame_GameObject* LevelZeroScripts::object(int32_t i) {
+    return frame_world::object(game, i);
+}
+
 bool LevelZeroScripts::doodadShows(int32_t object, int32_t doodad) {
     auto* o = frame_world::object(game, object);
     return static_cast<cGame_Doodad*>(Array::loadReference(o->doodads, doodad))->visible;
+}
+
+void LevelZeroScripts::place(cGame_Unit* u, int32_t x, int32_t y) {
+    u->cellX = static_cast<int8_t>(x);
+    u->cellY = static_cast<int8_t>(y);
+    u->targetX = -1;
+    u->targetY = -1;
+}
+
+void LevelZeroScripts::ownOnly(cGame_Players* p, const std::vector<int32_t>& items) {
+    for (int32_t i = 0; i < kItems; ++i) item_world::item(p, i)->owned = false;
+    p->ownedItemCount = 0;
+    item_world::own(p, items);
+}
+
+int32_t LevelZeroScripts::answer() {
+    return static_cast<KVXCode_02*>(cGameStatics().script02)->runScript();
+}
+
+int32_t LevelZeroScripts::shownText() {
+    return item_world::shownText(game);
+}
+
+bool LevelZeroScripts::ended() {
+    return cGameStatics().scriptPhase == cGame::SCRIPT_PHASE_IDLE;
+}
+
+int32_t LevelZeroScripts::id() {
+    return cGameStatics().scriptId;
 }

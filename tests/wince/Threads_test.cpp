@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "wince/VirtualDevice.h"
 #include "wince/WinCE.h"
@@ -117,6 +118,47 @@ TEST(Threads, TryEnterCriticalSectionNeverBlocks) {
         EXPECT_TRUE(TryEnterCriticalSection(&section));
         LeaveCriticalSection(&section);
     }).join();
+    DeleteCriticalSection(&section);
+}
+
+// A section left held by a thread that has ended stays held: later threads
+// are never taken for its owner.
+TEST(Threads, ASectionHeldByAnEndedThreadStaysHeld) {
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    std::thread([&] { EnterCriticalSection(&section); }).join();
+    for (int i = 0; i < 4; ++i) {
+        std::thread([&] { EXPECT_FALSE(TryEnterCriticalSection(&section)); }).join();
+    }
+    DeleteCriticalSection(&section);
+}
+
+// Threads that each enter twice and leave keep the count whole: the section
+// excludes the others while it is held at any depth.
+TEST(Threads, CriticalSectionExcludesUnderContention) {
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5000;
+    int count = 0;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            // All start together, so that they do meet on the section.
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                EnterCriticalSection(&section);
+                CriticalSectionLock inner(section);
+                const int seen = count;
+                LeaveCriticalSection(&section);  // still held through inner
+                count = seen + 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(count, kThreads * kRounds);
     DeleteCriticalSection(&section);
 }
 

@@ -4,16 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/render/IDefines.h"
+#include "game/scripts/ScriptSteps.h"
+#include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Feedback.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
 #include "runtime/util/java_util_Random.h"
-#include "tests/support/Level0ScriptWorld.h"
+#include "tests/support/ItemWorld.h"
+#include "tests/support/LevelZeroScripts.h"
 #include "tests/support/UnitWorld.h"
 
 namespace {
 
-class ChainScripts : public Level0ScriptWorld {};
+// A bare dispatch() here is the same instant: the waits below are counted
+// from the set-up to the ms.
+class ChainScripts : public LevelZeroScripts {
+protected:
+    ChainScripts() { stepMs = 0; }
+};
 
 TEST_F(ChainScripts, PassageUpwardRefusesWhileThePartnerUsesOrBlocksIt) {
     struct Case {
@@ -40,10 +52,10 @@ TEST_F(ChainScripts, PassageUpwardRefusesWhileThePartnerUsesOrBlocksIt) {
     for (const Case& c : cases) {
         game->player2->level = c.partnerLevel;
         game->player1->level = c.activeLevel;
-        place(unit2(), c.partnerX, c.partnerY);
-        unit2()->targetX = c.partnerToX;
-        unit2()->targetY = c.partnerToY;
-        place(unit1(), c.activeX, c.activeY);
+        place(character(2), c.partnerX, c.partnerY);
+        character(2)->targetX = c.partnerToX;
+        character(2)->targetY = c.partnerToY;
+        place(character(1), c.activeX, c.activeY);
         game->scriptCounter = 0;
         start(150);
         dispatch();
@@ -52,8 +64,8 @@ TEST_F(ChainScripts, PassageUpwardRefusesWhileThePartnerUsesOrBlocksIt) {
         EXPECT_EQ(game->scriptStep, c.step) << c.name;
         if (c.step == 0) {
             // Sent to the spot; the sequence starts once it stands there.
-            EXPECT_EQ(unit1()->targetX, 29) << c.name;
-            EXPECT_EQ(unit1()->targetY, 13) << c.name;
+            EXPECT_EQ(character(1)->targetX, 29) << c.name;
+            EXPECT_EQ(character(1)->targetY, 13) << c.name;
         } else {
             EXPECT_EQ(game->scriptCounter, 1) << c.name;
         }
@@ -61,8 +73,8 @@ TEST_F(ChainScripts, PassageUpwardRefusesWhileThePartnerUsesOrBlocksIt) {
 }
 
 TEST_F(ChainScripts, PassageUpwardShowsSevenPicturesThenLeavesAboveAndEnds) {
-    place(unit2(), 5, 5);
-    place(unit1(), 29, 13);
+    place(character(2), 5, 5);
+    place(character(1), 29, 13);
     start(150);
     dispatch();
     int32_t pictures = 0;
@@ -71,9 +83,9 @@ TEST_F(ChainScripts, PassageUpwardShowsSevenPicturesThenLeavesAboveAndEnds) {
         dispatch(ScriptSteps::kSequenceTickMs + 1);
     }
     EXPECT_EQ(pictures, 7);
-    EXPECT_EQ(unit1()->cellX, 36);
-    EXPECT_EQ(unit1()->cellY, 9);
-    EXPECT_EQ(unit1()->action, cGame::ACTION_WALK);
+    EXPECT_EQ(character(1)->cellX, 36);
+    EXPECT_EQ(character(1)->cellY, 9);
+    EXPECT_EQ(character(1)->action, cGame::ACTION_WALK);
     EXPECT_EQ(game->scriptStep, 9);
     dispatch(1000);
     EXPECT_FALSE(ended());
@@ -85,21 +97,21 @@ TEST_F(ChainScripts, PassageUpwardShowsSevenPicturesThenLeavesAboveAndEnds) {
 // in the way): the character is sent again, then put on the foot, and the
 // climb still runs to its end.
 TEST_F(ChainScripts, PassageUpwardWithItsFootBlockedStillClimbsAndEnds) {
-    place(unit2(), 5, 5);
-    place(unit1(), 26, 13);
+    place(character(2), 5, 5);
+    place(character(1), 26, 13);
     start(150);
     dispatch();
     ASSERT_EQ(game->scriptStep, 0);
     int32_t rounds = 0;
     for (; game->scriptStep == 0 && rounds < 100; ++rounds) {
         // Stopped on (28, 13), its walk over.
-        place(unit1(), 28, 13);
-        game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+        place(character(1), 28, 13);
+        game->setUnitAction(character(1), cGame::ACTION_IDLE);
         dispatch(40);
     }
     ASSERT_EQ(game->scriptStep, 1) << rounds << " rounds";
-    EXPECT_EQ(unit1()->cellX, 29);
-    EXPECT_EQ(unit1()->cellY, 13);
+    EXPECT_EQ(character(1)->cellX, 29);
+    EXPECT_EQ(character(1)->cellY, 13);
     for (int32_t i = 0; i < 40 && !ended(); ++i) dispatch(1001);
     EXPECT_TRUE(ended());
 }
@@ -108,39 +120,39 @@ TEST_F(ChainScripts, PassageUpwardWithItsFootBlockedStillClimbsAndEnds) {
 // on the foot, the character's walk there is over, so it leaves above
 // without turning back for the foot.
 TEST_F(ChainScripts, PassageUpwardPutOnItsTakenFootLeavesAboveWithNoWalkLeft) {
-    place(unit2(), 5, 5);
-    place(unit1(), 26, 13);
+    place(character(2), 5, 5);
+    place(character(1), 26, 13);
     start(150);
     dispatch();
-    ASSERT_EQ(unit1()->targetX, 29);
+    ASSERT_EQ(character(1)->targetX, 29);
     for (int32_t rounds = 0; game->scriptStep == 0 && rounds < 100; ++rounds) {
-        unit1()->cellX = 28;
-        game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+        character(1)->cellX = 28;
+        game->setUnitAction(character(1), cGame::ACTION_IDLE);
         dispatch(40);
     }
     ASSERT_EQ(game->scriptStep, 1);
-    EXPECT_EQ(unit1()->targetX, -1);
-    EXPECT_EQ(unit1()->targetY, -1);
+    EXPECT_EQ(character(1)->targetX, -1);
+    EXPECT_EQ(character(1)->targetY, -1);
     for (int32_t i = 0; i < 40 && !ended(); ++i) dispatch(1001);
     ASSERT_TRUE(ended());
-    EXPECT_EQ(unit1()->cellX, 36);
-    EXPECT_EQ(unit1()->cellY, 9);
-    EXPECT_EQ(unit1()->targetX, -1);
+    EXPECT_EQ(character(1)->cellX, 36);
+    EXPECT_EQ(character(1)->cellY, 9);
+    EXPECT_EQ(character(1)->targetX, -1);
 }
 
 // A run that gave up with its walk under way leaves no tries behind: walked
 // again over the same cells, the character is not taken for one going round
 // and put on the spot.
 TEST_F(ChainScripts, PassageDownwardStartedAgainAfterGivingUpWalksThereAgain) {
-    place(unit2(), 5, 5);
+    place(character(2), 5, 5);
     auto walkOver = [&] {
         for (int32_t x = 20; x < 22 + ScriptSteps::kStopRevisits; ++x) {
-            unit1()->cellX = static_cast<int8_t>(x);
-            game->setUnitAction(unit1(), cGame::ACTION_WALK);
+            character(1)->cellX = static_cast<int8_t>(x);
+            game->setUnitAction(character(1), cGame::ACTION_WALK);
             dispatch(40);
         }
     };
-    place(unit1(), 20, 20);
+    place(character(1), 20, 20);
     start(160);
     dispatch();
     ASSERT_EQ(game->scriptStep, 0);
@@ -148,30 +160,30 @@ TEST_F(ChainScripts, PassageDownwardStartedAgainAfterGivingUpWalksThereAgain) {
     // Stopped where no step comes closer: the script gives up.
     unit_world::fillGrids(game, 0xFF);
     game->collisionGridDirty = false;
-    game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+    game->setUnitAction(character(1), cGame::ACTION_IDLE);
     dispatch(40);
     ASSERT_TRUE(ended());
 
     unit_world::fillGrids(game, 0);
-    place(unit1(), 20, 20);
+    place(character(1), 20, 20);
     start(160);
     dispatch();
     ASSERT_EQ(game->scriptStep, 0);
     walkOver();
     EXPECT_EQ(game->scriptStep, 0);
-    EXPECT_FALSE(unit1()->cellX == 36 && unit1()->cellY == 8);
+    EXPECT_FALSE(character(1)->cellX == 36 && character(1)->cellY == 8);
 }
 
 TEST_F(ChainScripts, PassageDownwardEndsWhenNoPathLeadsToTheUpperSpot) {
-    place(unit2(), 5, 5);
+    place(character(2), 5, 5);
     // Blocked from the start: the set-up ends at once.
-    place(unit1(), 30, 20);
+    place(character(1), 30, 20);
     unit_world::fillGrids(game, 0xFF);
     game->collisionGridDirty = false;
     start(160);
     dispatch();
     EXPECT_TRUE(ended());
-    EXPECT_EQ(unit1()->targetX, -1);
+    EXPECT_EQ(character(1)->targetX, -1);
 
     // A path at the start that closes on the way: the walk stops and the
     // script ends.
@@ -180,11 +192,11 @@ TEST_F(ChainScripts, PassageDownwardEndsWhenNoPathLeadsToTheUpperSpot) {
     dispatch();
     ASSERT_FALSE(ended());
     ASSERT_EQ(game->scriptStep, 0);
-    game->setUnitAction(unit1(), cGame::ACTION_IDLE);
+    game->setUnitAction(character(1), cGame::ACTION_IDLE);
     unit_world::fillGrids(game, 0xFF);
     dispatch(50);
     EXPECT_TRUE(ended());
-    EXPECT_EQ(unit1()->action, cGame::ACTION_IDLE);
+    EXPECT_EQ(character(1)->action, cGame::ACTION_IDLE);
 }
 
 TEST_F(ChainScripts, GatheringLowersTheItemCountOnlyForItemsCharacterTwoOwned) {
@@ -198,7 +210,7 @@ TEST_F(ChainScripts, GatheringLowersTheItemCountOnlyForItemsCharacterTwoOwned) {
         if (c.own17) items.push_back(17);
         ownOnly(game->player2, items);
         game->player2->selectedItem = 16;
-        place(unit1(), 10, 10);
+        place(character(1), 10, 10);
         start(171);
         dispatch();
         const auto where = ::testing::Message() << c.own16 << c.own17;
@@ -279,8 +291,8 @@ TEST_F(ChainScripts, QuakeDrawsChanceThenCellsAndStopsDrawingAfterItsEffects) {
 }
 
 TEST_F(ChainScripts, TypeThreeChainRunsToItsEndWithoutItsUnit) {
-    place(unit2(), 10, 40);
-    place(unit1(), 58, 25);
+    place(character(2), 10, 40);
+    place(character(1), 58, 25);
     start(180);
     dispatch();
     dispatch();  // step 1: the unit arrives

@@ -3,15 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/scripts/KVXCode_02.h"
+#include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Event.h"
+#include "game/world/objects/cGame_GameObject.h"
+#include "game/world/objects/cGame_Players.h"
+#include "game/world/objects/cGame_Unit.h"
+#include "runtime/Array.h"
 #include "runtime/StringBuffer.h"
-#include "tests/support/Level0ScriptWorld.h"
+#include "tests/support/FrameWorld.h"
+#include "tests/support/ItemWorld.h"
+#include "tests/support/LevelZeroScripts.h"
 
 namespace {
 
-class PuzzleScripts : public Level0ScriptWorld {
+// A bare dispatch() here is the same instant: these scripts run within one
+// frame, with no wait to let pass.
+class PuzzleScripts : public LevelZeroScripts {
 protected:
+    PuzzleScripts() { stepMs = 0; }
     int32_t slot(int32_t g) { return Array::loadByte(game->storyFlags, g); }
     void setSlots(int32_t a, int32_t b, int32_t c) {
         Array::storeByte(game->storyFlags, 0, a);
@@ -19,7 +31,7 @@ protected:
         Array::storeByte(game->storyFlags, 2, c);
     }
     // The whole script in one frame's dispatch, boxes closed between frames.
-    void runToEnd(int32_t id) {
+    void playThrough(int32_t id) {
         start(id);
         for (int i = 0; i < 10 && !ended(); ++i) {
             dispatch();
@@ -85,14 +97,14 @@ TEST_F(PuzzleScripts, HolderItemsMoveTheirDoodadsAndTheBars) {
     // Item 24 into holder 1 (object 505) shows its doodad 1 and opens bar 507.
     start(290);
     dispatch();
-    EXPECT_TRUE(doodadOn(505, 1));
+    EXPECT_TRUE(doodadShows(505, 1));
     EXPECT_FALSE(item_world::owns(game->player1, 24));
     EXPECT_EQ(object(507)->cellY, 20);
     // Taking it out hides the holder's doodads, gives the item back, closes
     // the bar; bar 508 (holder 0 empty) comes back too.
     start(230);
     dispatch();
-    EXPECT_FALSE(doodadOn(505, 1));
+    EXPECT_FALSE(doodadShows(505, 1));
     EXPECT_TRUE(item_world::owns(game->player1, 24));
     EXPECT_EQ(object(507)->cellY, 21);
     EXPECT_EQ(object(508)->cellY, 22);
@@ -164,7 +176,7 @@ TEST_F(PuzzleScripts, SpentItemsLowerTheCountOnlyForAFlagThatWasSet) {
         if (c.owned) items.push_back(c.item);
         ownOnly(game->player1, items);
         game->progressFlag1 = game->progressFlag2 = false;
-        runToEnd(c.id);
+        playThrough(c.id);
         const auto where = ::testing::Message() << c.id << " owned " << c.owned;
         EXPECT_TRUE(ended()) << where;
         EXPECT_FALSE(item_world::owns(game->player1, c.item)) << where;
@@ -199,7 +211,7 @@ TEST_F(PuzzleScripts, CombinedItemNeedsAllThreePartsOfOneCharacter) {
         }
         EXPECT_EQ(shownText(), 160) << where;
         EXPECT_EQ(game->messageParam, c.speaker) << where;
-        runToEnd(370);
+        playThrough(370);
         cGame_Players* given = game->characterPlayer(c.gets);
         EXPECT_TRUE(item_world::owns(given, 22)) << where;
         for (int32_t part : {19, 20, 21}) EXPECT_FALSE(item_world::owns(given, part)) << where;
