@@ -3,15 +3,11 @@
 #include "game/shell/cGame.h"
 #include "game/world/objects/cGame_Players.h"
 #include "game/world/objects/cGame_Unit.h"
-#include "runtime/Array.h"
-#include "runtime/util/java_util_Random.h"
 #include "tests/support/UnitWorld.h"
 
 namespace level_one_scenes {
 
 namespace {
-
-constexpr int64_t kSeed = 1;
 
 void place(cGame_Unit* u, int32_t x, int32_t y) {
     u->cellX = static_cast<int8_t>(x);
@@ -26,10 +22,6 @@ void together(cGame* g, int32_t level) {
     g->activeCharacter = 1;
     g->player1->level = static_cast<int8_t>(level);
     g->player2->level = static_cast<int8_t>(level);
-    for (int32_t i = 0; i < 16; ++i) g->storyState[i] = 0;
-    if (g->random != nullptr) g->random->setSeed(kSeed);
-    for (int32_t l = 0; g->levelVisited != nullptr && l < g->levelVisited->m_length; ++l)
-        g->levelVisited->data()[l] = false;
 }
 
 void fightersWithoutStances(cGame*) {

@@ -9,9 +9,7 @@ class ScriptPlay;
 
 namespace level_one_scenes {
 
-// Both characters on the stage's level, character 1 controlled, the story
-// bytes as a fresh game has them, the random draws reseeded and every level
-// unvisited: a watched and a skipped run start alike.
+// Both characters on the stage's level, character 1 controlled.
 void together(cGame* game, int32_t level);
 // The level's fighters lose their weapon stances and raised walks (their
 // rows end before action 8), as the sample set has them; the figures keep

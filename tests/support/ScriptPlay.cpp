@@ -163,8 +163,6 @@ ScriptPlay::Outcome ScriptPlay::play(int32_t id, bool skip, int32_t maxFrames,
                 break;
             }
         }
-        // A level change ends in the stepped load: played until the level is in play.
-        for (int32_t i = 0; out.ended && i < kLoadFrames && s.currentState == cGame::STATE_LOAD_LEVEL; ++i) frame();
         // The ended script's event leaves the queue on the next frame.
         for (int32_t i = 0; out.ended && i < kSettleFrames && m_game->eventQueueState != cGame::QUEUE_EMPTY; ++i) {
             frame();

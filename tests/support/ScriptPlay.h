@@ -20,8 +20,6 @@ public:
     static constexpr int32_t kMaxFrames = 5000;
     // Frames played after the end for the queue to move on.
     static constexpr int32_t kSettleFrames = 3;
-    // Frames at most, after the end, for a level change's stepped load.
-    static constexpr int32_t kLoadFrames = 20;
     // Frames at most, after the end, for the characters to finish a step.
     static constexpr int32_t kWalkSettleFrames = 100;
 

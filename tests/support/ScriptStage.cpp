@@ -1,7 +1,5 @@
 #include "tests/support/ScriptStage.h"
 
-#include <string>
-
 #include "game/scripts/KVXCode_02.h"
 #include "game/scripts/KVXCode_04.h"
 #include "game/shell/cGame.h"
@@ -12,8 +10,9 @@
 #include "game/world/objects/cGame_Unit.h"
 #include "runtime/Array.h"
 #include "runtime/ObjectRuntime.h"
-#include "runtime/String.h"
+#include "runtime/util/java_util_Random.h"
 #include "tests/support/FrameWorld.h"
+#include "tests/support/ScreenSprites.h"
 #include "tests/support/UnitWorld.h"
 
 namespace script_stage {
@@ -34,17 +33,18 @@ void build(cGame* game, int32_t level) {
     }
     frame_world::makeEvents(game, kEvents);
     game->level = level;
+    // Each run starts as a fresh game does: no story byte set, every level
+    // unvisited, the same random draws.
+    for (int8_t& b : game->storyState) b = 0;
+    for (int32_t l = 0; game->levelVisited != nullptr && l < game->levelVisited->m_length; ++l)
+        game->levelVisited->data()[l] = false;
+    if (game->random != nullptr) game->random->setSeed(kSeed);
     // The record a level change saves the level left through, and a
     // script's save of the progress, made as the game's start makes it.
     if (game->saveBuffer == nullptr) game->saveBuffer = ObjectRuntime::newByteArray(cGame::kSaveBufferSize);
     // Every text a script or a box names, "T<id>", where the game has none.
     cGame_Statics& s = cGameStatics();
-    if (s.textCache == nullptr && s.textOffsets == nullptr) {
-        ObjectArray* texts = ObjectRuntime::newObjectArray(nullptr, kTexts);
-        for (int32_t id = 0; id < kTexts; ++id)
-            Array::storeReference(texts, id, String::fromCString(("T" + std::to_string(id)).c_str()));
-        s.textCache = texts;
-    }
+    if (s.textCache == nullptr && s.textOffsets == nullptr) screens::installScreenTexts();
     // The camera form of the traces: origin 1000, half the screen 120 x 200.
     game->isoOriginX = 1000;
     s.screenCentreX = 240;

@@ -17,8 +17,8 @@ constexpr int32_t kDoodadsPerObject = 8;
 constexpr int32_t kEvents = 170;
 // Each character's item list, none owned.
 constexpr int32_t kItems = 48;
-// Texts given where the game has none.
-constexpr int32_t kTexts = 1000;
+// The seed the stage's random draws start from.
+constexpr int64_t kSeed = 1;
 // A character's starting hit points.
 constexpr int8_t kCharacterHp = 16;
 

@@ -2,9 +2,8 @@
 // within its frame bound with no NullPointer report and nothing left
 // pending, and a skippable one skipped at its first running frame leaves
 // the end state it leaves when watched. Each scene sets what the script's
-// start reads; the stage keeps story bytes from the watched run to the
-// skipped one, so a scene sets every byte its script reads. Every id of
-// the stretch has a row.
+// start reads on a stage that starts as a fresh game. Every id of the
+// stretch has a row.
 #include <gtest/gtest.h>
 
 #include <initializer_list>

@@ -153,10 +153,8 @@ void eastOfThePassage(cGame* g, ScriptPlay&) {
 }
 
 // The partner on (29, 12), the platform's cell (29, 13) walled in on all
-// four sides: the partner cannot reach it and is put there in the end. The
-// platform is up (the stage keeps the story bytes a run before left).
+// four sides: the partner cannot reach it and is put there in the end.
 void platformWalledIn(cGame* g, ScriptPlay&) {
-    g->storyState[0] = 0;
     cGame_Unit* p = g->partnerPlayer->unit;
     p->cellX = 29;
     p->cellY = 12;
