@@ -32,11 +32,52 @@ namespace ObjectRuntime {
     } while (0)
 #endif
 
+// One word that is a lock: taken with one atomic step when free, and a
+// futex wait otherwise; cheaper than a mutex call on the heaps' every
+// allocation and free.
+class LockWord {
+public:
+    LockWord() = default;
+    LockWord(const LockWord&) = delete;
+    LockWord& operator=(const LockWord&) = delete;
+
+    void take() {
+        int free = kFree;
+        if (!m_state.compare_exchange_strong(free, kHeld, std::memory_order_acquire)) waitForIt();
+    }
+    void release() {
+        if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor) m_state.notify_one();
+    }
+
+private:
+    static constexpr int kFree = 0;
+    static constexpr int kHeld = 1;
+    static constexpr int kWaitedFor = 2;
+
+    // Marked as waited for whenever this thread may sleep, so that the
+    // holder's release wakes a sleeper.
+    void waitForIt() {
+        while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+            m_state.wait(kWaitedFor, std::memory_order_relaxed);
+    }
+
+    std::atomic<int> m_state{kFree};
+};
+
+namespace ObjectRuntime {
+
+// An address no other running thread has, so that a lock can tell its
+// holder; only the holder can see its own, so comparing needs no lock.
+inline uintptr_t threadToken() {
+    static thread_local char token;
+    return reinterpret_cast<uintptr_t>(&token);
+}
+
+}  // namespace ObjectRuntime
+
 // A lock that knows whether the calling thread holds it, so that "called
 // with the lock held" can be checked. The holder may enter again; the
-// recursion is counted here. The lock itself is one word taken with one
-// atomic step when free, and a futex wait otherwise: cheaper than a mutex
-// call on the heaps' every allocation and free.
+// recursion is counted here.
 class TrackedSection {
 public:
     TrackedSection() = default;
@@ -44,51 +85,72 @@ public:
     TrackedSection& operator=(const TrackedSection&) = delete;
 
     void enter() {
-        // Only the holder can see its own token, so this needs no lock.
         if (isHeldHere()) {
             ++m_depth;
             return;
         }
-        int free = kFree;
-        if (!m_state.compare_exchange_strong(free, kHeld, std::memory_order_acquire)) waitForIt();
-        m_owner.store(self(), std::memory_order_relaxed);
+        m_word.take();
+        m_owner.store(ObjectRuntime::threadToken(), std::memory_order_relaxed);
         m_depth = 1;
     }
     void leave() {
         if (--m_depth > 0) return;
         m_owner.store(0, std::memory_order_relaxed);
-        if (m_state.exchange(kFree, std::memory_order_release) == kWaitedFor) m_state.notify_one();
+        m_word.release();
     }
-    bool isHeldHere() const { return m_owner.load(std::memory_order_relaxed) == self(); }
+    bool isHeldHere() const {
+        return m_owner.load(std::memory_order_relaxed) == ObjectRuntime::threadToken();
+    }
 
 private:
-    static constexpr int kFree = 0;
-    static constexpr int kHeld = 1;
-    static constexpr int kWaitedFor = 2;
-
-    static uintptr_t self() {
-        static thread_local char token;
-        return reinterpret_cast<uintptr_t>(&token);
-    }
-    // Marked as waited for whenever this thread may sleep, so that the
-    // holder's leave wakes a sleeper.
-    void waitForIt() {
-        while (m_state.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
-            m_state.wait(kWaitedFor, std::memory_order_relaxed);
-    }
-
-    std::atomic<int> m_state{kFree};
+    LockWord m_word;
     int m_depth = 0;  // written by the holder only
     std::atomic<uintptr_t> m_owner{0};
 };
 
+// A lock its holder never enters again, as the heaps' is: nothing they call
+// while holding it comes back to the heap. The holder is kept only where
+// the checks run, which also catch a second entry.
+class SingleEntrySection {
+public:
+    SingleEntrySection() = default;
+    SingleEntrySection(const SingleEntrySection&) = delete;
+    SingleEntrySection& operator=(const SingleEntrySection&) = delete;
+
+    void enter() {
+        COLLECTOR_CHECK(!isHeldHere(), "lock not entered again by its holder");
+        m_word.take();
+#if IRONFALL_COLLECTOR_CHECKS
+        m_owner.store(ObjectRuntime::threadToken(), std::memory_order_relaxed);
+#endif
+    }
+    void leave() {
+#if IRONFALL_COLLECTOR_CHECKS
+        m_owner.store(0, std::memory_order_relaxed);
+#endif
+        m_word.release();
+    }
+#if IRONFALL_COLLECTOR_CHECKS
+    bool isHeldHere() const {
+        return m_owner.load(std::memory_order_relaxed) == ObjectRuntime::threadToken();
+    }
+#endif
+
+private:
+    LockWord m_word;
+#if IRONFALL_COLLECTOR_CHECKS
+    std::atomic<uintptr_t> m_owner{0};
+#endif
+};
+
+template <class Section>
 class TrackedLock {
 public:
-    explicit TrackedLock(TrackedSection& section) : m_section(section) { m_section.enter(); }
+    explicit TrackedLock(Section& section) : m_section(section) { m_section.enter(); }
     ~TrackedLock() { m_section.leave(); }
     TrackedLock(const TrackedLock&) = delete;
     TrackedLock& operator=(const TrackedLock&) = delete;
 
 private:
-    TrackedSection& m_section;
+    Section& m_section;
 };

@@ -24,6 +24,10 @@ constexpr intptr_t kTreeBlock = 5 * kWord;
 // size.
 constexpr intptr_t kLargeBlock = 256 * kWord;
 constexpr int kMaxMoves = 20;
+// Sizes are positive multiples of the word here: unsigned division is a shift.
+constexpr size_t wordsIn(intptr_t bytes) {
+    return static_cast<size_t>(bytes) / static_cast<size_t>(kWord);
+}
 constexpr int kMaxPasses = 20;
 // Flags passed to the collector for an allocation failure: collect now and
 // keep the newest object.
@@ -33,13 +37,13 @@ constexpr int kCollectForAllocation = 9;
 // heap; the lock is taken again however the hook returns.
 class Unlocked {
 public:
-    explicit Unlocked(TrackedSection& section) : m_section(section) { m_section.leave(); }
+    explicit Unlocked(SingleEntrySection& section) : m_section(section) { m_section.leave(); }
     ~Unlocked() { m_section.enter(); }
     Unlocked(const Unlocked&) = delete;
     Unlocked& operator=(const Unlocked&) = delete;
 
 private:
-    TrackedSection& m_section;
+    SingleEntrySection& m_section;
 };
 
 void** readOwner(const void* block) {
@@ -200,13 +204,25 @@ __attribute__((flatten)) void* MemoryManager::alloc(size_t n) {
     return reinterpret_cast<unsigned char*>(block) + m_headerSize;
 }
 
-void MemoryManager::logFailure(intptr_t needed) const {
+__attribute__((noinline)) void MemoryManager::logFailure(intptr_t needed) const {
     logMessage("totalFragmentSizeNeeded=%d m_heapUsed=%d m_heapSize=%d", forLog(needed),
                forLog(m_heapUsed), forLog(m_heapSize));
 }
 
 MemoryManager::Block* MemoryManager::findBestFit(intptr_t needed) {
-    return smallestFreeAtLeast(needed, nullptr, nullptr);
+    COLLECTOR_CHECK(m_heapLock.isHeldHere(), "heap lock held");
+    if (needed < kTreeBlock || needed >= kLargeBlock) return indexedAtLeast(needed, 0);
+    // Every block of the need's bin and above fits: the first bin that holds
+    // any has the answer, at its lowest address.
+    const size_t bin = wordsIn(needed - kTreeBlock);
+    for (size_t group = bin / 64; group < std::size(m_binMask); ++group) {
+        uint64_t bins = m_binMask[group];
+        if (group == bin / 64) bins &= ~uint64_t{0} << (bin % 64);
+        if (bins == 0) continue;
+        const size_t next = group * 64 + static_cast<size_t>(__builtin_ctzll(bins));
+        return lowerBound(m_binRoots[next], kTreeBlock + static_cast<intptr_t>(next) * kWord, 0);
+    }
+    return lowerBound(m_largeRoot, kLargeBlock, 0);
 }
 
 MemoryManager::Block* MemoryManager::smallestFreeAtLeast(intptr_t length, const Block* skipA,
@@ -303,7 +319,9 @@ __attribute__((flatten)) int MemoryManager::free(void* pointer) {
 
 void MemoryManager::setOwner(void* pointer, void** ownerAddress) {
     if (!m_movable || !contains(pointer)) return;
-    TrackedLock lock(m_heapLock);
+    // No lock: the used block's owner word is the caller's until it frees
+    // the block, and only compaction reads it, with every other thread
+    // parked outside the heap.
     writeOwner(static_cast<unsigned char*>(pointer) - m_headerSize, ownerAddress);
 }
 
@@ -314,10 +332,12 @@ void MemoryManager::releaseBlock(Block* block) {
     block->m_size = size;
     // Its place in the address-ordered list: after the free block below it,
     // which a free upper neighbour names at once.
+    // Whether the upper neighbour is free comes from the start bitmap, whose
+    // words stay in cache, not from its header, which mostly would not.
     size_t below;
-    unsigned char* const upper = reinterpret_cast<unsigned char*>(block) + size;
-    if (upper<m_region + m_heapSize&& reinterpret_cast<Block*>(upper)->m_size> 0) {
-        const Block* previous = reinterpret_cast<Block*>(upper)->m_prev;
+    const size_t upperWord = wordOf(block) + wordsIn(size);
+    if (upperWord < wordsIn(m_heapSize) && m_freeStarts.test(upperWord)) {
+        const Block* previous = blockAtWord(upperWord)->m_prev;
         below = previous != nullptr ? wordOf(previous) : WordBitmap::kNone;
     } else {
         below = m_freeStarts.lastBefore(wordOf(block));
@@ -354,22 +374,24 @@ void MemoryManager::mergeFree(Block* block) {
     // enters the index once.
     if (block != m_firstFree && touches(block->m_prev, block)) {
         block = block->m_prev;
+        // Its start bit stays: the merged block starts there.
         unindexFree(block, true);
         absorbNext(block);
+    } else {
+        // Set before its upper neighbour's is cleared, so that a bitmap word
+        // rarely empties.
+        m_freeStarts.set(wordOf(block));
     }
-    // The merged block's start bit first, so that clearing its upper
-    // neighbour's rarely empties a bitmap word.
-    m_freeStarts.set(wordOf(block));
     if (block->m_next && touches(block, block->m_next)) {
         Block* const upper = block->m_next;
         if (upper->m_size >= kLargeBlock && mergedTakesPlaceOf(block, upper)) return;
         unindexFree(upper);
         absorbNext(block);
     }
-    indexFree(block);
+    indexFree(block, true);
 }
 
-bool MemoryManager::mergedTakesPlaceOf(Block* lower, Block* upper) {
+__attribute__((noinline)) bool MemoryManager::mergedTakesPlaceOf(Block* lower, Block* upper) {
     const intptr_t merged = lower->m_size + upper->m_size;
     m_largeRoot = splay(m_largeRoot, upper->m_size, reinterpret_cast<uintptr_t>(upper));
     // Every key left of upper is below the merged one (larger size, lower
@@ -441,37 +463,60 @@ void MemoryManager::WordBitmap::clearAbove(size_t bit) {
     }
 }
 
-size_t MemoryManager::WordBitmap::firstFrom(size_t level, size_t bit) const {
-    const uint64_t* words = m_words.data() + m_start[level];
-    const size_t group = bit / 64;
-    if (group >= m_size[level]) return kNone;
-    const uint64_t here = words[group] & (~uint64_t{0} << (bit % 64));
-    if (here != 0) return group * 64 + static_cast<size_t>(__builtin_ctzll(here));
-    if (level + 1 == m_levelCount) return kNone;
-    // The next word of this level that holds a bit, through the level above.
-    const size_t next = firstFrom(level + 1, group + 1);
-    if (next == kNone) return kNone;
-    return next * 64 + static_cast<size_t>(__builtin_ctzll(words[next]));
+// Both searches climb the levels until a word holds a bit on the right side,
+// then come down through the highest or lowest bit of each word below it.
+size_t MemoryManager::WordBitmap::firstFrom(size_t bit) const {
+    const uint64_t* const words = m_words.data();
+    size_t level = 0;
+    size_t found;
+    for (;;) {
+        const size_t group = bit / 64;
+        if (group >= m_size[level]) return kNone;
+        const uint64_t here = words[m_start[level] + group] & (~uint64_t{0} << (bit % 64));
+        if (here != 0) {
+            found = group * 64 + static_cast<size_t>(__builtin_ctzll(here));
+            break;
+        }
+        if (level + 1 == m_levelCount) return kNone;
+        // The next word of this level that holds a bit.
+        bit = group + 1;
+        ++level;
+    }
+    while (level > 0) {
+        --level;
+        found = found * 64 + static_cast<size_t>(__builtin_ctzll(words[m_start[level] + found]));
+    }
+    return found;
 }
 
-size_t MemoryManager::WordBitmap::lastBefore(size_t level, size_t bit) const {
-    const uint64_t* words = m_words.data() + m_start[level];
-    const size_t group = std::min(bit / 64, m_size[level]);
-    if (group < m_size[level] && bit % 64 != 0) {
-        const uint64_t here = words[group] & ((uint64_t{1} << (bit % 64)) - 1);
-        if (here != 0) return group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
+size_t MemoryManager::WordBitmap::lastBeforeFar(size_t bit) const {
+    const uint64_t* const words = m_words.data();
+    size_t level = 0;
+    size_t found;
+    for (;;) {
+        size_t group = bit / 64;
+        uint64_t here;
+        if (group >= m_size[level]) {
+            // Past the end: the whole last word lies below.
+            group = m_size[level] - 1;
+            here = words[m_start[level] + group];
+        } else {
+            here = words[m_start[level] + group] & ((uint64_t{1} << (bit % 64)) - 1);
+        }
+        if (here != 0) {
+            found = group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
+            break;
+        }
+        if (group == 0 || level + 1 == m_levelCount) return kNone;
+        // The last word of this level before this one that holds a bit.
+        bit = group;
+        ++level;
     }
-    if (group == 0) return kNone;
-    size_t previous;
-    if (level + 1 == m_levelCount) {
-        // The single top word: only group 0 lies below.
-        previous = 0;
-    } else {
-        previous = lastBefore(level + 1, group);
-        if (previous == kNone) return kNone;
+    while (level > 0) {
+        --level;
+        found = found * 64 + 63 - static_cast<size_t>(__builtin_clzll(words[m_start[level] + found]));
     }
-    if (words[previous] == 0) return kNone;
-    return previous * 64 + 63 - static_cast<size_t>(__builtin_clzll(words[previous]));
+    return found;
 }
 
 size_t MemoryManager::WordBitmap::count() const {
@@ -501,7 +546,7 @@ MemoryManager::Block*& MemoryManager::rightOf(Block* block) {
 
 // Top-down splay: the node of the key, or the last one on its search path,
 // becomes the root.
-MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t address) {
+__attribute__((noinline)) MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t address) {
     Block* leftTree = nullptr;
     Block* rightTree = nullptr;
     Block** leftHook = &leftTree;
@@ -545,7 +590,7 @@ MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t
 }
 
 MemoryManager::Block*& MemoryManager::treeOf(intptr_t size) {
-    return size >= kLargeBlock ? m_largeRoot : m_binRoots[(size - kTreeBlock) / kWord];
+    return size >= kLargeBlock ? m_largeRoot : m_binRoots[wordsIn(size - kTreeBlock)];
 }
 
 MemoryManager::Block* MemoryManager::lowerBound(Block*& root, intptr_t size, uintptr_t address) {
@@ -563,12 +608,12 @@ MemoryManager::Block* MemoryManager::lowerBound(Block*& root, intptr_t size, uin
     return right;
 }
 
-void MemoryManager::indexFree(Block* block) {
+void MemoryManager::indexFree(Block* block, bool startSet) {
     const size_t word = wordOf(block);
-    m_freeStarts.set(word);
+    if (!startSet) m_freeStarts.set(word);
     const intptr_t size = block->m_size;
     if (size < kTreeBlock) {
-        m_smallFree[(size - kSmallestBlock) / kWord].set(word);
+        m_smallFree[wordsIn(size - kSmallestBlock)].set(word);
         return;
     }
     Block*& root = treeOf(size);
@@ -585,7 +630,7 @@ void MemoryManager::indexFree(Block* block) {
             rightOf(top) = nullptr;
         }
     } else if (size < kLargeBlock) {
-        const size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        const size_t bin = wordsIn(size - kTreeBlock);
         m_binMask[bin / 64] |= uint64_t{1} << (bin % 64);
     }
     root = block;
@@ -596,7 +641,7 @@ void MemoryManager::unindexFree(Block* block, bool keepStart) {
     if (!keepStart) m_freeStarts.clear(word);
     const intptr_t size = block->m_size;
     if (size < kTreeBlock) {
-        m_smallFree[(size - kSmallestBlock) / kWord].clear(word);
+        m_smallFree[wordsIn(size - kSmallestBlock)].clear(word);
         return;
     }
     Block*& root = treeOf(size);
@@ -612,19 +657,19 @@ void MemoryManager::unindexFree(Block* block, bool keepStart) {
         root = below;
     }
     if (root == nullptr && size < kLargeBlock) {
-        const size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        const size_t bin = wordsIn(size - kTreeBlock);
         m_binMask[bin / 64] &= ~(uint64_t{1} << (bin % 64));
     }
 }
 
-MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t address) {
+__attribute__((noinline)) MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t address) {
     for (intptr_t small = kSmallestBlock; small < kTreeBlock; small += kWord) {
         if (small < size) continue;
         size_t from = 0;
         const auto start = reinterpret_cast<uintptr_t>(m_region);
         if (small == size && address > start)
             from = static_cast<size_t>((address - start + kWord - 1) / kWord);
-        const size_t found = m_smallFree[(small - kSmallestBlock) / kWord].firstFrom(from);
+        const size_t found = m_smallFree[wordsIn(small - kSmallestBlock)].firstFrom(from);
         if (found != WordBitmap::kNone) return blockAtWord(found);
     }
     if (size < kTreeBlock) {
@@ -632,7 +677,7 @@ MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t add
         address = 0;
     }
     if (size < kLargeBlock) {
-        size_t bin = static_cast<size_t>((size - kTreeBlock) / kWord);
+        size_t bin = wordsIn(size - kTreeBlock);
         // The bin of the size itself may hold only blocks below the address.
         if (Block* found = lowerBound(m_binRoots[bin], size, address)) return found;
         // Then the least block of the next bin that holds any.
@@ -651,7 +696,7 @@ MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t add
     return lowerBound(m_largeRoot, size, address);
 }
 
-bool MemoryManager::restTakesPlaceOf(Block* block, Block* rest, intptr_t restSize) {
+__attribute__((noinline)) bool MemoryManager::restTakesPlaceOf(Block* block, Block* rest, intptr_t restSize) {
     m_largeRoot = splay(m_largeRoot, block->m_size, reinterpret_cast<uintptr_t>(block));
     // Every key right of block is above the rest's (smaller size, higher
     // address); the largest key left of it must be below.
@@ -693,7 +738,7 @@ void MemoryManager::compactForPendingAllocation() {
     if (!heap->findBestFit(needed)) heap->compactFor(needed);
 }
 
-MemoryManager::Block* MemoryManager::compactFor(intptr_t needed) {
+__attribute__((noinline)) MemoryManager::Block* MemoryManager::compactFor(intptr_t needed) {
     // A need that would take every free byte is not worth moving blocks for.
     if (needed >= m_heapSize - m_heapUsed) return nullptr;
     // Another thread may hold a movable block's address in a register.
@@ -861,7 +906,7 @@ bool MemoryManager::checkIndex(std::string* why) const {
             return fail("free block at offset " + std::to_string(word * kWord) + " not indexed");
         if (block->m_size < kTreeBlock) {
             ++small;
-            if (!m_smallFree[(block->m_size - kSmallestBlock) / kWord].test(word))
+            if (!m_smallFree[wordsIn(block->m_size - kSmallestBlock)].test(word))
                 return fail("small free block at offset " + std::to_string(word * kWord) +
                             " not in its bitmap");
         }

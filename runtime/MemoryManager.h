@@ -119,25 +119,32 @@ private:
         }
         bool test(size_t bit) const { return (m_words[bit / 64] >> (bit % 64) & 1) != 0; }
         // The first set bit at or after bit, or kNone.
-        size_t firstFrom(size_t bit) const { return firstFrom(0, bit); }
+        size_t firstFrom(size_t bit) const;
         // The last set bit before bit, or kNone.
         size_t lastBefore(size_t bit) const {
-            // A free block below mostly lies in the same word.
+            // Mostly found in the same word, or through the same word of the
+            // level above.
             const size_t group = bit / 64;
-            if (bit % 64 != 0 && group < m_size[0]) {
+            if (group < m_size[0] && m_levelCount > 1) {
                 const uint64_t here = m_words[group] & ((uint64_t{1} << (bit % 64)) - 1);
                 if (here != 0) return group * 64 + 63 - static_cast<size_t>(__builtin_clzll(here));
+                const uint64_t above =
+                    m_words[m_start[1] + group / 64] & ((uint64_t{1} << (group % 64)) - 1);
+                if (above != 0) {
+                    const size_t word =
+                        group / 64 * 64 + 63 - static_cast<size_t>(__builtin_clzll(above));
+                    return word * 64 + 63 - static_cast<size_t>(__builtin_clzll(m_words[word]));
+                }
             }
-            return lastBefore(0, bit);
+            return lastBeforeFar(bit);
         }
         size_t count() const;
         static constexpr size_t kNone = ~size_t{0};
 
     private:
+        size_t lastBeforeFar(size_t bit) const;
         void setAbove(size_t bit);
         void clearAbove(size_t bit);
-        size_t firstFrom(size_t level, size_t bit) const;
-        size_t lastBefore(size_t level, size_t bit) const;
         // All levels in one array, the words of level k from m_start[k] on.
         std::vector<uint64_t> m_words;
         size_t m_start[8] = {};
@@ -174,8 +181,9 @@ private:
     Block* indexedAtLeast(intptr_t size, uintptr_t address);
     // A block enters the index when it becomes free or changes size, and
     // leaves it before; keepStart leaves its bit in the free-start bitmap
-    // (the caller clears it, or the block stays free at that address).
-    void indexFree(Block* block);
+    // (the caller clears it, or the block stays free at that address), and
+    // startSet says the caller has set it.
+    void indexFree(Block* block, bool startSet = false);
     void unindexFree(Block* block, bool keepStart = false);
     size_t wordOf(const Block* block) const;
     Block* blockAtWord(size_t word) const;
@@ -209,7 +217,7 @@ private:
     Block* m_largeRoot;
     WordBitmap m_freeStarts;
     WordBitmap m_smallFree[2];
-    mutable TrackedSection m_heapLock;
+    mutable SingleEntrySection m_heapLock;
 
     static std::atomic<CollectHook> s_collectHook;
     static std::atomic<bool> s_worldStopped;

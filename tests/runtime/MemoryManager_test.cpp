@@ -325,6 +325,47 @@ TEST_F(MemoryManagerTest, CollectorRunsWithoutTheHeapLockAndTheRetryUsesWhatItFr
     expectHeapSound(&heap);
 }
 
+// Threads allocating and freeing on one heap: no block is handed to two of
+// them (each fills its blocks with its own byte and finds it intact when it
+// frees them), and the heap is sound afterwards.
+TEST_F(MemoryManagerTest, ThreadsSharingAHeapNeverShareABlock) {
+    for (const bool movable : {false, true}) {
+        SCOPED_TRACE(heapName(movable));
+        MemoryManager heap(static_cast<size_t>(1 << 20), movable);
+        std::vector<std::thread> threads;
+        std::vector<int> damaged(4, 0);
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&heap, &damaged, t] {
+                std::mt19937 random(static_cast<unsigned>(t));
+                std::vector<std::pair<unsigned char*, size_t>> live;
+                const auto mark = static_cast<unsigned char>(0x40 + t);
+                for (int op = 0; op < 20000; ++op) {
+                    if (live.size() < 64 && random() % 2 == 0) {
+                        const size_t n = 8 + random() % 200;
+                        auto* data = static_cast<unsigned char*>(heap.alloc(n));
+                        if (data == nullptr) continue;
+                        std::memset(data, mark, n);
+                        live.emplace_back(data, n);
+                    } else if (!live.empty()) {
+                        const size_t pick = random() % live.size();
+                        auto [data, n] = live[pick];
+                        for (size_t i = 0; i < n; ++i) damaged[t] += data[i] != mark;
+                        heap.free(data);
+                        live[pick] = live.back();
+                        live.pop_back();
+                    }
+                }
+                for (auto [data, n] : live) heap.free(data);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_THAT(damaged, testing::Each(0));
+        EXPECT_EQ(heap.heapUsed(), 0);
+        EXPECT_EQ(heap.freeBlockCount(), 1);
+        expectHeapSound(&heap);
+    }
+}
+
 // --- Compaction ---------------------------------------------------------------
 
 // Holes A and B around two owned blocks, a large block, then hole C big
