@@ -391,7 +391,7 @@ void MemoryManager::mergeFree(Block* block) {
     indexFree(block, true);
 }
 
-__attribute__((noinline)) bool MemoryManager::mergedTakesPlaceOf(Block* lower, Block* upper) {
+bool MemoryManager::mergedTakesPlaceOf(Block* lower, Block* upper) {
     const intptr_t merged = lower->m_size + upper->m_size;
     m_largeRoot = splay(m_largeRoot, upper->m_size, reinterpret_cast<uintptr_t>(upper));
     // Every key left of upper is below the merged one (larger size, lower
@@ -467,6 +467,8 @@ void MemoryManager::WordBitmap::clearAbove(size_t bit) {
 // then come down through the highest or lowest bit of each word below it.
 size_t MemoryManager::WordBitmap::firstFrom(size_t bit) const {
     const uint64_t* const words = m_words.data();
+    // The small blocks' bitmaps are mostly empty: the top word says so.
+    if (words[m_start[m_levelCount - 1]] == 0) return kNone;
     size_t level = 0;
     size_t found;
     for (;;) {
@@ -546,7 +548,7 @@ MemoryManager::Block*& MemoryManager::rightOf(Block* block) {
 
 // Top-down splay: the node of the key, or the last one on its search path,
 // becomes the root.
-__attribute__((noinline)) MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t address) {
+MemoryManager::Block* MemoryManager::splay(Block* root, intptr_t size, uintptr_t address) {
     Block* leftTree = nullptr;
     Block* rightTree = nullptr;
     Block** leftHook = &leftTree;
@@ -662,7 +664,7 @@ void MemoryManager::unindexFree(Block* block, bool keepStart) {
     }
 }
 
-__attribute__((noinline)) MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t address) {
+MemoryManager::Block* MemoryManager::indexedAtLeast(intptr_t size, uintptr_t address) {
     for (intptr_t small = kSmallestBlock; small < kTreeBlock; small += kWord) {
         if (small < size) continue;
         size_t from = 0;
@@ -696,7 +698,7 @@ __attribute__((noinline)) MemoryManager::Block* MemoryManager::indexedAtLeast(in
     return lowerBound(m_largeRoot, size, address);
 }
 
-__attribute__((noinline)) bool MemoryManager::restTakesPlaceOf(Block* block, Block* rest, intptr_t restSize) {
+bool MemoryManager::restTakesPlaceOf(Block* block, Block* rest, intptr_t restSize) {
     m_largeRoot = splay(m_largeRoot, block->m_size, reinterpret_cast<uintptr_t>(block));
     // Every key right of block is above the rest's (smaller size, higher
     // address); the largest key left of it must be below.
