@@ -24,14 +24,15 @@ constexpr intptr_t kTreeBlock = 5 * kWord;
 // size.
 constexpr intptr_t kLargeBlock = 256 * kWord;
 constexpr int kMaxMoves = 20;
-// Sizes are positive multiples of the word here: unsigned division is a shift.
-constexpr size_t wordsIn(intptr_t bytes) {
-    return static_cast<size_t>(bytes) / static_cast<size_t>(kWord);
-}
 constexpr int kMaxPasses = 20;
 // Flags passed to the collector for an allocation failure: collect now and
 // keep the newest object.
 constexpr int kCollectForAllocation = 9;
+
+// Sizes are positive multiples of the word here: unsigned division is a shift.
+constexpr size_t wordsIn(intptr_t bytes) {
+    return static_cast<size_t>(bytes) / static_cast<size_t>(kWord);
+}
 
 // The hook runs without the heap lock, so that the sweep can free into this
 // heap; the lock is taken again however the hook returns.
@@ -331,9 +332,9 @@ void MemoryManager::releaseBlock(Block* block) {
     const intptr_t size = block->m_size < 0 ? -block->m_size : block->m_size;
     block->m_size = size;
     // Its place in the address-ordered list: after the free block below it,
-    // which a free upper neighbour names at once.
-    // Whether the upper neighbour is free comes from the start bitmap, whose
-    // words stay in cache, not from its header, which mostly would not.
+    // which a free upper neighbour names at once. Whether that neighbour is
+    // free comes from the start bitmap, whose words stay in cache, not from
+    // its header, which mostly would not.
     size_t below;
     const size_t upperWord = wordOf(block) + wordsIn(size);
     if (upperWord < wordsIn(m_heapSize) && m_freeStarts.test(upperWord)) {
