@@ -77,13 +77,9 @@ inline uintptr_t threadToken() {
 
 // A lock that knows whether the calling thread holds it, so that "called
 // with the lock held" can be checked. The holder may enter again; the
-// recursion is counted here.
+// recursion is counted here. Not copyable, as its lock word is not.
 class TrackedSection {
 public:
-    TrackedSection() = default;
-    TrackedSection(const TrackedSection&) = delete;
-    TrackedSection& operator=(const TrackedSection&) = delete;
-
     void enter() {
         if (isHeldHere()) {
             ++m_depth;
@@ -110,13 +106,10 @@ private:
 
 // A lock its holder never enters again, as the heaps' is: nothing they call
 // while holding it comes back to the heap. The holder is kept only where
-// the checks run, which also catch a second entry.
+// the checks run, which also catch a second entry. Not copyable, as its lock
+// word is not.
 class SingleEntrySection {
 public:
-    SingleEntrySection() = default;
-    SingleEntrySection(const SingleEntrySection&) = delete;
-    SingleEntrySection& operator=(const SingleEntrySection&) = delete;
-
     void enter() {
         COLLECTOR_CHECK(!isHeldHere(), "lock not entered again by its holder");
         m_word.take();
