@@ -110,6 +110,17 @@ bool isNullOrFreed(const Object* object, const std::source_location& place) {
     return ObjectRuntime::isNullReported(object, place);
 }
 
+// One exit of the entry this thread holds; a pinned enter unpins.
+inline void leaveEntry(ApplicationImpl* impl, MonitorEntry* entry, bool pinned) {
+    if (--entry->m_entryCount == 0) entry->m_owner.store(nullptr, std::memory_order_relaxed);
+    LeaveCriticalSection(&entry->m_lock);
+    if (pinned) {
+        if (entry->m_users.fetch_sub(1) == 1) impl->monitorMayBeFree();
+    } else if (impl->monitorWaiters() != 0) {
+        impl->monitorMayBeFree();
+    }
+}
+
 // Enters through the table, or a hint that may be contended: pinned, so
 // that the entry is not rebound while this thread waits for it.
 __attribute__((noinline)) bool enterPinned(Object* object, const std::source_location& place) {
@@ -144,13 +155,7 @@ __attribute__((noinline)) void exitAny(Object* object, const std::source_locatio
         ObjectRuntime::report("monitorExit: the monitor is not held by this thread");
         return;
     }
-    if (--entry->m_entryCount == 0) entry->m_owner.store(nullptr, std::memory_order_relaxed);
-    LeaveCriticalSection(&entry->m_lock);
-    if (pinned) {
-        if (entry->m_users.fetch_sub(1) == 1) impl->monitorMayBeFree();
-    } else if (impl->monitorWaiters() != 0) {
-        impl->monitorMayBeFree();
-    }
+    leaveEntry(impl, entry, pinned);
 }
 
 }  // namespace
@@ -190,9 +195,7 @@ void monitorExit(Object* object, const std::source_location& place) {
         if (impl != nullptr && entry->m_object.load(std::memory_order_relaxed) == object &&
             entry->m_owner.load(std::memory_order_relaxed) == self()) {
             t_heldCount = top;
-            if (--entry->m_entryCount == 0) entry->m_owner.store(nullptr, std::memory_order_relaxed);
-            LeaveCriticalSection(&entry->m_lock);
-            if (impl->monitorWaiters() != 0) impl->monitorMayBeFree();
+            leaveEntry(impl, entry, false);
             return;
         }
     }

@@ -146,11 +146,11 @@ private:
     // The objects found not collectable by the last collection's marking,
     // which brings the list up to date, so that marking finds them without a
     // pass over the registry; objects registered since are looked at where
-    // they are. An object is made
-    // uncollectable only before the first collection after it was made (the
-    // allocation stamp of a thread, a pool string as it is read). When the
-    // list could not grow, m_uncollectableComplete is false and the registry
-    // is searched as a whole.
+    // they are. An object is made uncollectable only before the first
+    // collection after it was made (the allocation stamp of a thread, a pool
+    // string as it is read). When the list could not grow,
+    // m_uncollectableComplete is false and the registry is searched as a
+    // whole.
     Object** m_uncollectable;
     int32_t m_uncollectableCount;
     int32_t m_uncollectableCapacity;

@@ -369,6 +369,11 @@ PackageBuilder demoLevelPackage() {
     return LevelBuilder::package(demoLevelFile(), demoObjectKinds(), demoLevelSprite());
 }
 
+PackageBuilder levelPackage(const Bytes& levelFile, int floorFrameBase, int floorFrameCount) {
+    return LevelBuilder::package(levelFile, demoObjectKinds(),
+                                 levelSprite(floorFrameBase, floorFrameCount));
+}
+
 // Item 0 the bare hands, 1 the knife, 2 to 5 the weapons with ammunition,
 // 6 first aid; the rest carry their number as icon. Items 9 and 19 are
 // documents (category 4); 29 and 39 are not, for the levels use them on

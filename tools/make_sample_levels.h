@@ -41,6 +41,9 @@ Bytes demoLevelSprite();
 // The same pictures for a level whose floor tiles start at floorFrameBase.
 Bytes levelSprite(int floorFrameBase, int floorFrameCount);
 PackageBuilder demoLevelPackage();
+// The package of another sample level: its file, the demo kinds and the
+// pictures for its floor tiles.
+PackageBuilder levelPackage(const Bytes& levelFile, int floorFrameBase, int floorFrameCount);
 
 Bytes itemFile();
 Bytes itemOrder();

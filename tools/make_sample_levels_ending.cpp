@@ -79,8 +79,7 @@ Bytes levelThreeFile() {
 }
 
 PackageBuilder levelThreePackage() {
-    return LevelBuilder::package(levelThreeFile(), demoObjectKinds(),
-                                 levelSprite(kFloorFrameBase, kFloorFrameCount));
+    return levelPackage(levelThreeFile(), kFloorFrameBase, kFloorFrameCount);
 }
 
 }  // namespace sample

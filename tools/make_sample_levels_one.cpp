@@ -163,8 +163,7 @@ Bytes levelOneFile(std::string* fault) {
 }
 
 PackageBuilder levelOnePackage() {
-    return LevelBuilder::package(levelOneFile(), demoObjectKinds(),
-                                 levelSprite(kFloorFrameBase, kFloorFrameCount));
+    return levelPackage(levelOneFile(), kFloorFrameBase, kFloorFrameCount);
 }
 
 }  // namespace sample

@@ -119,8 +119,7 @@ Bytes levelTwoFile(std::string* fault) {
 }
 
 PackageBuilder levelTwoPackage() {
-    return LevelBuilder::package(levelTwoFile(), demoObjectKinds(),
-                                 levelSprite(kFloorFrameBase, kFloorFrameCount));
+    return levelPackage(levelTwoFile(), kFloorFrameBase, kFloorFrameCount);
 }
 
 }  // namespace sample

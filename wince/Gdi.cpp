@@ -46,11 +46,11 @@ IRONFALL_AVX2_CLONES void fillWords32(uint8_t* p, size_t count, uint32_t pixel) 
     for (; p < end; p += 4) memcpy(p, &pixel, 4);
 }
 
-// Writes count 32-bit pixels from p on: ink where mask has a one (lowest bit
-// first), background elsewhere.
-void maskedRow32Plain(uint8_t* p, const uint64_t* mask, int count, uint32_t ink,
+// Writes 32-bit pixels x to count - 1 of the row at p: ink where mask has a
+// one (bit x, lowest first), background elsewhere.
+void maskedRow32Plain(uint8_t* p, const uint64_t* mask, int x, int count, uint32_t ink,
                       uint32_t background) {
-    for (int x = 0; x < count; ++x) {
+    for (; x < count; ++x) {
         const uint32_t pixel = (mask[x >> 6] >> (x & 63)) & 1 ? ink : background;
         memcpy(p + static_cast<size_t>(x) * 4, &pixel, 4);
     }
@@ -70,22 +70,16 @@ __attribute__((target("avx2"))) void maskedRow32Avx2(uint8_t* p, const uint64_t*
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + static_cast<size_t>(x) * 4),
                             _mm256_blendv_epi8(backgrounds, inks, set));
     }
-    for (; x < count; ++x) {
-        const uint32_t pixel = (mask[x >> 6] >> (x & 63)) & 1 ? ink : background;
-        memcpy(p + static_cast<size_t>(x) * 4, &pixel, 4);
-    }
-}
-
-void maskedRow32(uint8_t* p, const uint64_t* mask, int count, uint32_t ink, uint32_t background) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return maskedRow32Avx2(p, mask, count, ink, background);
-    maskedRow32Plain(p, mask, count, ink, background);
-}
-#else
-void maskedRow32(uint8_t* p, const uint64_t* mask, int count, uint32_t ink, uint32_t background) {
-    maskedRow32Plain(p, mask, count, ink, background);
+    maskedRow32Plain(p, mask, x, count, ink, background);
 }
 #endif
+
+void maskedRow32(uint8_t* p, const uint64_t* mask, int count, uint32_t ink, uint32_t background) {
+#if defined(__x86_64__)
+    if (cpuHasAvx2()) return maskedRow32Avx2(p, mask, count, ink, background);
+#endif
+    maskedRow32Plain(p, mask, 0, count, ink, background);
+}
 
 // Pixels of a bitmap or of the screen for the length of one call.
 struct Surface {

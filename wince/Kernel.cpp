@@ -84,17 +84,6 @@ constexpr long kReleaseSliceNs = 2'000'000;
 
 namespace wince::detail {
 
-namespace {
-
-// The section for a thread that is known not to hold it.
-bool takeFree(LPCRITICAL_SECTION section, uintptr_t me) {
-    uintptr_t expected = 0;
-    return __atomic_compare_exchange_n(&section->owner, &expected, me, false, __ATOMIC_SEQ_CST,
-                                       __ATOMIC_RELAXED);
-}
-
-}  // namespace
-
 uintptr_t nextSectionHolder() {
     static std::atomic<uintptr_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);

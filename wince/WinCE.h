@@ -69,6 +69,12 @@ inline uintptr_t sectionHolder() {
     if (serial == 0) [[unlikely]] serial = t_sectionHolder = nextSectionHolder();
     return serial;
 }
+// The section for a thread that is known not to hold it, when it is free.
+inline bool takeFree(LPCRITICAL_SECTION section, uintptr_t me) {
+    uintptr_t expected = 0;
+    return __atomic_compare_exchange_n(&section->owner, &expected, me, false, __ATOMIC_SEQ_CST,
+                                       __ATOMIC_RELAXED);
+}
 // The waits behind a held section, and the wake-up of its waiters.
 void enterContended(LPCRITICAL_SECTION section);
 void wakeWaiters(LPCRITICAL_SECTION section);
@@ -82,11 +88,7 @@ inline BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
         ++section->depth;
         return TRUE;
     }
-    uintptr_t expected = 0;
-    if (!__atomic_compare_exchange_n(&section->owner, &expected, me, false, __ATOMIC_SEQ_CST,
-                                     __ATOMIC_RELAXED)) {
-        return FALSE;
-    }
+    if (!wince::detail::takeFree(section, me)) return FALSE;
     section->depth = 1;
     return TRUE;
 }

@@ -87,6 +87,11 @@ bool characterUsable(const int8_t* r, int32_t at, int32_t type, int32_t items) {
            owned >= 0 && owned <= items;
 }
 
+// The record's first byte, the level the game goes on in.
+bool savedLevelUsable(const int8_t* record) {
+    return record[0] >= 0 && record[0] < SaveLayout::kLevelCount;
+}
+
 }  // namespace
 
 // The progress record in the save buffer, checked before any of it is
@@ -101,7 +106,7 @@ bool cGame::progressRecordUsable() {
     }
     const int8_t* r = saveBuffer->data();
     const ProgressOffsets at = offsetsFor(k1, k2);
-    const bool usable = r[0] >= 0 && r[0] < SaveLayout::kLevelCount && (r[26] == 1 || r[26] == 2) &&
+    const bool usable = savedLevelUsable(r) && (r[26] == 1 || r[26] == 2) &&
                         characterUsable(r, kCharacter1Block, 0, k1) &&
                         characterUsable(r, at.a + kAmmoSlots, 1, k2);
     if (!usable) logMessage("progress record: damaged contents; taken as missing");
@@ -226,8 +231,7 @@ int32_t cGame::continueGame() {
     // checked, the whole record after.
     if (loadSaveRecord(ObjectRuntime::stringLiteral(LiteralId::kProgressStore), saveBuffer,
                        kSaveBufferSize) == 0 ||
-        !playersReady(player1) || !playersReady(player2) || saveBuffer->data()[0] < 0 ||
-        saveBuffer->data()[0] >= SaveLayout::kLevelCount) {
+        !playersReady(player1) || !playersReady(player2) || !savedLevelUsable(saveBuffer->data())) {
         newGame();
         return 0;
     }

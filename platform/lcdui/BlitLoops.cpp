@@ -386,8 +386,7 @@ __attribute__((target("avx2"))) void keyedTextAvx2(uint16_t* dst, const void* sr
 // Text bitmaps, the widest blits of 32-bit words.
 void Blit32To16Keyed(uint16_t* dst, const void* src, const BlitDescriptor& d) {
 #ifndef IRONFALL_NO_TARGET_CLONES
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (cpuHasAvx2()) {
         keyedTextAvx2(dst, src, d);
         return;
     }
